@@ -1,0 +1,49 @@
+// The board size N: the spin edit's change handler resizes the board and the palette, and fills
+// the rings a grown board gains with new sections.
+#include "app/u_morvane.h"
+
+#include "toolkit/dialogs.h"
+#include "toolkit/spinedit.h"
+#include "toolkit/stringgrid.h"
+#include "util/gridutils.h"
+
+#include <algorithm>
+
+void Tflist::CountChange(QObject* /*Sender*/)
+{
+    if (Modified && !Loading) {
+        switch (toolkit::MessageDlg(
+            QStringLiteral("Changing size will start a new case.  Do you want to save the old "
+                           "case first?"),
+            toolkit::MsgDlgType::mtConfirmation,
+            {toolkit::MsgDlgBtn::mbYes, toolkit::MsgDlgBtn::mbNo, toolkit::MsgDlgBtn::mbCancel})) {
+        case toolkit::ModalResult::mrYes:
+            SaveCase(); // the board at its old size, before anything is resized
+            break;
+        case toolkit::ModalResult::mrNo:
+            break;
+        default:
+            StarCountSpin->SetValue(StarCount); // does not run this handler again
+            return;
+        }
+    }
+    const int oldN = StarCount;
+    StarCount = StarCountSpin->Value();
+    const int n = StarCount;
+    StringGrid2->SetRowCount(n);
+    StringGrid2->SetColCount(n);
+    FitGridToCells(*StringGrid2);
+    ColorGrid->SetRowCount(n);
+    ColorGrid->update();
+    FitGridToCells(*ColorGrid);
+    if (n > oldN) {
+        // Ring k, the cells whose larger coordinate is k, becomes the new section "A" + k.
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                if (c >= oldN || r >= oldN)
+                    StringGrid2->SetCells(c, r, QString(QChar('A' + std::max(c, r))));
+    }
+    if (!StartingUp)
+        ClearStarsAndList();
+    Modified = false;
+}

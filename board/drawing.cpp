@@ -1,0 +1,30 @@
+// Drawing of the board (each cell in its section colour, the star on starred cells) and of the
+// palette (the first N section colours from the top).
+#include "app/u_morvane.h"
+
+#include "board/sectioncolors.h"
+#include "toolkit/image.h"
+#include "toolkit/stringgrid.h"
+
+void Tflist::StringGrid2DrawCell(toolkit::StringGrid& Sender, int ACol, int ARow,
+                                 const QRect& Rect)
+{
+    const QString s = StringGrid2->Cells(ACol, ARow);
+    toolkit::Canvas& canvas = Sender.GetCanvas();
+    if (s.isEmpty())
+        return; // nothing to show; the grid's background stays
+    canvas.SetBrushColor(SectionColor(s.at(0)));
+    canvas.SetPenColor(QColor(128, 128, 128));
+    canvas.Rectangle(Rect);
+    if (s.endsWith(QLatin1Char('*')))
+        canvas.StretchDraw(Rect, StarImage->TransparentPicture());
+}
+
+void Tflist::ColorGridDrawCell(toolkit::StringGrid& Sender, int /*ACol*/, int ARow,
+                               const QRect& Rect)
+{
+    toolkit::Canvas& canvas = Sender.GetCanvas();
+    canvas.SetBrushColor(SectionColor(QChar('A' + ARow)));
+    // The pen stays the one the grid drew its lines with.
+    canvas.Rectangle(Rect);
+}

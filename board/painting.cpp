@@ -1,0 +1,60 @@
+// Painting sections by hand: the palette chooses a letter, a left click on the board writes it.
+// The board's mouse-up handler also hands right and Shift clicks to hand play.
+#include "app/u_morvane.h"
+
+#include "board/sectioncolors.h"
+#include "toolkit/application.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/label.h"
+#include "toolkit/shape.h"
+#include "toolkit/stringgrid.h"
+
+#include <QCursor>
+
+void Tflist::ColorGridClick(QObject* /*Sender*/)
+{
+    const int r = ColorGrid->Row();
+    CurrentColor->SetBrushColor(SectionColor(QChar('A' + r)));
+    CurrentColor->Tag = r;
+}
+
+void Tflist::StringGrid2MouseUp(QObject* /*Sender*/, Qt::MouseButton Button,
+                                Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    const bool shift = Shift.testFlag(Qt::ShiftModifier);
+    if (Button == Qt::LeftButton && !shift)
+        StringGrid2Click(StringGrid2);
+    else if (Button == Qt::RightButton || shift)
+        ToggleStar(X, Y);
+}
+
+void Tflist::StringGrid2Click(QObject* /*Sender*/)
+{
+    // Read before any box can open: the cell painted is the one under the pointer at release.
+    const QPoint P = QCursor::pos();
+    if (ManualMode && CountStars() > 0 &&
+        toolkit::MessageDlg(
+            QStringLiteral("You have manually added stars which will be erased. Continue?"),
+            toolkit::MsgDlgType::mtConfirmation,
+            {toolkit::MsgDlgBtn::mbYes, toolkit::MsgDlgBtn::mbNo}) == toolkit::ModalResult::mrNo)
+        return;
+    ClearStarsAndList();
+    if (CurrentColor->Tag < 0)
+        return;
+    const QPoint client = StringGrid2->ScreenToClient(P);
+    int col = -1;
+    int row = -1;
+    StringGrid2->MouseToCell(client.x(), client.y(), col, row);
+    toolkit::ProcessMessages();
+    if (col < 0 || row < 0)
+        return;
+    StringGrid2->SetCells(col, row, QString(QChar('A' + CurrentColor->Tag)));
+    Modified = true;
+}
+
+void Tflist::StringGrid2Exit(QObject* /*Sender*/)
+{
+    CheckColorCount();
+    // Four spaces here, where a load or a save puts five; the bar keeps its colour and style.
+    MsgBar->SetCaption(CaseLbl->Caption() + QStringLiteral("    ") + TitleLbl->Caption());
+}

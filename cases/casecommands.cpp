@@ -1,0 +1,41 @@
+// The case commands: pick a case from the list, reload the current one, save under a name and
+// title the user enters.
+#include "app/u_morvane.h"
+
+#include "toolkit/dialogs.h"
+#include "toolkit/inifile.h"
+
+#include <QComboBox>
+
+void Tflist::CaseInBoxClick(QObject* /*Sender*/)
+{
+    LoadCase(CaseInBox->currentText());
+}
+
+void Tflist::ResetBtnClick(QObject* /*Sender*/)
+{
+    LoadCase(CaseName);
+}
+
+void Tflist::SaveBtnClick(QObject* /*Sender*/)
+{
+    const QString name = toolkit::InputBox(QStringLiteral("Save Case"),
+                                           QStringLiteral("Change case name is desired:"), CaseName);
+    // A name the case file cannot hold would damage the file or store a case that never loads
+    // again: refuse it before anything changes.
+    if (const QString problem = toolkit::IniFile::SectionNameProblem(name); !problem.isEmpty()) {
+        toolkit::ShowMessage(QStringLiteral("The case cannot be saved under the name \"%1\": %2")
+                                 .arg(name, problem));
+        return;
+    }
+    const QString title = toolkit::InputBox(QStringLiteral("Title:"),
+                                            QStringLiteral("Change Title if desired:"), CaseTitle);
+    if (const QString problem = toolkit::IniFile::ValueProblem(title); !problem.isEmpty()) {
+        toolkit::ShowMessage(
+            QStringLiteral("The case cannot be saved with that title: %1").arg(problem));
+        return;
+    }
+    CaseName = name;
+    CaseTitle = title;
+    SaveCase();
+}

@@ -1,0 +1,122 @@
+// The case file Morvane.ini beside the executable: one INI section per case, with its title, its
+// size N and its cells in column-major order. Each operation opens the file afresh.
+#include "app/u_morvane.h"
+
+#include "toolkit/dialogs.h"
+#include "toolkit/inifile.h"
+#include "toolkit/label.h"
+#include "toolkit/listbox.h"
+#include "toolkit/spinedit.h"
+#include "toolkit/stringgrid.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+
+namespace {
+const QString kTitle = QStringLiteral("Title");
+const QString kStarcount = QStringLiteral("Starcount");
+const QString kCells = QStringLiteral("Cells");
+constexpr int kMinStars = 1;
+constexpr int kMaxStars = 10;
+} // namespace
+
+QString Tflist::CaseFileName() const
+{
+    return AppDir + QStringLiteral("Morvane.ini");
+}
+
+void Tflist::LoadCaseList()
+{
+    toolkit::IniFile ini(CaseFileName());
+    QStringList names;
+    ini.ReadSections(names);
+    CaseInBox->clear();
+    CaseInBox->addItems(names);
+    if (CaseInBox->count() > 0)
+        CaseInBox->setCurrentIndex(0);
+}
+
+bool Tflist::OfferSave()
+{
+    if (!Modified)
+        return true;
+    switch (toolkit::MessageDlg(QStringLiteral("Save current case first?"),
+                                toolkit::MsgDlgType::mtConfirmation,
+                                {toolkit::MsgDlgBtn::mbYes, toolkit::MsgDlgBtn::mbNo,
+                                 toolkit::MsgDlgBtn::mbCancel})) {
+    case toolkit::ModalResult::mrYes:
+        SaveCase();
+        return true;
+    case toolkit::ModalResult::mrNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Tflist::LoadCase(const QString& Name)
+{
+    if (!OfferSave())
+        return;
+    toolkit::IniFile ini(CaseFileName());
+    CaseName = Name;
+    CaseTitle = ini.ReadString(Name, kTitle, QStringLiteral("Unnamed"));
+    // Sizes beyond what the board supports are brought into range; the cells are then read
+    // with the N the board really gets.
+    StarCount = std::clamp(ini.ReadInteger(Name, kStarcount, 6), kMinStars, kMaxStars);
+    {
+        // The user has already said whether the outgoing board is to be saved; the size
+        // handler must not ask again with the incoming case's name in place.
+        const bool wasLoading = Loading;
+        Loading = true;
+        try {
+            StarCountSpin->SetValue(StarCount);
+        } catch (...) {
+            Loading = wasLoading;
+            throw;
+        }
+        Loading = wasLoading;
+    }
+    const int n = StarCount;
+    StringGrid2->SetColCount(n);
+    StringGrid2->SetRowCount(n);
+    const QString cells = ini.ReadString(Name, kCells, QString(n * n, QLatin1Char(' ')));
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r) {
+            // A short "Cells" leaves the rest of the board unpainted, as a missing one does.
+            const qsizetype k = static_cast<qsizetype>(c) * n + r;
+            StringGrid2->SetCells(c, r, k < cells.size() ? QString(cells.at(k)) : QStringLiteral(" "));
+        }
+    ListBox1->Items().Clear();
+    CaseLbl->SetCaption(QStringLiteral("Case: ") + CaseName);
+    TitleLbl->SetCaption(QStringLiteral("Title: ") + CaseTitle);
+    ShowCaseLine();
+    StartingUp = false;
+    ManualMode = false;
+}
+
+void Tflist::SaveCase()
+{
+    toolkit::IniFile ini(CaseFileName());
+    ini.WriteString(CaseName, kTitle, CaseTitle);
+    ini.WriteInteger(CaseName, kStarcount, StarCount);
+    QString cells;
+    for (int c = 0; c < StarCount; ++c)
+        for (int r = 0; r < StarCount; ++r)
+            cells += StringGrid2->Cells(c, r).left(1);
+    ini.WriteString(CaseName, kCells, cells);
+    // The file is stored whole here or not at all; a failure raises before anything below.
+    ini.UpdateFile();
+    CaseLbl->SetCaption(CaseName);
+    TitleLbl->SetCaption(CaseTitle);
+    ShowCaseLine();
+    Modified = false;
+    LoadCaseList();
+    CaseInBox->setCurrentIndex(CaseInBox->count() - 1);
+}
+
+void Tflist::ShowCaseLine()
+{
+    ShowNeutral(CaseLbl->Caption() + QStringLiteral("     ") + TitleLbl->Caption());
+}

@@ -1,0 +1,90 @@
+// Test access to the main window's private state and methods, and board fixtures as strings.
+#pragma once
+
+#include "app/u_morvane.h"
+#include "toolkit/stringgrid.h"
+
+#include <QString>
+
+class TflistProbe
+{
+  public:
+    explicit TflistProbe(Tflist& form) : f(form) {}
+
+    int& StarCount() { return f.StarCount; }
+    QString& AppDir() { return f.AppDir; }
+    QString& CaseName() { return f.CaseName; }
+    QString& CaseTitle() { return f.CaseTitle; }
+    bool& Modified() { return f.Modified; }
+    bool& StartingUp() { return f.StartingUp; }
+    bool& ManualMode() { return f.ManualMode; }
+
+    void ClearStars() { f.ClearStars(); }
+    void ClearStarsAndList() { f.ClearStarsAndList(); }
+    int CountStars() const { return f.CountStars(); }
+    bool CheckColorCount() { return f.CheckColorCount(); }
+    void LoadCaseList() { f.LoadCaseList(); }
+    bool OfferSave() { return f.OfferSave(); }
+    void LoadCase(const QString& name) { f.LoadCase(name); }
+    void SaveCase() { f.SaveCase(); }
+    void ToggleStar(int x, int y) { f.ToggleStar(x, y); }
+    bool HasStar(int col, int row) const { return f.HasStar(col, row); }
+    void CheckPlayerStars() { f.CheckPlayerStars(); }
+
+    // The board's cell texts, column after column, each cell's full text ("A", "B*").
+    QStringList Cells() const
+    {
+        QStringList cells;
+        for (int c = 0; c < f.StringGrid2->ColCount(); ++c)
+            for (int r = 0; r < f.StringGrid2->RowCount(); ++r)
+                cells << f.StringGrid2->Cells(c, r);
+        return cells;
+    }
+    // The section letters column after column, as the case file stores them.
+    QString Letters() const
+    {
+        QString letters;
+        for (const QString& cell : Cells())
+            letters += cell.left(1);
+        return letters;
+    }
+    // The starred cells as "col,row" pairs counted from 0, in column-major order.
+    QStringList Stars() const
+    {
+        QStringList stars;
+        for (int c = 0; c < f.StringGrid2->ColCount(); ++c)
+            for (int r = 0; r < f.StringGrid2->RowCount(); ++r)
+                if (f.StringGrid2->Cells(c, r).size() == 2)
+                    stars << QStringLiteral("%1,%2").arg(c).arg(r);
+        return stars;
+    }
+    // Puts a board of N = sqrt(letters) straight into the grid, as a load would, without
+    // touching the spin edit. Letters are column-major; "*" after a letter stars that cell.
+    void SetBoard(const QString& letters)
+    {
+        QStringList cells;
+        for (const QChar c : letters) {
+            if (c == QLatin1Char('*') && !cells.isEmpty())
+                cells.last() += c;
+            else
+                cells << QString(c);
+        }
+        int n = 1;
+        while (n * n < cells.size())
+            ++n;
+        f.StarCount = n;
+        f.StringGrid2->SetColCount(n);
+        f.StringGrid2->SetRowCount(n);
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                f.StringGrid2->SetCells(c, r, cells.value(c * n + r, QStringLiteral(" ")));
+    }
+    // The centre of a board cell in the board's client pixels.
+    QPoint CellCentre(int col, int row) const
+    {
+        return f.StringGrid2->CellRect(col, row).center();
+    }
+
+  private:
+    Tflist& f;
+};

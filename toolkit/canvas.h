@@ -1,0 +1,43 @@
+// The drawing surface a grid hands to its cell-drawing handler: a brush, a pen, and the few
+// operations the handlers use.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+class QPainter;
+
+namespace toolkit {
+
+class Canvas
+{
+  public:
+    explicit Canvas(QPainter& painter) : m_painter(painter) {}
+
+    QColor BrushColor() const { return m_brush; }
+    void SetBrushColor(const QColor& color) { m_brush = color; }
+    QColor PenColor() const { return m_pen; }
+    void SetPenColor(const QColor& color) { m_pen = color; }
+
+    // Fills `rect` with the brush.
+    void FillRect(const QRect& rect);
+    // Fills `rect` with the brush and outlines it with the 1-pixel pen along its outermost
+    // pixels, inside the rectangle.
+    void Rectangle(const QRect& rect);
+    // Draws `picture` scaled to `rect`; pixels of the picture's transparent colour are left out.
+    // The picture must come from TransparentPicture.
+    void StretchDraw(const QRect& rect, const QImage& picture);
+    // A dotted rectangle along `rect`'s outermost pixels that inverts what it covers.
+    void DrawFocusRect(const QRect& rect);
+
+  private:
+    QPainter& m_painter;
+    QColor m_brush = Qt::white;
+    QColor m_pen = Qt::black;
+};
+
+// `picture` with every pixel of exactly its bottom-left pixel's colour made transparent.
+QImage TransparentPicture(const QImage& picture);
+
+} // namespace toolkit

@@ -1,0 +1,68 @@
+// The program's modal boxes: the confirmation box, the plain message box, the input box and
+// the error box of the default handler. All of them go through one replaceable service, so a
+// test can answer them from a script.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace toolkit {
+
+enum class MsgDlgType { mtConfirmation };
+enum class MsgDlgBtn { mbYes, mbNo, mbCancel, mbOK };
+using MsgDlgButtons = QList<MsgDlgBtn>;
+enum class ModalResult { mrNone, mrYes, mrNo, mrCancel, mrOk };
+
+enum class BoxKind { Confirmation, Message, Error, Input };
+
+// Everything a box shows.
+struct BoxRequest
+{
+    BoxKind kind = BoxKind::Message;
+    QString caption;
+    QString text;          // the message, or the input box's prompt
+    MsgDlgButtons buttons; // in the order shown
+    QString defaultAnswer; // input box only
+};
+
+// How the user closed a box. `text` is the input box's edited text after OK.
+struct BoxAnswer
+{
+    ModalResult result = ModalResult::mrOk;
+    QString text;
+};
+
+class DialogService
+{
+  public:
+    virtual ~DialogService() = default;
+    virtual BoxAnswer Run(const BoxRequest& request) = 0;
+};
+
+// The real boxes, shown with Qt's widgets.
+class QtDialogService : public DialogService
+{
+  public:
+    BoxAnswer Run(const BoxRequest& request) override;
+};
+
+// The service in use; the real boxes unless a test installed its own. The caller keeps
+// ownership of what it installs; nullptr restores the real boxes.
+DialogService& Dialogs();
+void SetDialogsForTesting(DialogService* service);
+
+// Caption "Confirm", question icon, Yes the default button. Escape or closing the box answers
+// Cancel, or No where there is no Cancel button.
+ModalResult MessageDlg(const QString& text, MsgDlgType type, const MsgDlgButtons& buttons);
+
+// One OK button, the application's title as caption.
+void ShowMessage(const QString& text);
+
+// An edit field of at most 255 characters holding `defaultAnswer`. Returns the edited text on
+// OK and `defaultAnswer` on Cancel.
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultAnswer);
+
+// The default handler's box: error icon, the application's title as caption.
+void ShowError(const QString& text);
+
+} // namespace toolkit

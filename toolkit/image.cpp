@@ -1,0 +1,28 @@
+// The picture control.
+#include "toolkit/image.h"
+
+#include "toolkit/canvas.h"
+
+#include <QPainter>
+
+namespace toolkit {
+
+Image::Image(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void Image::SetPicture(const QImage& picture)
+{
+    m_picture = picture;
+    m_transparent = toolkit::TransparentPicture(picture);
+    update();
+}
+
+void Image::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    Canvas(painter).StretchDraw(rect(), m_transparent);
+}
+
+} // namespace toolkit

@@ -1,0 +1,27 @@
+// A picture control: holds a bitmap, shows it stretched with its transparent colour left out.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace toolkit {
+
+class Image : public QWidget
+{
+  public:
+    explicit Image(QWidget* parent = nullptr);
+
+    // The picture as loaded, and the same with its transparent colour cut out for drawing.
+    const QImage& Picture() const { return m_picture; }
+    const QImage& TransparentPicture() const { return m_transparent; }
+    void SetPicture(const QImage& picture);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QImage m_picture;
+    QImage m_transparent;
+};
+
+} // namespace toolkit

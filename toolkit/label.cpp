@@ -1,0 +1,48 @@
+// The label over QLabel.
+#include "toolkit/label.h"
+
+namespace toolkit {
+
+Label::Label(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+void Label::SetCaption(const QString& caption)
+{
+    setText(caption);
+    fit();
+}
+
+QColor Label::FontColor() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
+void Label::SetFontColor(const QColor& color)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, color);
+    setPalette(pal);
+}
+
+void Label::SetFontBold(bool bold)
+{
+    QFont f = font();
+    f.setBold(bold);
+    setFont(f);
+    fit();
+}
+
+void Label::fit()
+{
+    if (!AutoSize)
+        return;
+    if (wordWrap()) {
+        resize(width(), heightForWidth(width()));
+        return;
+    }
+    resize(sizeHint().width(), height());
+}
+
+} // namespace toolkit

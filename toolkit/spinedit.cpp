@@ -1,0 +1,44 @@
+// The spin edit over QSpinBox.
+#include "toolkit/spinedit.h"
+
+#include "toolkit/application.h"
+
+#include <QSignalBlocker>
+
+namespace toolkit {
+
+SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent)
+{
+    setKeyboardTracking(false);
+    // The user's changes arrive from the message loop, where a failure goes to the default
+    // handler.
+    connect(this, &QSpinBox::valueChanged, this, [this](int) { RunHandler([this] { runChange(); }); });
+}
+
+void SpinEdit::SetValue(int value)
+{
+    const int shown = this->value();
+    {
+        // The handler runs below, outside Qt's signal delivery, so its failures reach our caller.
+        const QSignalBlocker blocker(this);
+        setValue(value);
+    }
+    if (this->value() != shown)
+        runChange();
+}
+
+void SpinEdit::runChange()
+{
+    if (m_inChange || !OnChange)
+        return;
+    m_inChange = true;
+    try {
+        OnChange();
+    } catch (...) {
+        m_inChange = false;
+        throw;
+    }
+    m_inChange = false;
+}
+
+} // namespace toolkit

@@ -1,0 +1,33 @@
+// A spin edit: a number within bounds whose change handler runs exactly when the shown number
+// changes, whether the user or the program changed it.
+#pragma once
+
+#include <QSpinBox>
+
+#include <functional>
+
+namespace toolkit {
+
+class SpinEdit : public QSpinBox
+{
+  public:
+    explicit SpinEdit(QWidget* parent = nullptr);
+
+    int Value() const { return value(); }
+    // Shows `value` clamped to the bounds. When the shown number changes, the change handler
+    // runs before this returns, unless this is called from inside that handler.
+    // A failure raised by the handler here reaches the caller.
+    void SetValue(int value);
+
+    // Arrows and the Up and Down keys change the number one step at a time. Typed text takes
+    // effect when the user presses Enter or leaves the field, so the numbers a user passes
+    // through while typing (an empty field, the "1" of "10") never reach the handler.
+    std::function<void()> OnChange;
+
+  private:
+    void runChange();
+
+    bool m_inChange = false;
+};
+
+} // namespace toolkit

@@ -1,0 +1,110 @@
+// A grid of fixed-size cells with a text per cell, drawn by the program's own handler.
+// It serves both the board (a string grid) and the palette (a draw grid that keeps no text).
+#pragma once
+
+#include "toolkit/canvas.h"
+
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+
+namespace toolkit {
+
+class StringGrid : public QWidget
+{
+  public:
+    enum class BorderStyle { bsNone, bsSingle };
+    struct DrawState
+    {
+        bool selected = false;
+        bool focused = false;
+        bool fixed = false;
+    };
+    using DrawCellHandler =
+        std::function<void(StringGrid& sender, int col, int row, const QRect& rect, DrawState)>;
+    using MouseUpHandler =
+        std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>;
+
+    static constexpr int kDefaultCellSize = 32;
+    static constexpr QRgb kGridLineColor = 0xC0C0C0; // silver
+
+    explicit StringGrid(QWidget* parent = nullptr);
+
+    int ColCount() const { return m_colCount; }
+    void SetColCount(int count);
+    int RowCount() const { return m_rowCount; }
+    void SetRowCount(int count);
+    int FixedCols() const { return 0; }
+    int FixedRows() const { return 0; }
+    int ColWidths(int) const { return kDefaultCellSize; }
+    int RowHeights(int) const { return kDefaultCellSize; }
+    int GridLineWidth() const { return 1; }
+
+    BorderStyle Border() const { return m_border; }
+    void SetBorder(BorderStyle border);
+    // The client area is the control less its border: 2 pixels on each side for a single border.
+    int ClientWidth() const { return width() - 2 * borderWidth(); }
+    int ClientHeight() const { return height() - 2 * borderWidth(); }
+
+    // With default drawing on, the grid fills each cell (selection colour for the current cell)
+    // before the handler and draws the focus rectangle on the current cell after it.
+    bool DefaultDrawing = true;
+    DrawCellHandler OnDrawCell;
+    MouseUpHandler OnMouseUp;
+    // A click on a cell, or the current cell moved by the keyboard.
+    std::function<void()> OnClick;
+    // The keyboard focus left the grid.
+    std::function<void()> OnExit;
+
+    // The text of a cell; empty outside the stored cells. Writing repaints that cell only.
+    QString Cells(int col, int row) const;
+    void SetCells(int col, int row, const QString& text);
+
+    // The current cell.
+    int Col() const { return m_col; }
+    int Row() const { return m_row; }
+    void SetCurrent(int col, int row);
+
+    // The cell under a point in client pixels; both -1 when the point lies in no cell.
+    void MouseToCell(int x, int y, int& col, int& row) const;
+    // Screen pixels to the grid's client pixels.
+    QPoint ScreenToClient(const QPoint& screen) const { return mapFromGlobal(screen) - clientOrigin(); }
+    // A cell's rectangle in client pixels, without its grid lines.
+    QRect CellRect(int col, int row) const;
+
+    // The columns (rows) wholly shown in the client area, never fewer than one.
+    int VisibleColCount() const;
+    int VisibleRowCount() const;
+
+    // The canvas of the paint in progress; valid only inside OnDrawCell.
+    Canvas& GetCanvas() { return *m_canvas; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    int borderWidth() const { return m_border == BorderStyle::bsSingle ? 2 : 0; }
+    int cellIndex(int col, int row) const { return row * kMaxStored + col; }
+    QPoint clientOrigin() const { return {borderWidth(), borderWidth()}; }
+    void updateCell(int col, int row);
+
+    static constexpr int kMaxStored = 64;
+
+    int m_colCount = 5;
+    int m_rowCount = 5;
+    int m_col = 0;
+    int m_row = 0;
+    bool m_pressedInCell = false;
+    BorderStyle m_border = BorderStyle::bsSingle;
+    QVector<QString> m_cells; // kMaxStored x kMaxStored, kept across count changes
+    Canvas* m_canvas = nullptr;
+};
+
+} // namespace toolkit
