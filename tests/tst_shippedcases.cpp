@@ -106,13 +106,13 @@ class TestShippedCases : public QObject
 {
     Q_OBJECT
 
-private:
+  private:
     QByteArray m_bytes;
     QList<ShippedCase> m_cases;
 
     void addCaseRows();
 
-private slots:
+  private slots:
     void initTestCase();
 
     void fileIsAsciiWithCrlfAndNoBlankLines();
@@ -147,9 +147,9 @@ void TestShippedCases::addCaseRows()
     QTest::addColumn<QString>("starcount");
     QTest::addColumn<QString>("cells");
     for (const ShippedCase& c : std::as_const(m_cases))
-        QTest::newRow(qPrintable(c.name))
-            << c.values.value(QStringLiteral("Title")) << c.values.value(QStringLiteral("Starcount"))
-            << c.values.value(QStringLiteral("Cells"));
+        QTest::newRow(qPrintable(c.name)) << c.values.value(QStringLiteral("Title"))
+                                          << c.values.value(QStringLiteral("Starcount"))
+                                          << c.values.value(QStringLiteral("Cells"));
 }
 
 void TestShippedCases::fileIsAsciiWithCrlfAndNoBlankLines()

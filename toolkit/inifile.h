@@ -4,12 +4,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace toolkit {
 
@@ -58,14 +62,41 @@ class IniFile
     static QString ValueProblem(const QString& value);
 
   private:
-    struct Line;
+    // A section as found in the file: its header line and the lines up to the next header.
+    struct Section
+    {
+        qsizetype header; // index in m_lines of the header line
+        qsizetype end;    // one past its last line in m_lines
+    };
+    // What one section's keys are, worked out when the section is first looked into.
+    struct SectionKeys
+    {
+        // ASCII-folded key name -> the first line of that name: an index in m_lines, or
+        // -1 - i for the i-th line of `added`.
+        QHash<QString, qsizetype> keys;
+        qsizetype lastKey = 0;               // index in m_lines of its last key line (or header)
+        std::vector<std::string_view> added; // new key lines, stored right after lastKey
+    };
+
     void load();
+    qsizetype findSection(const QString& foldedName) const;
+    SectionKeys& keysOf(qsizetype section);
+    std::string_view& lineAt(SectionKeys& keys, qsizetype ref);
+    std::optional<std::string_view> rawValue(const QString& section, const QString& key);
+    std::string_view own(QByteArray bytes);
+    QByteArray render() const;
 
     QString m_fileName;
     bool m_loaded = false;
     bool m_dirty = false;
-    QList<QByteArray> m_lines; // the file's lines without their line ends
+    bool m_unreadable = false; // the file exists but could not be read: never overwrite it
+    QByteArray m_data;         // the file's bytes as read; untouched lines are views into them
     QByteArray m_bom;          // a UTF-8 byte-order mark before the first line, kept as it was
+    std::vector<std::string_view> m_lines;    // every line without its line end, in file order
+    std::vector<Section> m_sections;          // every header in file order, duplicates included
+    QHash<QString, qsizetype> m_sectionIndex; // ASCII-folded name -> first section
+    std::unordered_map<qsizetype, SectionKeys> m_keys; // per section, once looked into
+    std::vector<QByteArray> m_owned; // the bytes of lines written through this object
 };
 
 } // namespace toolkit

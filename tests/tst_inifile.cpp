@@ -1,0 +1,616 @@
+// toolkit::IniFile against the private-profile rules: integers, reading, section listing,
+// writing (checked against the exact bytes of the file), round trips, failed saves, and the
+// checks that decide what can be stored.
+#include "toolkit/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+using toolkit::IniFile;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool putFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+// Bytes and text from a literal that may hold NUL.
+template <qsizetype N> QByteArray raw(const char (&bytes)[N])
+{
+    return QByteArray(bytes, N - 1);
+}
+template <qsizetype N> QString text(const char (&bytes)[N])
+{
+    return QString::fromUtf8(bytes, N - 1);
+}
+
+} // namespace
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void parseInteger_data();
+    void parseInteger();
+    void reading_data();
+    void reading();
+    void sections_data();
+    void sections();
+    void missingFile();
+    void loadsOnFirstCallOnly();
+    void writing_data();
+    void writing();
+    void updateFileOnlyWithPendingWrites();
+    void roundTrip_data();
+    void roundTrip();
+    void failedUpdate_data();
+    void failedUpdate();
+    void sectionNameProblem_data();
+    void sectionNameProblem();
+    void valueProblem_data();
+    void valueProblem();
+    void damagedFile();
+
+  private:
+    // Stores `value` under `section` in a new file and reads it back through a fresh object.
+    void checkRoundTrip(const QString& section, const QString& value);
+};
+
+void TestIniFile::checkRoundTrip(const QString& section, const QString& value)
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("case.ini"));
+    {
+        IniFile ini(path);
+        ini.WriteString(section, QStringLiteral("Title"), value);
+        ini.WriteString(section, QStringLiteral("Cells"), QStringLiteral("x"));
+        ini.UpdateFile();
+    }
+    IniFile ini(path);
+    QCOMPARE(ini.ReadString(section, QStringLiteral("Title"), QStringLiteral("<none>")), value);
+    QCOMPARE(ini.ReadString(section, QStringLiteral("Cells"), QStringLiteral("<none>")),
+             QStringLiteral("x"));
+    QStringList names;
+    ini.ReadSections(names);
+    QCOMPARE(names, QStringList{section});
+}
+
+// ParseInteger, and ReadInteger of the same text stored as a value.
+void TestIniFile::parseInteger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("value");
+    const auto ok = [](const char* tag, const QString& t, int v) {
+        QTest::newRow(tag) << t << true << v;
+    };
+    const auto bad = [](const char* tag, const QString& t) {
+        QTest::newRow(tag) << t << false << 0;
+    };
+    ok("8", "8", 8);
+    ok("+8", "+8", 8);
+    ok("08", "08", 8);
+    ok("$8", "$8", 8);
+    ok("x8", "x8", 8);
+    ok("X8", "X8", 8);
+    ok("0x8", "0x8", 8);
+    ok("0X8", "0X8", 8);
+    ok("-3", "-3", -3);
+    ok("leading space", " 8", 8);
+    ok("spaces then sign", "   -8", -8);
+    ok("0", "0", 0);
+    ok("-0", "-0", 0);
+    ok("largest", "2147483647", 2147483647);
+    ok("smallest", "-2147483648", -2147483647 - 1);
+    ok("leading zeros decimal", "0000000000002147483647", 2147483647);
+    ok("hex letters", "$aBcD", 0xabcd);
+    ok("$FFFFFFFF", "$FFFFFFFF", -1);
+    ok("$7FFFFFFF", "$7FFFFFFF", 2147483647);
+    ok("$80000000", "$80000000", -2147483647 - 1);
+    ok("-$8", "-$8", -8);
+    ok("-0x10", "-0x10", -16);
+    ok("-$FFFFFFFF", "-$FFFFFFFF", 1);
+    ok("-$80000000", "-$80000000", -2147483647 - 1);
+    ok("$000000008", "$000000008", 8);
+    ok("hex zeros", "0x00000000000", 0);
+    bad("8a", "8a");
+    bad("eight", "eight");
+    bad("empty", "");
+    bad("only spaces", "   ");
+    bad("0x", "0x");
+    bad("$", "$");
+    bad("-", "-");
+    bad("-$", "-$");
+    bad("trailing space", "8 ");
+    bad("leading tab", "\t8");
+    bad("two signs", "+-8");
+    bad("sign after prefix", "$-8");
+    bad("space after sign", "- 8");
+    bad("2147483648", "2147483648");
+    bad("-2147483649", "-2147483649");
+    bad("huge", "99999999999999999999999");
+    bad("$100000000", "$100000000");
+    bad("hex digit g", "$1g");
+    bad("00x8", "00x8");
+    bad("exponent", "1e3");
+    bad("decimal point", "1.0");
+    bad("fullwidth digit", QStringLiteral("\uFF18"));
+}
+
+void TestIniFile::parseInteger()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, value);
+    const std::optional<int> expected = valid ? std::optional<int>(value) : std::nullopt;
+    QCOMPARE(IniFile::ParseInteger(text), expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("case.ini"));
+    {
+        IniFile ini(path);
+        ini.WriteString(QStringLiteral("Case"), QStringLiteral("Starcount"), text);
+        ini.UpdateFile();
+    }
+    IniFile ini(path);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("case"), QStringLiteral("starcount"), -77),
+             expected.value_or(-77));
+}
+
+// ReadString: what a line means, and the default when nothing matches.
+void TestIniFile::reading_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    const QString def = QStringLiteral("<default>");
+    const auto row = [](const char* tag, const QByteArray& file, const QString& section,
+                        const QString& key, const QString& expected) {
+        QTest::newRow(tag) << file << section << key << expected;
+    };
+    row("names without ASCII case", "[Case One]\r\nTiTlE=x\r\n", "case ONE", "title", "x");
+    row("other letters keep case", "[\xC3\x84rger]\r\nk=x\r\n", "\u00E4rger", "k", def);
+    row("blanks trimmed", "  [ \tCase\t ]  \r\n \t Title \t=\t  a b  \t\r\n", "Case", "Title",
+        "a b");
+    row("double quotes removed", "[s]\r\nk= \" a \" \r\n", "s", "k", " a ");
+    row("single quotes removed", "[s]\r\nk=' a '\r\n", "s", "k", " a ");
+    row("one pair only", "[s]\r\nk=\"\"x\"\"\r\n", "s", "k", "\"x\"");
+    row("mismatched quotes kept", "[s]\r\nk=\"x'\r\n", "s", "k", "\"x'");
+    row("lone quote kept", "[s]\r\nk=\"\r\n", "s", "k", "\"");
+    row("inner quotes kept", "[s]\r\nk=a\"b\"\r\n", "s", "k", "a\"b\"");
+    row("value after first =", "[s]\r\nk = a=b\r\n", "s", "k", "a=b");
+    row("empty value", "[s]\r\nk=\r\n", "s", "k", "");
+    row("blank value", "[s]\r\nk=  \t\r\n", "s", "k", "");
+    row("comment skipped", "[s]\r\n;k=1\r\nk=2\r\n", "s", "k", "2");
+    row("comment after blanks", "[s]\r\n \t;k=1\r\n", "s", "k", def);
+    row("comment mark inside value", "[s]\r\nk=1 ;2\r\n", "s", "k", "1 ;2");
+    row("line without =", "[s]\r\nk\r\n", "s", "k", def);
+    row("key before first section", "k=1\r\n[s]\r\n", "s", "k", def);
+    row("first duplicate section", "[s]\r\nk=1\r\n[S]\r\nk=2\r\nj=3\r\n", "s", "k", "1");
+    row("later duplicate ignored", "[s]\r\nk=1\r\n[S]\r\nk=2\r\nj=3\r\n", "s", "j", def);
+    row("first duplicate key", "[s]\r\nk=1\r\nK=2\r\n", "s", "k", "1");
+    row("header without ]", "[s x\r\nk=1", "s x", "k", "1");
+    row("text after ]", "[s] junk\r\nk=1", "s", "k", "1");
+    row("name up to first ]", "[a]b]\r\nk=1", "a", "k", "1");
+    row("CR", "[s]\rk=1\rj=2", "s", "j", "2");
+    row("LF", "[s]\nk=1\nj=2", "s", "j", "2");
+    row("CRLF", "[s]\r\nk=1\r\nj=2\r\n", "s", "k", "1");
+    row("mixed line ends", "[s]\r\n\rk=1\n\r\nj=2\r", "s", "j", "2");
+    row("BOM before first section", "\xEF\xBB\xBF[s]\r\nk=1", "s", "k", "1");
+    row("BOM elsewhere is text", "[t]\r\n\xEF\xBB\xBF[s]\r\nk=1", "s", "k", def);
+    row("NUL in value", raw("[s]\r\nk=a\0b\r\n"), "s", "k", text("a\0b"));
+    row("NUL in name", raw("[s\0t]\r\nk\0=1\r\n"), text("s\0t"), text("k\0"), "1");
+    row("UTF-8", "[Stra\u00DFe]\r\nTitel=Gr\u00FC\u00DFe \u661F\r\n", "Stra\u00DFe", "Titel",
+        "Gr\u00FC\u00DFe \u661F");
+    row("invalid UTF-8", "[s]\r\nk=a\xFF\r\n", "s", "k", "a\uFFFD");
+    row("missing section", "[s]\r\nk=1\r\n", "t", "k", def);
+    row("missing key", "[s]\r\nk=1\r\n", "s", "j", def);
+    row("2047 bytes kept", "[s]\r\nk=" + QByteArray(2047, 'v'), "s", "k", QString(2047, u'v'));
+    row("cut to 2047 bytes", "[s]\r\nk=" + QByteArray(2048, 'v') + 'w', "s", "k",
+        QString(2047, u'v'));
+    row("cut after unquoting", "[s]\r\nk=\"" + QByteArray(2047, 'v') + "w\"", "s", "k",
+        QString(2047, u'v'));
+}
+
+void TestIniFile::reading()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("case.ini"));
+    QVERIFY(putFile(path, file));
+    IniFile ini(path);
+    QCOMPARE(ini.ReadString(section, key, QStringLiteral("<default>")), expected);
+}
+
+// ReadSections: file order, each name once, through a buffer of 16,384 bytes.
+void TestIniFile::sections_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("file order") << QByteArray("[b]\r\n[a]\r\nk=1\r\n[c]")
+                                << QStringList{"b", "a", "c"};
+    QTest::newRow("duplicates once, first spelling")
+        << QByteArray("[Case]\r\n[x]\r\n[CASE]\r\n[case]\r\n") << QStringList{"Case", "x"};
+    QTest::newRow("trimmed, up to ]") << QByteArray(" [ a ] x\r\n[\tb") << QStringList{"a", "b"};
+    QTest::newRow("lines before first section")
+        << QByteArray("k=1\r\n;c\r\n[a]\r\n") << QStringList{"a"};
+    QTest::newRow("BOM") << QByteArray("\xEF\xBB\xBF[a]\r\n") << QStringList{"a"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("no header") << QByteArray("k=1\r\n") << QStringList{};
+    // Each name takes its UTF-8 bytes and a terminator; 16,383 bytes are there for them.
+    const QString wide = QStringLiteral("\u00FC").repeated(4095); // 8190 bytes
+    QTest::newRow("buffer exactly full")
+        << ('[' + wide.toUtf8() + "]\r\n[" + QByteArray(8191, 'b') + ']')
+        << QStringList{wide, QString(8191, u'b')};
+    QTest::newRow("one byte over")
+        << ('[' + wide.toUtf8() + "]\r\n[" + QByteArray(8192, 'b') + ']') << QStringList{wide};
+    QTest::newRow("no name after one that does not fit")
+        << ('[' + wide.toUtf8() + "]\r\n[" + QByteArray(8192, 'b') + "]\r\n[c]")
+        << QStringList{wide};
+    QTest::newRow("16382 bytes fit alone")
+        << ('[' + QByteArray(16382, 'n') + ']') << QStringList{QString(16382, u'n')};
+    QTest::newRow("16383 bytes do not")
+        << ('[' + QByteArray(16383, 'n') + "]\r\n[c]") << QStringList{};
+}
+
+void TestIniFile::sections()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("case.ini"));
+    QVERIFY(putFile(path, file));
+    IniFile ini(path);
+    QStringList names{QStringLiteral("stale")};
+    ini.ReadSections(names);
+    QCOMPARE(names, expected);
+}
+
+void TestIniFile::missingFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("case.ini"));
+    {
+        IniFile ini(path);
+        QCOMPARE(ini.ReadString("Case", "Title", "Unnamed"), QStringLiteral("Unnamed"));
+        QCOMPARE(ini.ReadInteger("Case", "Starcount", 6), 6);
+        QStringList names{QStringLiteral("stale")};
+        ini.ReadSections(names);
+        QVERIFY(names.isEmpty());
+        ini.WriteString("Case", "Title", "never stored"); // dropped with the object
+    }
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestIniFile::loadsOnFirstCallOnly()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("case.ini"));
+    IniFile ini(path); // the file does not exist yet: constructing reads nothing
+    QVERIFY(putFile(path, "[Case]\r\nTitle=first\r\n"));
+    QCOMPARE(ini.ReadString("Case", "Title", ""), QStringLiteral("first"));
+    QVERIFY(putFile(path, "[Case]\r\nTitle=second\r\n"));
+    QCOMPARE(ini.ReadString("Case", "Title", ""), QStringLiteral("first"));
+    QCOMPARE(IniFile(path).ReadString("Case", "Title", ""), QStringLiteral("second"));
+}
+
+// WriteString and UpdateFile, against the exact bytes of the file. Each write is
+// {section, key, value}; `before` is absent when `exists` is false.
+void TestIniFile::writing_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QList<QStringList>>("writes");
+    QTest::addColumn<QByteArray>("after");
+    using W = QList<QStringList>;
+    QTest::newRow("new file")
+        << false << QByteArray()
+        << W{{"Case 1", "Title", "First"}, {"Case 1", "Starcount", "6"}, {"Case 1", "Cells", "ab"}}
+        << QByteArray("[Case 1]\r\nTitle=First\r\nStarcount=6\r\nCells=ab\r\n");
+    QTest::newRow("section appended, no blank line")
+        << true << QByteArray("[a]\nk=1") << W{{"b", "k", "2"}}
+        << QByteArray("[a]\r\nk=1\r\n[b]\r\nk=2\r\n");
+    QTest::newRow("section appended after trailing lines")
+        << true << QByteArray("[a]\r\nk=1\r\n\r\n; end\r\n") << W{{"b", "k", "2"}}
+        << QByteArray("[a]\r\nk=1\r\n\r\n; end\r\n[b]\r\nk=2\r\n");
+    QTest::newRow("key after last key line")
+        << true << QByteArray("[a]\r\nk=1\r\n; note\r\nno key\r\n\r\n[b]\r\nk=1\r\n")
+        << W{{"A", "j", "2"}}
+        << QByteArray("[a]\r\nk=1\r\nj=2\r\n; note\r\nno key\r\n\r\n[b]\r\nk=1\r\n");
+    QTest::newRow("key right after header")
+        << true << QByteArray("[a]\r\n; note\r\n[b]\r\n") << W{{"a", "k", "v"}}
+        << QByteArray("[a]\r\nk=v\r\n; note\r\n[b]\r\n");
+    QTest::newRow("new keys in written order")
+        << true << QByteArray("[a]\r\nx=0\r\n\r\n") << W{{"a", "k1", "1"}, {"a", "k2", "2"}}
+        << QByteArray("[a]\r\nx=0\r\nk1=1\r\nk2=2\r\n\r\n");
+    QTest::newRow("replaced in place, stored case kept")
+        << true << QByteArray("[Case]\r\n  TITLE = \"old\" \r\nz=1\r\n")
+        << W{{"case", "Title", "new"}} << QByteArray("[Case]\r\nTITLE=new\r\nz=1\r\n");
+    QTest::newRow("same key twice on one object")
+        << false << QByteArray() << W{{"a", "k", "1"}, {"A", "K", "2"}}
+        << QByteArray("[a]\r\nk=2\r\n");
+    QTest::newRow("first duplicates written")
+        << true << QByteArray("[a]\r\nk=1\r\nK=2\r\n[A]\r\nk=3\r\n") << W{{"a", "k", "4"}}
+        << QByteArray("[a]\r\nk=4\r\nK=2\r\n[A]\r\nk=3\r\n");
+    QTest::newRow("unknown lines kept")
+        << true << raw("junk=1\r\n\xFF\xFE\0 raw \r\n[a]\r\n;c\r\n\tweird \xC3\r\n")
+        << W{{"a", "k", "v"}}
+        << raw("junk=1\r\n\xFF\xFE\0 raw \r\n[a]\r\nk=v\r\n;c\r\n\tweird \xC3\r\n");
+    QTest::newRow("CRLF written") << true << QByteArray("x\r[a]\nk=1\r\n\r") << W{{"a", "k", "2"}}
+                                  << QByteArray("x\r\n[a]\r\nk=2\r\n\r\n");
+    QTest::newRow("BOM kept") << true << QByteArray("\xEF\xBB\xBF[a]\r\nk=1") << W{{"a", "k", "2"}}
+                              << QByteArray("\xEF\xBB\xBF[a]\r\nk=2\r\n");
+    QTest::newRow("header without ] kept")
+        << true << QByteArray("[a\r\n") << W{{"a", "k", "1"}} << QByteArray("[a\r\nk=1\r\n");
+    QTest::newRow("quoted only when needed")
+        << false << QByteArray()
+        << W{{"a", "k1", " x"},
+             {"a", "k2", "'q'"},
+             {"a", "k3", "\""},
+             {"a", "k4", "a\"b\""},
+             {"a", "k5", ""}}
+        << QByteArray("[a]\r\nk1=\" x\"\r\nk2=\"'q'\"\r\nk3=\"\r\nk4=a\"b\"\r\nk5=\r\n");
+    QTest::newRow("UTF-8") << false << QByteArray()
+                           << W{{"Stra\u00DFe", "Titel", "Gr\u00FC\u00DFe"}}
+                           << QByteArray("[Stra\u00DFe]\r\nTitel=Gr\u00FC\u00DFe\r\n");
+}
+
+void TestIniFile::writing()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, before);
+    QFETCH(QList<QStringList>, writes);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("case.ini"));
+    if (exists)
+        QVERIFY(putFile(path, before));
+    IniFile ini(path);
+    for (const QStringList& w : writes)
+        ini.WriteString(w.at(0), w.at(1), w.at(2));
+    ini.UpdateFile();
+    QCOMPARE(fileBytes(path), after);
+}
+
+void TestIniFile::updateFileOnlyWithPendingWrites()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("case.ini"));
+    IniFile(path).UpdateFile(); // nothing pending: no file made
+    QVERIFY(!QFileInfo::exists(path));
+
+    IniFile ini(path);
+    ini.WriteInteger("Case", "Starcount", -42);
+    ini.WriteInteger("Case", "Largest", 2147483647);
+    ini.UpdateFile();
+    QCOMPARE(fileBytes(path), QByteArray("[Case]\r\nStarcount=-42\r\nLargest=2147483647\r\n"));
+    // Read-only now: another UpdateFile with nothing pending must not try to write.
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    ini.UpdateFile();
+    IniFile reader(path);
+    QCOMPARE(reader.ReadInteger("Case", "Starcount", 0), -42);
+    reader.UpdateFile();
+    QCOMPARE(fileBytes(path), QByteArray("[Case]\r\nStarcount=-42\r\nLargest=2147483647\r\n"));
+}
+
+// Awkward sections and values come back exactly as they were written.
+void TestIniFile::roundTrip_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("value");
+    const QString c = QStringLiteral("Case");
+    QTest::newRow("empty") << c << "";
+    QTest::newRow("leading blank") << c << " lead";
+    QTest::newRow("trailing blank") << c << "trail ";
+    QTest::newRow("tabs around") << c << "\t tabs \t";
+    QTest::newRow("tab inside") << c << "a\tb";
+    QTest::newRow("double-quoted") << c << "\"dq\"";
+    QTest::newRow("single-quoted") << c << "'sq'";
+    QTest::newRow("two quotes") << c << "\"\"";
+    QTest::newRow("quoted blanks") << c << "\" x \"";
+    QTest::newRow("lone quote") << c << "'";
+    QTest::newRow("mixed quotes") << c << "\"mixed'";
+    QTest::newRow("= inside") << c << "a=b=c";
+    QTest::newRow("= first") << c << "=lead";
+    QTest::newRow("; first") << c << "; not a comment";
+    QTest::newRow("brackets") << c << "[not a section]";
+    QTest::newRow("non-ASCII") << c << QStringLiteral("Gr\u00FC\u00DFe \u661F \U0001F600");
+    QTest::newRow("U+FEFF first") << c << QStringLiteral("\uFEFFbom");
+    QTest::newRow("controls") << c << "\x01\x1f\x7f";
+    QTest::newRow("2047 bytes") << c << QString(2047, u'v');
+    QTest::newRow("2047 bytes quoted") << c << (' ' + QString(2043, u'v') + ' ');
+    QTest::newRow("name non-ASCII") << QStringLiteral("Stra\u00DFe \u661F") << "v";
+    QTest::newRow("name ; inside") << QStringLiteral("a;b") << "v";
+    QTest::newRow("name quoted") << QStringLiteral("\"q\"") << "v";
+    QTest::newRow("name no-break space") << QStringLiteral("x\u00A0") << "v";
+    QTest::newRow("name U+FEFF first") << QStringLiteral("\uFEFFname") << "v";
+    QTest::newRow("name 16382 bytes") << QString(16382, u'n') << "v";
+}
+
+void TestIniFile::roundTrip()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, value);
+    QCOMPARE(IniFile::SectionNameProblem(section), QString());
+    QCOMPARE(IniFile::ValueProblem(value), QString());
+    checkRoundTrip(section, value);
+}
+
+// A save that cannot be done throws and leaves everything as it was. Paths are relative to
+// the temporary folder, to see the message give the full path.
+void TestIniFile::failedUpdate_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("path is a folder") << "folder.ini";
+    QTest::newRow("folder missing") << "missing/case.ini";
+    QTest::newRow("read-only file") << "readonly.ini";
+}
+
+void TestIniFile::failedUpdate()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString oldCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const auto restore = qScopeGuard([&oldCurrent] { QDir::setCurrent(oldCurrent); });
+    const QByteArray before("[Case]\r\nTitle=old\n; kept\r");
+    QVERIFY(QDir().mkdir(QStringLiteral("folder.ini")));
+    QVERIFY(putFile(QStringLiteral("readonly.ini"), before));
+    QVERIFY(QFile::setPermissions(QStringLiteral("readonly.ini"),
+                                  QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QStringList entries =
+        QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    IniFile ini(name);
+    ini.WriteString("Case", "Title", "new");
+    try {
+        ini.UpdateFile();
+        QFAIL("UpdateFile did not throw");
+    } catch (const toolkit::EIniFileException& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 "Unable to write to " + QDir::currentPath() + '/' + name);
+    }
+    QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
+    QCOMPARE(fileBytes(QStringLiteral("readonly.ini")), before);
+    QVERIFY(QDir(QStringLiteral("folder.ini")).isEmpty());
+    QVERIFY(!QFileInfo::exists(QStringLiteral("missing")));
+}
+
+// A name without a problem is stored so that it reads back unchanged.
+void TestIniFile::sectionNameProblem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("problem");
+    QTest::newRow("plain") << "Case 1" << false;
+    QTest::newRow("; inside") << "a;b" << false;
+    QTest::newRow("non-ASCII") << QStringLiteral("Stra\u00DFe") << false;
+    QTest::newRow("16382 bytes") << QString(16382, u'n') << false;
+    QTest::newRow("16382 UTF-8 bytes") << QStringLiteral("\u00FC").repeated(8191) << false;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("leading blank") << " a" << true;
+    QTest::newRow("trailing blank") << "a " << true;
+    QTest::newRow("leading tab") << "\ta" << true;
+    QTest::newRow("[") << "a[b" << true;
+    QTest::newRow("]") << "a]b" << true;
+    QTest::newRow("=") << "a=b" << true;
+    QTest::newRow("; first") << ";a" << true;
+    QTest::newRow("CR") << "a\rb" << true;
+    QTest::newRow("LF") << "a\nb" << true;
+    QTest::newRow("NUL") << text("a\0b") << true;
+    QTest::newRow("tab inside") << "a\tb" << true;
+    QTest::newRow("other control") << "a\x1f_b" << true;
+    QTest::newRow("unpaired surrogate") << (QString("a") + QChar(0xD800)) << true;
+    QTest::newRow("16383 bytes") << QString(16383, u'n') << true;
+    QTest::newRow("16383 UTF-8 bytes") << (QStringLiteral("\u00FC").repeated(8191) + 'a') << true;
+}
+
+void TestIniFile::sectionNameProblem()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, problem);
+    const QString why = IniFile::SectionNameProblem(name);
+    QCOMPARE(!why.isEmpty(), problem);
+    if (!problem)
+        checkRoundTrip(name, QStringLiteral("v"));
+}
+
+// A value without a problem is stored so that it reads back unchanged.
+void TestIniFile::valueProblem_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("problem");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("2047 bytes") << QString(2047, u'v') << false;
+    QTest::newRow("2047 UTF-8 bytes") << (QStringLiteral("\u00FC").repeated(1023) + 'v') << false;
+    QTest::newRow("2045 bytes, quoted") << (' ' + QString(2044, u'v')) << false;
+    QTest::newRow("2048 bytes") << QString(2048, u'v') << true;
+    QTest::newRow("2048 UTF-8 bytes") << QStringLiteral("\u00FC").repeated(1024) << true;
+    QTest::newRow("2046 bytes, quoted") << (' ' + QString(2045, u'v')) << true;
+    QTest::newRow("2047 bytes in quotes") << ('"' + QString(2045, u'v') + '"') << true;
+    QTest::newRow("CR") << "a\rb" << true;
+    QTest::newRow("LF") << "a\n" << true;
+    QTest::newRow("NUL") << text("a\0b") << true;
+    QTest::newRow("unpaired surrogate") << QString(QChar(0xDC00)) << true;
+}
+
+void TestIniFile::valueProblem()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, problem);
+    const QString why = IniFile::ValueProblem(value);
+    QCOMPARE(!why.isEmpty(), problem);
+    if (!problem)
+        checkRoundTrip(QStringLiteral("Case"), value);
+}
+
+// Several megabytes with NUL bytes, very long lines, a BOM and no final line end: read in
+// linear time, and rewritten with only the written line changed.
+void TestIniFile::damagedFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("case.ini"));
+    constexpr int kSections = 200000;
+    QList<QByteArray> lines{"\xEF\xBB\xBF[First]", "Title=one"};
+    for (int i = 0; i < kSections; ++i) {
+        lines << "[S" + QByteArray::number(i) + ']' << "k=" + QByteArray::number(i);
+        if (i % 1000 == 0)
+            lines << QByteArray(200, '\0') << "junk \xFF\xFE";
+    }
+    lines << QByteArray("[Long]") << "Title=" + QByteArray(1 << 20, 'x') << QByteArray(1 << 20, '[')
+          << QByteArray("[Last]") << QByteArray("Title=end");
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    QByteArray file;
+    for (int i = 0; i < lines.size(); ++i)
+        file += lines[i] + (i + 1 < lines.size() ? ends[i % 3] : "");
+    QVERIFY(file.size() > 4 << 20);
+    QVERIFY(putFile(path, file));
+
+    // A parser that is not linear would run into the test's time-out here.
+    IniFile ini(path);
+    QStringList names;
+    ini.ReadSections(names);
+    QCOMPARE(names.first(), QStringLiteral("First"));
+    for (const QString& name : std::as_const(names))
+        ini.ReadString(name, QStringLiteral("k"), QString());
+    for (int i = 0; i < kSections; i += 97)
+        QCOMPARE(ini.ReadInteger("S" + QString::number(i), "K", -1), i);
+    QCOMPARE(ini.ReadString("Long", "Title", ""), QString(2047, u'x'));
+    QCOMPARE(ini.ReadString("Last", "Title", ""), QStringLiteral("end"));
+    ini.WriteString("Last", "Cells", "new");
+    ini.UpdateFile();
+
+    lines << "Cells=new";
+    QCOMPARE(fileBytes(path), lines.join("\r\n") + "\r\n");
+}
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"
