@@ -22,8 +22,10 @@ void Tflist::SaveBtnClick(QObject* /*Sender*/)
     const QString name = toolkit::InputBox(QStringLiteral("Save Case"),
                                            QStringLiteral("Change case name is desired:"), CaseName);
     // A name the case file cannot hold would damage the file or store a case that never loads
-    // again: refuse it before anything changes.
-    if (const QString problem = toolkit::IniFile::SectionNameProblem(name); !problem.isEmpty()) {
+    // again: refuse it before anything changes. The current name came from the file (or is
+    // "Default") and stores as it stands, even where a hand-edited file holds an odd one.
+    if (const QString problem = toolkit::IniFile::SectionNameProblem(name);
+        name != CaseName && !problem.isEmpty()) {
         toolkit::ShowMessage(QStringLiteral("The case cannot be saved under the name \"%1\": %2")
                                  .arg(name, problem));
         return;

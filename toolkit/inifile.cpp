@@ -150,7 +150,20 @@ int hexDigit(char16_t c)
 
 } // namespace
 
+namespace {
+std::function<void()>& beforeReplace()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
+
+void IniFile::SetBeforeReplaceForTesting(std::function<void()> hook)
+{
+    beforeReplace() = std::move(hook);
+}
 
 void IniFile::load()
 {
@@ -369,8 +382,10 @@ void IniFile::UpdateFile()
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         fail();
-    if (file.write(bytes) != bytes.size())
+    if (file.write(bytes) != bytes.size() || !file.flush())
         fail(); // the temporary file is removed with `file`; the old file is untouched
+    if (beforeReplace())
+        beforeReplace()();
     if (!file.commit())
         fail();
     m_dirty = false;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -51,6 +52,10 @@ class IniFile
     void ReadSections(QStringList& list);
     // Stores pending writes; does nothing when there are none. Throws EIniFileException.
     void UpdateFile();
+
+    // Runs inside UpdateFile after the new contents are in the temporary file and before it
+    // replaces the old one; tests stop the process there. Null removes it.
+    static void SetBeforeReplaceForTesting(std::function<void()> hook);
 
     // Leading spaces, one sign, then decimal (-2147483648 to 2147483647) or hexadecimal after
     // "$", "x", "X", "0x" or "0X" (at most 8 significant digits, read as signed 32 bits); the

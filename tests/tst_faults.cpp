@@ -1,0 +1,311 @@
+// Nothing is lost whatever the disk does: failed saves leave the old case file byte for byte
+// and the board as it was, a save killed half-way leaves no trace, and two windows saving
+// into one case file keep both cases.
+#include "app/u_morvane.h"
+#include "tests/support/fakedialogs.h"
+#include "tests/support/probe.h"
+#include "tests/support/testmain.h"
+#include "toolkit/application.h"
+#include "toolkit/inifile.h"
+#include "toolkit/label.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kCaseFile = "[Default]\r\nTitle=Three in a row\r\nStarcount=3\r\nCells=AABABBCCC\r\n"
+                             "[Other]\r\nTitle=Another\r\nStarcount=4\r\nCells=AAAABBBBCCCCDDDD\r\n";
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+bool run(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+bool isRoot()
+{
+    return geteuid() == 0;
+}
+
+// A small file system of its own mounted on a folder, for faults that permission bits cannot
+// cause for root: a read-only folder, a full disk. Unmounted when it goes.
+class Mount
+{
+  public:
+    bool Make(const QString& dir, const QString& size)
+    {
+        m_dir = dir;
+        m_mounted = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                  QStringLiteral("-o"), QStringLiteral("size=") + size,
+                                                  QStringLiteral("tmpfs"), dir});
+        return m_mounted;
+    }
+    bool ReadOnly()
+    {
+        return run(QStringLiteral("mount"),
+                   {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_dir});
+    }
+    ~Mount()
+    {
+        if (m_mounted)
+            run(QStringLiteral("umount"), {QStringLiteral("-l"), m_dir});
+    }
+
+  private:
+    QString m_dir;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void cleanup()
+    {
+        toolkit::SetExeNameForTesting(QString());
+    }
+
+    void failedSaveLosesNothing_data();
+    void failedSaveLosesNothing();
+    void killedSaveLeavesTheOldFile();
+    void strayTemporaryFileIsNeitherReadNorInTheWay();
+    void twoWindowsSavingIntoOneFileKeepBothCases();
+};
+
+void TestFaults::failedSaveLosesNothing_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only folder") << "read-only folder";
+    QTest::newRow("read-only case file") << "read-only case file";
+    QTest::newRow("a folder in place of the case file") << "folder in place";
+    QTest::newRow("the folder gone") << "folder gone";
+    QTest::newRow("full disk") << "full disk";
+}
+
+void TestFaults::failedSaveLosesNothing()
+{
+    QFETCH(QString, fault);
+    QTemporaryDir top;
+    const QString dir = top.path() + QStringLiteral("/app");
+    QVERIFY(QDir().mkdir(dir));
+    const QString caseFile = dir + QStringLiteral("/Morvane.ini");
+    Mount mount;
+
+    if (fault == QLatin1String("read-only folder") || fault == QLatin1String("full disk")) {
+        if (isRoot() && !mount.Make(dir, QStringLiteral("64k")))
+            QSKIP("mounting a small tmpfs failed; the fault cannot be made here");
+        if (!isRoot() && fault == QLatin1String("full disk"))
+            QSKIP("a full disk needs a tmpfs of its own, which only root can mount");
+    }
+    if (fault == QLatin1String("folder in place"))
+        QVERIFY(QDir().mkdir(caseFile));
+    else
+        QVERIFY(writeAll(caseFile, kCaseFile));
+
+    toolkit::SetExeNameForTesting(dir + QStringLiteral("/Morvane"));
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    p.SetBoard(QStringLiteral("CABABBCCA"));
+    p.Modified() = true;
+
+    if (fault == QLatin1String("read-only folder")) {
+        if (isRoot())
+            QVERIFY(mount.ReadOnly());
+        else
+            QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (fault == QLatin1String("read-only case file")) {
+        QVERIFY(QFile::setPermissions(caseFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    } else if (fault == QLatin1String("folder gone")) {
+        QVERIFY(QDir(dir).removeRecursively());
+    } else if (fault == QLatin1String("full disk")) {
+        // Fill what the small disk has left.
+        QFile filler(dir + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
+    const QByteArray before = readAll(caseFile);
+    const QString caseLabel = form.CaseLbl->Caption();
+    const QString titleLabel = form.TitleLbl->Caption();
+    const QString bar = form.MsgBar->Caption();
+    const QStringList items = [&] {
+        QStringList names;
+        for (int i = 0; i < form.CaseInBox->count(); ++i)
+            names << form.CaseInBox->itemText(i);
+        return names;
+    }();
+    const int selected = form.CaseInBox->currentIndex();
+
+    // Cancel in both input boxes: the save runs under the current name and title.
+    dialogs.Answer(toolkit::ModalResult::mrCancel).Answer(toolkit::ModalResult::mrCancel).Ok();
+    form.SaveBtn->click();
+
+    QCOMPARE(dialogs.shown.size(), 3);
+    QCOMPARE(dialogs.shown.last().kind, toolkit::BoxKind::Error);
+    QCOMPARE(dialogs.shown.last().text,
+             QStringLiteral("Unable to write to ") + QFileInfo(caseFile).absoluteFilePath());
+    QCOMPARE(readAll(caseFile), before);
+    if (fault == QLatin1String("folder gone"))
+        QVERIFY(!QFileInfo::exists(dir));
+    if (fault == QLatin1String("folder in place"))
+        QVERIFY(QFileInfo(caseFile).isDir());
+    QCOMPARE(p.Letters(), QStringLiteral("CABABBCCA"));
+    QVERIFY(p.Modified());
+    QCOMPARE(form.CaseLbl->Caption(), caseLabel);
+    QCOMPARE(form.TitleLbl->Caption(), titleLabel);
+    QCOMPARE(form.MsgBar->Caption(), bar);
+    QCOMPARE(form.CaseInBox->count(), items.size());
+    for (int i = 0; i < items.size(); ++i)
+        QCOMPARE(form.CaseInBox->itemText(i), items.at(i));
+    QCOMPARE(form.CaseInBox->currentIndex(), selected);
+    // Only the case file and what the fault put there: no temporary file is left behind.
+    if (QFileInfo::exists(dir)) {
+        const QStringList left = QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& name : left)
+            QVERIFY2(name == QLatin1String("Morvane.ini") || name == QLatin1String("filler"),
+                     qPrintable(name));
+    }
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ExeOwner);
+}
+
+// The child half of killedSaveLeavesTheOldFile: a save that dies between writing the new
+// contents and putting them in place.
+static int killedSave(const QString& dir)
+{
+    toolkit::SetExeNameForTesting(dir + QStringLiteral("/Morvane"));
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    p.SetBoard(QStringLiteral("CCCBBBAAA"));
+    p.Modified() = true;
+    toolkit::IniFile::SetBeforeReplaceForTesting([] { ::raise(SIGKILL); });
+    p.SaveCase();
+    return 0; // not reached
+}
+
+void TestFaults::killedSaveLeavesTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString caseFile = dir.path() + QStringLiteral("/Morvane.ini");
+    QVERIFY(writeAll(caseFile, kCaseFile));
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--killed-save"), dir.path()});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(readAll(caseFile), kCaseFile);
+
+    // Whatever the dead save left in the folder is no case file, and the next save goes through.
+    toolkit::SetExeNameForTesting(dir.path() + QStringLiteral("/Morvane"));
+    FakeDialogs dialogs;
+    Tflist form;
+    QCOMPARE(form.CaseInBox->count(), 2);
+    TflistProbe p(form);
+    p.SetBoard(QStringLiteral("CCCBBBAAA"));
+    p.SaveCase();
+    QVERIFY(readAll(caseFile).contains("Cells=CCCBBBAAA\r\n"));
+    QCOMPARE(dialogs.shown.size(), 0);
+}
+
+void TestFaults::strayTemporaryFileIsNeitherReadNorInTheWay()
+{
+    QTemporaryDir dir;
+    const QString caseFile = dir.path() + QStringLiteral("/Morvane.ini");
+    QVERIFY(writeAll(caseFile, kCaseFile));
+    // What a save killed by an older system could leave: a half-written copy beside the file.
+    const QString stray = caseFile + QStringLiteral(".Xq3zPd");
+    const QByteArray strayBytes = "[Stray]\r\nTitle=half writ";
+    QVERIFY(writeAll(stray, strayBytes));
+
+    toolkit::SetExeNameForTesting(dir.path() + QStringLiteral("/Morvane"));
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    QCOMPARE(form.CaseInBox->count(), 2);
+    QCOMPARE(form.CaseInBox->itemText(0), QStringLiteral("Default"));
+    QCOMPARE(form.CaseInBox->itemText(1), QStringLiteral("Other"));
+
+    p.SetBoard(QStringLiteral("BBBAAACCC"));
+    p.SaveCase();
+    QCOMPARE(dialogs.shown.size(), 0);
+    QVERIFY(readAll(caseFile).contains("Cells=BBBAAACCC\r\n"));
+    QVERIFY(!readAll(caseFile).contains("Stray"));
+    QCOMPARE(readAll(stray), strayBytes);
+}
+
+void TestFaults::twoWindowsSavingIntoOneFileKeepBothCases()
+{
+    QTemporaryDir dir;
+    const QString caseFile = dir.path() + QStringLiteral("/Morvane.ini");
+    QVERIFY(writeAll(caseFile, kCaseFile));
+    toolkit::SetExeNameForTesting(dir.path() + QStringLiteral("/Morvane"));
+    FakeDialogs dialogs;
+    Tflist first;
+    Tflist second;
+    TflistProbe p1(first);
+    TflistProbe p2(second);
+
+    // Each window saves a case of its own, one after the other; each save reads the file afresh.
+    p1.SetBoard(QStringLiteral("ABCABCABC"));
+    dialogs.AnswerText(QStringLiteral("Alpha")).AnswerText(QStringLiteral("First window"));
+    first.SaveBtn->click();
+    p2.SetBoard(QStringLiteral("CBACBACBA"));
+    dialogs.AnswerText(QStringLiteral("Beta")).AnswerText(QStringLiteral("Second window"));
+    second.SaveBtn->click();
+    QCOMPARE(dialogs.Pending(), 0);
+
+    QCOMPARE(readAll(caseFile),
+             kCaseFile + "[Alpha]\r\nTitle=First window\r\nStarcount=3\r\nCells=ABCABCABC\r\n"
+                         "[Beta]\r\nTitle=Second window\r\nStarcount=3\r\nCells=CBACBACBA\r\n");
+    // The first window sees the second one's case at its next look into the file.
+    p1.LoadCase(QStringLiteral("Beta"));
+    QCOMPARE(p1.Letters(), QStringLiteral("CBACBACBA"));
+    QCOMPARE(first.CaseInBox->count(), 3);
+    p1.LoadCaseList();
+    QCOMPARE(first.CaseInBox->count(), 4);
+}
+
+int main(int argc, char* argv[])
+{
+    toolkit::PrepareApplication();
+    QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--killed-save")
+        return killedSave(QString::fromLocal8Bit(argv[2]));
+    TestFaults tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_faults.moc"
