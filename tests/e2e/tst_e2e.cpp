@@ -1,0 +1,796 @@
+// End-to-end run of the built program: it gets an X server of its own at 144 ppi, real pointer
+// and key events through xdotool, and every result is read back from screenshots of its window
+// or from the case file beside it.
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <numeric>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
+
+namespace {
+
+// Window layout at 144 ppi, in window pixels (the window has no frame without a window manager).
+constexpr int kClientWidth = 1274;
+constexpr int kClientHeight = 889;
+constexpr int kScreenWidth = 1600;
+constexpr int kScreenHeight = 1000;
+constexpr int kPitch = 33; // a 32-pixel cell and its grid line
+const QPoint kBoard(390, 477);
+const QPoint kPaletteClient(1165 + 2, 439 + 2); // inside the palette's 2-pixel border
+constexpr int kPaletteClientWidth = 29;
+const QPoint kCurrentColorCentre(1043 + 19, 388 + 19);
+const QRect kWirthBtn(54, 91, 343, 37);
+const QRect kResetBtn(51, 588, 301, 30);
+const QRect kListBox(51, 366, 299, 207);
+const QRect kCaseInBox(51, 722, 282, 31);
+constexpr int kListItemHeight = 23;
+const QPoint kBarePanel(385, 480);     // left of the board, below Memo4: only the panel shows
+const QPoint kRestingPlace(1240, 820); // bare panel: no hover effect, no hint
+
+const QRgb kSectionColors[10] = {0x0000FF, 0xFFFF00, 0xFF0000, 0x008000, 0x00FF00,
+                                 0x800000, 0x800080, 0x00FFFF, 0xFF00FF, 0x000080};
+const QRgb kCellEdge = 0x808080;
+
+const char* const kWindowName = "^Morvane, Version 2\\.0$";
+const char* const kConfirmName = "^Confirm$";
+// The combo box's drop-down list carries no WM_NAME of its own, but the program's class.
+const char* const kProgramClass = "^Morvane$";
+
+QRgb sectionColor(QChar letter)
+{
+    const int index = letter.unicode() - 'A';
+    return index >= 0 && index < 10 ? kSectionColors[index] : 0xFFFFFF;
+}
+
+QString hex(QRgb rgb)
+{
+    return QStringLiteral("%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+struct Case
+{
+    int n = 0;
+    QString cells; // column-major: cell (c, r) is character c * n + r
+};
+
+// Reads the shipped case file independently of the program, keeping the sections' order.
+QList<QPair<QString, Case>> readCases(const QString& path)
+{
+    QList<QPair<QString, Case>> cases;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return cases;
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            cases.append({line.mid(1, line.size() - 2), Case{}});
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (cases.isEmpty() || eq < 0)
+            continue;
+        const QString key = line.left(eq);
+        const QString value = line.mid(eq + 1);
+        if (key == QLatin1String("Starcount"))
+            cases.last().second.n = value.toInt();
+        else if (key == QLatin1String("Cells"))
+            cases.last().second.cells = value;
+    }
+    return cases;
+}
+
+// Every solution of a board, in the order the program lists them: for each, the row of each
+// column's star. One star per row, column and section; no two stars touching diagonally.
+std::vector<std::vector<int>> solve(const Case& board)
+{
+    std::vector<std::vector<int>> found;
+    std::vector<int> rows(static_cast<size_t>(board.n));
+    std::iota(rows.begin(), rows.end(), 0);
+    do {
+        bool ok = true;
+        QSet<QChar> sections;
+        for (int c = 0; c < board.n && ok; ++c) {
+            const int r = rows[static_cast<size_t>(c)];
+            ok = !sections.contains(board.cells.at(c * board.n + r)) &&
+                 (c == 0 || std::abs(r - rows[static_cast<size_t>(c) - 1]) != 1);
+            sections.insert(board.cells.at(c * board.n + r));
+        }
+        if (ok)
+            found.push_back(rows);
+    } while (std::next_permutation(rows.begin(), rows.end()));
+    return found;
+}
+
+bool nearWhite(QRgb p)
+{
+    return qRed(p) >= 224 && qGreen(p) >= 224 && qBlue(p) >= 224;
+}
+
+bool dark(QRgb p)
+{
+    return qRed(p) < 128 && qGreen(p) < 128 && qBlue(p) < 128;
+}
+
+// The X server and the program end with the test, even when it is killed before its clean-up.
+void endWithTest(QProcess& process)
+{
+#ifdef Q_OS_LINUX
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#else
+    Q_UNUSED(process);
+#endif
+}
+
+// The process id that an X server wrote into its lock file for display `n`, or 0.
+qint64 lockOwner(int n)
+{
+    QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(n));
+    if (!lock.open(QIODevice::ReadOnly))
+        return 0;
+    return lock.readAll().trimmed().toLongLong();
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+  public:
+    TestEndToEnd()
+    {
+        endWithTest(m_xvfb);
+        endWithTest(m_app);
+    }
+    ~TestEndToEnd() override { stopAll(); }
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    // One scenario: each step starts from the state the previous one left.
+    void windowOpensCentredAtDesignSize();
+    void boardShowsDefaultSections();
+    void leftClickPaintsChosenColour();
+    void rightClickPutsStar();
+    void reloadWithoutSavingRestoresStoredCase();
+    void searchListsSolutionsAndSummary();
+    void clickedSolutionShowsItsStars();
+    void pickedCaseRefitsBoardAndPalette();
+
+  private:
+    QString run(const QString& program, const QStringList& args, int* exitCode = nullptr,
+                int timeoutMs = 10000);
+    bool startXServer();
+    void stopAll();
+    void stop(QProcess& process);
+
+    bool grab();
+    QString keptShot(const QString& step);
+    bool waitUntil(const QString& step, const std::function<QString()>& mismatch,
+                   int timeoutMs = 5000);
+    QString visibleWindow(const char* option, const char* regex);
+    bool waitForWindow(const char* option, const char* regex, QString& id, int timeoutMs);
+    bool answerNo(const QString& step);
+    void click(QPoint at, int button = 1);
+    void key(const QStringList& keys);
+
+    QRgb pixel(QPoint at) const { return m_shot.pixel(at) & 0xFFFFFF; }
+    QString boardMismatch(const Case& board, const QSet<int>& stars) const;
+    QString paletteMismatch(int n) const;
+    QString listMismatch(int lines) const;
+    QString refitMismatch(int n, int oldN, QRgb panel) const;
+    QString caseFileMismatch() const;
+    QPoint cellCentre(int c, int r) const;
+    QPoint paletteRowCentre(int r) const;
+
+    QTemporaryDir m_dir;
+    QProcess m_xvfb;
+    QProcess m_app;
+    QProcessEnvironment m_xenv;
+    QString m_window;
+    QImage m_shot;
+    QString m_failure;
+    bool m_broken = false;
+    bool m_anyFailure = false;
+
+    QByteArray m_shippedCaseFile;
+    QList<QPair<QString, Case>> m_cases;
+    Case m_default;
+    Case m_board; // what the board should show now
+    QSet<int> m_stars;
+};
+
+// ---- Processes ----
+
+QString TestEndToEnd::run(const QString& program, const QStringList& args, int* exitCode,
+                          int timeoutMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(m_xenv);
+    process.start(program, args);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        if (exitCode)
+            *exitCode = -1;
+        return {};
+    }
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+bool TestEndToEnd::startXServer()
+{
+    for (int n = 90; n < 200; ++n) {
+        // A socket or lock left by another server, running or not, takes the number.
+        if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+            QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            continue;
+        const QString display = QStringLiteral(":%1").arg(n);
+        m_xvfb.setStandardOutputFile(m_dir.filePath(QStringLiteral("xvfb.log")), QIODevice::Append);
+        m_xvfb.setStandardErrorFile(m_dir.filePath(QStringLiteral("xvfb.log")), QIODevice::Append);
+        m_xvfb.start(QStringLiteral("Xvfb"),
+                     {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                      QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
+                      QStringLiteral("tcp")});
+        if (!m_xvfb.waitForStarted(5000))
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 15000) {
+            int rc = -1;
+            run(QStringLiteral("xwininfo"),
+                {QStringLiteral("-root"), QStringLiteral("-display"), display}, &rc, 5000);
+            // Another server started at the same moment may be the one that answered: the
+            // lock file names the server that owns the number.
+            if (rc == 0 && lockOwner(n) == m_xvfb.processId()) {
+                m_xenv.insert(QStringLiteral("DISPLAY"), display);
+                return true;
+            }
+            if (m_xvfb.waitForFinished(100))
+                break; // lost a race for this number: try the next
+        }
+        stop(m_xvfb);
+    }
+    return false;
+}
+
+void TestEndToEnd::stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+void TestEndToEnd::stopAll()
+{
+    stop(m_app);
+    stop(m_xvfb);
+}
+
+// ---- Screen and input ----
+
+bool TestEndToEnd::grab()
+{
+    const QString file = m_dir.filePath(QStringLiteral("shot.ppm"));
+    QFile::remove(file);
+    int rc = -1;
+    run(QStringLiteral("import"),
+        {QStringLiteral("-window"), m_window, QStringLiteral("-depth"), QStringLiteral("8"),
+         QStringLiteral("ppm:") + file},
+        &rc);
+    QImage image;
+    if (rc != 0 || !image.load(file))
+        return false;
+    m_shot = image.convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+
+// Polls the window until `mismatch` finds nothing to report; on a timeout keeps the last
+// screenshot beside the other test files and names it in the failure.
+bool TestEndToEnd::waitUntil(const QString& step, const std::function<QString()>& mismatch,
+                             int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString problem;
+    do {
+        m_app.waitForFinished(0); // brings the process state up to date
+        if (m_app.state() == QProcess::NotRunning)
+            problem = QStringLiteral("the program has exited (see morvane.log)");
+        else if (!grab())
+            problem = QStringLiteral("no screenshot of the window could be taken");
+        else if (problem = mismatch(); problem.isEmpty())
+            return true;
+        QThread::msleep(100);
+    } while (timer.elapsed() < timeoutMs);
+    m_failure = step + QStringLiteral(": ") + problem + keptShot(step);
+    return false;
+}
+
+// Saves the last screenshot under the step's name, for the failure message.
+QString TestEndToEnd::keptShot(const QString& step)
+{
+    if (m_shot.isNull())
+        return {};
+    const QString file = m_dir.filePath(step + QStringLiteral(".png"));
+    m_shot.save(file);
+    return QStringLiteral(" (screenshot: %1)").arg(file);
+}
+
+// The first visible window other than the main one whose name or class (`option`) matches.
+QString TestEndToEnd::visibleWindow(const char* option, const char* regex)
+{
+    const QStringList ids =
+        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QString::fromLatin1(option), QString::fromLatin1(regex)})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids)
+        if (id.trimmed() != m_window)
+            return id.trimmed();
+    return {};
+}
+
+bool TestEndToEnd::waitForWindow(const char* option, const char* regex, QString& id, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        id = visibleWindow(option, regex);
+        if (!id.isEmpty())
+            return true;
+        QThread::msleep(100);
+    } while (timer.elapsed() < timeoutMs);
+    return false;
+}
+
+// Answers the open confirmation box with No from the keyboard: "n" is its No button's
+// mnemonic. Waits for the box to hold the focus first, so the key cannot reach the main window.
+bool TestEndToEnd::answerNo(const QString& step)
+{
+    QString box;
+    if (!waitForWindow("--name", kConfirmName, box, 10000)) {
+        grab();
+        m_failure = step + QStringLiteral(": no \"Confirm\" box appeared") + keptShot(step);
+        return false;
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 5000 &&
+               run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() != box)
+            QThread::msleep(100);
+        key({QStringLiteral("n")});
+        timer.restart();
+        while (timer.elapsed() < 3000) {
+            if (visibleWindow("--name", kConfirmName).isEmpty())
+                return true;
+            QThread::msleep(100);
+        }
+    }
+    grab();
+    m_failure = step + QStringLiteral(": the \"Confirm\" box did not take the key \"n\" for No") +
+                keptShot(step);
+    return false;
+}
+
+void TestEndToEnd::click(QPoint at, int button)
+{
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(at.x()),
+         QString::number(at.y()), QStringLiteral("click"), QString::number(button)});
+}
+
+void TestEndToEnd::key(const QStringList& keys)
+{
+    run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
+}
+
+// ---- Reading the window ----
+
+QPoint TestEndToEnd::cellCentre(int c, int r) const
+{
+    return kBoard + QPoint(kPitch * c + 16, kPitch * r + 16);
+}
+
+QPoint TestEndToEnd::paletteRowCentre(int r) const
+{
+    return kPaletteClient + QPoint(kPaletteClientWidth / 2, kPitch * r + 16);
+}
+
+// Each cell must show its section colour inside its gray edge; a starred cell shows a white
+// star over it with the colour left in its corners, an unstarred one no white at all.
+QString TestEndToEnd::boardMismatch(const Case& board, const QSet<int>& stars) const
+{
+    for (int c = 0; c < board.n; ++c) {
+        for (int r = 0; r < board.n; ++r) {
+            const int k = c * board.n + r;
+            const QRgb want = sectionColor(board.cells.at(k));
+            const QPoint topLeft = kBoard + QPoint(kPitch * c, kPitch * r);
+            int white = 0;
+            for (int y = 1; y <= 30; ++y)
+                for (int x = 1; x <= 30; ++x)
+                    white += nearWhite(pixel(topLeft + QPoint(x, y)));
+            const QString where = QStringLiteral("cell (%1, %2)").arg(c).arg(r);
+            if (stars.contains(k)) {
+                if (white < 150)
+                    return where + QStringLiteral(" shows no star (%1 white pixels)").arg(white);
+                for (const QPoint corner :
+                     {QPoint(2, 2), QPoint(29, 2), QPoint(2, 29), QPoint(29, 29)}) {
+                    if (pixel(topLeft + corner) != want)
+                        return where + QStringLiteral(" under its star is %1 at a corner, not %2")
+                                           .arg(hex(pixel(topLeft + corner)), hex(want));
+                }
+            } else {
+                if (pixel(cellCentre(c, r)) != want)
+                    return where +
+                           QStringLiteral(" is %1, not %2 of section %3")
+                               .arg(hex(pixel(cellCentre(c, r))), hex(want), board.cells.at(k));
+                if (white > 0)
+                    return where + QStringLiteral(" shows a star it should not have");
+            }
+        }
+    }
+    return {};
+}
+
+QString TestEndToEnd::paletteMismatch(int n) const
+{
+    for (int r = 0; r < n; ++r)
+        if (pixel(paletteRowCentre(r)) != kSectionColors[r])
+            return QStringLiteral("palette row %1 is %2, not %3")
+                .arg(r)
+                .arg(hex(pixel(paletteRowCentre(r))), hex(kSectionColors[r]));
+    return {};
+}
+
+// The solution list shows text on its first `lines` lines and nothing below them.
+QString TestEndToEnd::listMismatch(int lines) const
+{
+    const int visible = (kListBox.height() - 2) / kListItemHeight;
+    for (int i = 0; i < std::min(lines + 1, visible); ++i) {
+        const int top = kListBox.top() + 1 + kListItemHeight * i;
+        int ink = 0;
+        for (int y = top + 2; y < top + kListItemHeight - 2; ++y)
+            for (int x = kListBox.left() + 2; x < kListBox.right() - 2; ++x)
+                ink += dark(pixel(QPoint(x, y)));
+        if (i < lines && ink == 0)
+            return QStringLiteral("solution list line %1 is empty").arg(i + 1);
+        if (i == lines && ink > 0)
+            return QStringLiteral("solution list has text on line %1, beyond %2 lines")
+                .arg(i + 1)
+                .arg(lines);
+    }
+    return {};
+}
+
+// After a change from oldN to a smaller n: the board ends with its last cell's gray edge at
+// 33n - 1 pixels, the panel shows again where the larger board and palette stood.
+QString TestEndToEnd::refitMismatch(int n, int oldN, QRgb panel) const
+{
+    const int last = kPitch * n - 2;
+    for (const QPoint p : {kBoard + QPoint(last, 16), kBoard + QPoint(16, last)})
+        if (pixel(p) != kCellEdge)
+            return QStringLiteral("the board's last edge is %1 at (%2, %3)")
+                .arg(hex(pixel(p)))
+                .arg(p.x())
+                .arg(p.y());
+    for (const QPoint p : {kBoard + QPoint(last + 1, 16), kBoard + QPoint(16, last + 1)})
+        if (pixel(p) != panel)
+            return QStringLiteral("the board reaches past 33N - 1 pixels at (%1, %2)")
+                .arg(p.x())
+                .arg(p.y());
+    for (int c = 0; c < oldN; ++c)
+        for (int r = 0; r < oldN; ++r)
+            if ((c >= n || r >= n) && pixel(cellCentre(c, r)) != panel)
+                return QStringLiteral("old cell (%1, %2) still shows %3")
+                    .arg(c)
+                    .arg(r)
+                    .arg(hex(pixel(cellCentre(c, r))));
+    if (QString problem = paletteMismatch(n); !problem.isEmpty())
+        return problem;
+    for (int r = n; r < oldN; ++r)
+        if (pixel(paletteRowCentre(r)) != panel)
+            return QStringLiteral("palette row %1 is still shown").arg(r);
+    return {};
+}
+
+QString TestEndToEnd::caseFileMismatch() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("Morvane.ini")));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("the case file is gone");
+    return file.readAll() == m_shippedCaseFile ? QString()
+                                               : QStringLiteral("the case file was rewritten");
+}
+
+// ---- Set-up ----
+
+void TestEndToEnd::initTestCase()
+{
+    QStringList missing;
+    for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xrdb", "import"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            missing << QString::fromLatin1(tool);
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("needs %1 (packages xvfb, xdotool, x11-utils, "
+                                        "x11-xserver-utils, imagemagick)")
+                             .arg(missing.join(QStringLiteral(", ")))));
+    QVERIFY(m_dir.isValid());
+
+    m_cases = readCases(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
+    const auto byName = [this](const QString& name) {
+        const auto it = std::find_if(m_cases.cbegin(), m_cases.cend(),
+                                     [&](const auto& entry) { return entry.first == name; });
+        return it == m_cases.cend() ? Case{} : it->second;
+    };
+    m_default = byName(QStringLiteral("Default"));
+    QVERIFY2(m_default.n >= 2 && m_default.cells.size() == m_default.n * m_default.n,
+             "the shipped case file has no usable case \"Default\"");
+
+    m_xenv = QProcessEnvironment::systemEnvironment();
+    QVERIFY2(startXServer(), "Xvfb did not start on any display from :90 up");
+
+    // The program takes its density from the X resources, as on a desktop.
+    const QString resources = m_dir.filePath(QStringLiteral("Xresources"));
+    {
+        QFile file(resources);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Xft.dpi: 144\n");
+    }
+    int rc = -1;
+    run(QStringLiteral("xrdb"), {QStringLiteral("-nocpp"), QStringLiteral("-merge"), resources},
+        &rc);
+    QCOMPARE(rc, 0);
+
+    // A copy of the program with its own case file, since it writes beside its executable.
+    const QString exe = m_dir.filePath(QStringLiteral("Morvane"));
+    const QString ini = m_dir.filePath(QStringLiteral("Morvane.ini"));
+    QVERIFY(QFile::copy(QStringLiteral(MORVANE_EXE), exe));
+    QVERIFY(QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::copy(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"), ini));
+    QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+    {
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        m_shippedCaseFile = file.readAll();
+    }
+
+    QProcessEnvironment appEnv = m_xenv;
+    for (const char* name : {"QT_QPA_PLATFORM", "QT_FONT_DPI", "QT_SCALE_FACTOR",
+                             "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                             "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME", "WAYLAND_DISPLAY"})
+        appEnv.remove(QString::fromLatin1(name));
+    appEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    appEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    m_app.setProcessEnvironment(appEnv);
+    m_app.setWorkingDirectory(m_dir.path());
+    m_app.setStandardOutputFile(m_dir.filePath(QStringLiteral("morvane.log")));
+    m_app.setStandardErrorFile(m_dir.filePath(QStringLiteral("morvane.log")));
+    m_app.start(exe, {});
+    QVERIFY2(m_app.waitForStarted(10000), "the program did not start");
+
+    rc = -1;
+    const QString found =
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+             QStringLiteral("--name"), QString::fromLatin1(kWindowName)},
+            &rc, 30000);
+    m_window = found.section(QLatin1Char('\n'), 0, 0).trimmed();
+    QVERIFY2(rc == 0 && !m_window.isEmpty(), "the main window did not appear");
+    m_board = m_default;
+}
+
+void TestEndToEnd::init()
+{
+    if (m_broken)
+        QSKIP("an earlier step of the scenario failed");
+}
+
+void TestEndToEnd::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        m_broken = true;
+        m_anyFailure = true;
+    }
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    stopAll();
+    if (m_anyFailure) {
+        m_dir.setAutoRemove(false);
+        qInfo("screenshots and logs kept in %s", qPrintable(m_dir.path()));
+    }
+}
+
+// ---- The scenario ----
+
+void TestEndToEnd::windowOpensCentredAtDesignSize()
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), m_window});
+    const auto field = [&](const QString& name) {
+        const qsizetype at = info.indexOf(name + QLatin1Char(':'));
+        return at < 0 ? -1
+                      : info.mid(at + name.size() + 1)
+                            .section(QLatin1Char('\n'), 0, 0)
+                            .trimmed()
+                            .toInt();
+    };
+    QCOMPARE(field(QStringLiteral("Width")), kClientWidth);
+    QCOMPARE(field(QStringLiteral("Height")), kClientHeight);
+    QVERIFY(std::abs(field(QStringLiteral("Absolute upper-left X")) -
+                     (kScreenWidth - kClientWidth) / 2) <= 1);
+    QVERIFY(std::abs(field(QStringLiteral("Absolute upper-left Y")) -
+                     (kScreenHeight - kClientHeight) / 2) <= 1);
+    QVERIFY(grab());
+    QCOMPARE(m_shot.size(), QSize(kClientWidth, kClientHeight));
+}
+
+void TestEndToEnd::boardShowsDefaultSections()
+{
+    if (!waitUntil(QStringLiteral("default-board"), [&] {
+            QString problem = boardMismatch(m_default, {});
+            return problem.isEmpty() ? paletteMismatch(m_default.n) : problem;
+        }))
+        QFAIL(qPrintable(m_failure));
+}
+
+void TestEndToEnd::leftClickPaintsChosenColour()
+{
+    // Two cells in two colours; the second lies off the diagonal, so a swapped column and row
+    // would paint another cell.
+    const struct
+    {
+        int paletteRow, c, r;
+    } paints[] = {{2, 0, 0}, {7, 6, 1}};
+    for (const auto& paint : paints) {
+        const QRgb colour = kSectionColors[paint.paletteRow];
+        click(paletteRowCentre(paint.paletteRow));
+        if (!waitUntil(QStringLiteral("palette-pick"), [&] {
+                return pixel(kCurrentColorCentre) == colour
+                           ? QString()
+                           : QStringLiteral("the current colour shows %1, not %2")
+                                 .arg(hex(pixel(kCurrentColorCentre)), hex(colour));
+            }))
+            QFAIL(qPrintable(m_failure));
+        // The program reads the pointer when it handles the release, so the pointer stays on
+        // the cell until the paint shows.
+        click(cellCentre(paint.c, paint.r));
+        m_board.cells[paint.c * m_board.n + paint.r] = QChar('A' + paint.paletteRow);
+        if (!waitUntil(QStringLiteral("paint"), [&] { return boardMismatch(m_board, {}); }))
+            QFAIL(qPrintable(m_failure));
+    }
+    QVERIFY2(caseFileMismatch().isEmpty(), "painting wrote the case file");
+}
+
+void TestEndToEnd::rightClickPutsStar()
+{
+    const int c = 3;
+    const int r = 2;
+    click(cellCentre(c, r), 3);
+    m_stars = {c * m_board.n + r};
+    if (!waitUntil(QStringLiteral("hand-star"), [&] { return boardMismatch(m_board, m_stars); }))
+        QFAIL(qPrintable(m_failure));
+}
+
+void TestEndToEnd::reloadWithoutSavingRestoresStoredCase()
+{
+    click(kResetBtn.center());
+    // The painted board is unsaved, so the reload first offers to save it.
+    if (!answerNo(QStringLiteral("reload")))
+        QFAIL(qPrintable(m_failure));
+    m_board = m_default;
+    m_stars.clear();
+    if (!waitUntil(QStringLiteral("reloaded-board"), [&] { return boardMismatch(m_board, {}); }))
+        QFAIL(qPrintable(m_failure));
+    QVERIFY2(caseFileMismatch().isEmpty(), "answering No still saved the case");
+}
+
+void TestEndToEnd::searchListsSolutionsAndSummary()
+{
+    const auto solutions = solve(m_default);
+    QVERIFY2(!solutions.empty(), "the case \"Default\" has no solution to show");
+    click(kWirthBtn.center());
+    // One line per solution, then the summary line.
+    const int lines = static_cast<int>(solutions.size()) + 1;
+    if (!waitUntil(QStringLiteral("solution-list"), [&] { return listMismatch(lines); }))
+        QFAIL(qPrintable(m_failure));
+}
+
+void TestEndToEnd::clickedSolutionShowsItsStars()
+{
+    const std::vector<int> first = solve(m_default).front();
+    QSet<int> stars;
+    for (int c = 0; c < m_board.n; ++c)
+        stars.insert(c * m_board.n + first[static_cast<size_t>(c)]);
+    click(QPoint(kListBox.center().x(), kListBox.top() + 1 + kListItemHeight / 2));
+    // The stars come after a one-second pause.
+    if (!waitUntil(
+            QStringLiteral("shown-solution"), [&] { return boardMismatch(m_board, stars); }, 8000))
+        QFAIL(qPrintable(m_failure));
+    m_stars = stars;
+
+    // A picture of the window at work, with the pointer out of the way.
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
+         QString::number(kRestingPlace.x()), QString::number(kRestingPlace.y())});
+    QThread::msleep(500);
+    if (!waitUntil(QStringLiteral("shown-solution-still"),
+                   [&] { return boardMismatch(m_board, m_stars); }))
+        QFAIL(qPrintable(m_failure));
+    QVERIFY(m_shot.save(QStringLiteral("/tmp/morvane-e2e.png")));
+}
+
+void TestEndToEnd::pickedCaseRefitsBoardAndPalette()
+{
+    // A smaller board than the one shown, so the refit must also give back the pixels it used.
+    const auto it = std::find_if(m_cases.cbegin(), m_cases.cend(), [&](const auto& entry) {
+        return entry.second.n >= 2 && entry.second.n < m_default.n &&
+               entry.second.cells.size() == entry.second.n * entry.second.n;
+    });
+    QVERIFY2(it != m_cases.cend(), "the shipped case file has no case smaller than \"Default\"");
+    const int index = static_cast<int>(it - m_cases.cbegin());
+    const Case picked = it->second;
+    const QRgb panel = pixel(kBarePanel);
+
+    click(kCaseInBox.center());
+    QString popup;
+    QVERIFY2(waitForWindow("--class", kProgramClass, popup, 5000),
+             "the case list did not drop down");
+    QThread::msleep(200); // the list takes the keyboard once it is up
+    QStringList keys{QStringLiteral("Home")};
+    for (int i = 0; i < index; ++i)
+        keys << QStringLiteral("Down");
+    keys << QStringLiteral("Return");
+    key(keys);
+    // A load leaves the painted mark set, so this load offers to save as well.
+    if (!answerNo(QStringLiteral("pick-case")))
+        QFAIL(qPrintable(m_failure));
+
+    m_board = picked;
+    m_stars.clear();
+    const int n = picked.n;
+    const int oldN = m_default.n;
+    if (!waitUntil(QStringLiteral("picked-case"), [&] {
+            QString problem = boardMismatch(m_board, {});
+            return problem.isEmpty() ? refitMismatch(n, oldN, panel) : problem;
+        }))
+        QFAIL(qPrintable(m_failure));
+    QVERIFY2(caseFileMismatch().isEmpty(), "answering No still saved the case");
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_e2e.moc"
