@@ -18,7 +18,15 @@ void Tflist::CountChange(QObject* /*Sender*/)
             toolkit::MsgDlgType::mtConfirmation,
             {toolkit::MsgDlgBtn::mbYes, toolkit::MsgDlgBtn::mbNo, toolkit::MsgDlgBtn::mbCancel})) {
         case toolkit::ModalResult::mrYes:
-            SaveCase(); // the board at its old size, before anything is resized
+            // The board at its old size, before anything is resized. When that fails, the
+            // size stays, and so must the number shown: a later load of a case of that number
+            // would otherwise find nothing to change and leave the grids unfitted.
+            try {
+                SaveCase();
+            } catch (...) {
+                StarCountSpin->SetValue(StarCount);
+                throw;
+            }
             break;
         case toolkit::ModalResult::mrNo:
             break;

@@ -19,8 +19,8 @@ inline constexpr std::array<QRgb, 10> SectionColors = {
     0x000080, // J navy
 };
 
-// A case file can put any character into a cell; those outside "A" to "J" show in the
-// window colour, like an unpainted cell.
+// A case file can put any character into a cell; those outside "A" to "J" show white, like
+// the unpainted cells of a case that has no "Cells".
 inline QColor SectionColor(QChar letter)
 {
     const int index = letter.unicode() - 'A';

@@ -400,8 +400,6 @@ void TestHandPlay::congratulationStaysWhileItsBoxHasTheFocus()
 
     QCOMPARE(dialogs.Texts(), QStringList{kCongratulation});
     // Another window taking the focus is not leaving the board: the bar keeps its news.
-    QEXPECT_FAIL("", "the board's exit event also fires when another window is activated",
-                 Continue);
     QCOMPARE(form.MsgBar->Caption(), kCongratulation);
     QCOMPARE(form.MsgBar->FontColor(), kGreen);
     QVERIFY(form.MsgBar->FontBold());

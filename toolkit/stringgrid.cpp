@@ -14,8 +14,7 @@ namespace {
 constexpr int kPitch = StringGrid::kDefaultCellSize + 1; // a cell and its grid line
 } // namespace
 
-StringGrid::StringGrid(QWidget* parent)
-    : QWidget(parent), m_cells(kMaxStored * kMaxStored)
+StringGrid::StringGrid(QWidget* parent) : QWidget(parent), m_cells(kMaxStored * kMaxStored)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -250,9 +249,14 @@ void StringGrid::focusOutEvent(QFocusEvent* event)
 {
     updateCell(m_col, m_row);
     QWidget::focusOutEvent(event);
+    // Leaving means going on to another control of the window. Another window or a box taking
+    // the focus, a popup opening, or the window closing is no exit: the focus comes back here,
+    // or the window and its handlers are on their way out.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
     if (OnExit)
         OnExit();
 }
 
 } // namespace toolkit
-

@@ -15,7 +15,11 @@ namespace toolkit {
 class StringGrid : public QWidget
 {
   public:
-    enum class BorderStyle { bsNone, bsSingle };
+    enum class BorderStyle
+    {
+        bsNone,
+        bsSingle
+    };
     struct DrawState
     {
         bool selected = false;
@@ -55,7 +59,8 @@ class StringGrid : public QWidget
     MouseUpHandler OnMouseUp;
     // A click on a cell, or the current cell moved by the keyboard.
     std::function<void()> OnClick;
-    // The keyboard focus left the grid.
+    // The keyboard focus left the grid for another control of its window; not when another
+    // window, a box or a popup takes it, nor when the window closes.
     std::function<void()> OnExit;
 
     // The text of a cell; empty outside the stored cells. Writing repaints that cell only.
@@ -70,7 +75,10 @@ class StringGrid : public QWidget
     // The cell under a point in client pixels; both -1 when the point lies in no cell.
     void MouseToCell(int x, int y, int& col, int& row) const;
     // Screen pixels to the grid's client pixels.
-    QPoint ScreenToClient(const QPoint& screen) const { return mapFromGlobal(screen) - clientOrigin(); }
+    QPoint ScreenToClient(const QPoint& screen) const
+    {
+        return mapFromGlobal(screen) - clientOrigin();
+    }
     // A cell's rectangle in client pixels, without its grid lines.
     QRect CellRect(int col, int row) const;
 
