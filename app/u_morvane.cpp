@@ -19,9 +19,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
+// One memo line per source line.
+// clang-format off
 const QStringList kMemo1Lines = {
     "Morvane puts a twist on the classic Eight Queens problem: place eight queens on",
     "an 8x8 chessboard so that no queen threatens another, a queen moving any number",
@@ -75,6 +78,7 @@ const QStringList kMemo4Lines = {
     "your \"solution\" when N stars have been ",
     "entered.",
 };
+// clang-format on
 
 const QString kCreditLine =
     QStringLiteral("Morvane is free software, written in C++ with Qt. Enjoy the puzzles!");
@@ -150,8 +154,8 @@ void Tflist::CreateControls()
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(Label1, 51, 636, 330, 76);
-    Label1->SetCaption(
-        QStringLiteral("LOAD A CASE: Use dropdown list below, click a case to select and load it."));
+    Label1->SetCaption(QStringLiteral(
+        "LOAD A CASE: Use dropdown list below, click a case to select and load it."));
 
     // Never seen on the form (Memo4 covers it); it is the source of the board's star.
     StarImage = new toolkit::Image(Panel1);
@@ -247,9 +251,9 @@ void Tflist::CreateControls()
     StaticText2->SetCaption(kCreditLine);
 
     // Only these take the focus, in this order; labels and static texts take none.
-    const QList<QWidget*> tabOrder = {WirthBtn, ListBox1, StringGrid2, Memo1,
-                                      StarCountSpin, SaveBtn, ColorGrid, Memo2,
-                                      CaseInBox, Memo3, Memo4, ResettBtn};
+    const QList<QWidget*> tabOrder = {WirthBtn,      ListBox1, StringGrid2, Memo1,
+                                      StarCountSpin, SaveBtn,  ColorGrid,   Memo2,
+                                      CaseInBox,     Memo3,    Memo4,       ResettBtn};
     for (QWidget* w : tabOrder)
         w->setFocusPolicy(Qt::StrongFocus);
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
@@ -292,11 +296,15 @@ void Tflist::showEvent(QShowEvent* event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    // Centred on the desktop when first shown.
+    // Centred on the desktop when first shown: the frame, not just the client area. The frame's
+    // position is also handed to the native window, so that a window system which keeps client
+    // areas on screen does not shift a window larger than the screen off centre.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
+        if (QWindow* native = windowHandle())
+            native->setFramePosition(frame.topLeft());
     }
 }
 

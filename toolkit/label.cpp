@@ -39,6 +39,15 @@ void Label::fit()
     if (!AutoSize)
         return;
     if (wordWrap()) {
+        // Qt measures a text a few pixels wider than the layout's figures allow for, which
+        // would push the last word of a one-line caption onto a second line; widen instead.
+        const int oneLine = heightForWidth(QWIDGETSIZE_MAX);
+        const int limit = width() * 105 / 100;
+        int w = width();
+        while (heightForWidth(w) > oneLine && w < limit)
+            ++w;
+        if (heightForWidth(w) == oneLine)
+            resize(w, height());
         resize(width(), heightForWidth(width()));
         return;
     }
