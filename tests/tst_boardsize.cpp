@@ -4,6 +4,7 @@
 #include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"
+#include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
 #include "toolkit/inifile.h"
 #include "toolkit/listbox.h"
@@ -134,14 +135,6 @@ void VerifyFitted(Tflist& form, int n)
     QCOMPARE(form.ColorGrid->size(), n == 1 ? QSize(33, 33) : QSize(33, 33 * n + 3));
 }
 
-void ShowAndActivate(QWidget& window)
-{
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
-
 } // namespace
 
 class TestBoardSize : public QObject
@@ -250,7 +243,7 @@ void TestBoardSize::cancelKeepsBoardAndPutsNumberBack()
     const std::shared_ptr<int> runs = CountRuns(form);
 
     if (how == QLatin1String("typed")) {
-        ShowAndActivate(form);
+        QVERIFY(ShowAndActivate(form));
         form.StarCountSpin->setFocus();
         form.StarCountSpin->selectAll();
         QTest::keyClicks(form.StarCountSpin, QStringLiteral("9"));
@@ -457,7 +450,7 @@ void TestBoardSize::typedTextAppliesOnlyWhenCommitted()
     FakeDialogs dialogs;
     Tflist form;
     TflistProbe p(form);
-    ShowAndActivate(form);
+    QVERIFY(ShowAndActivate(form));
     form.StarCountSpin->setFocus();
     QVERIFY(form.StarCountSpin->hasFocus());
     const std::shared_ptr<int> runs = CountRuns(form);

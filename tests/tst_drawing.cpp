@@ -6,6 +6,7 @@
 #include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"
+#include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
 #include "toolkit/label.h"
 #include "toolkit/scaling.h"
@@ -91,14 +92,6 @@ QString CheckCell(const QImage& board, int col, int row, QRgb fill, QRgb edge)
     return {};
 }
 
-void ShowAndActivate(QWidget& window)
-{
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
-
 } // namespace
 
 class TestDrawing : public QObject
@@ -169,7 +162,7 @@ void TestDrawing::boardCellsShowSectionColourAndGrayEdge()
     CaseFolder folder(DefaultCase(4, kFourByFour));
     FakeDialogs dialogs;
     Tflist form;
-    ShowAndActivate(form);
+    QVERIFY(ShowAndActivate(form));
 
     const QImage board = Render(form.StringGrid2);
     QCOMPARE(board.size(), QSize(131, 131));
@@ -202,7 +195,7 @@ void TestDrawing::gridLinesRunBetweenCells()
     QPalette colours = form.StringGrid2->palette();
     colours.setColor(QPalette::Base, window);
     form.StringGrid2->setPalette(colours);
-    ShowAndActivate(form);
+    QVERIFY(ShowAndActivate(form));
 
     const QImage board = Render(form.StringGrid2);
     // Crossings included; the cells' own edges stay gray.
@@ -223,7 +216,7 @@ void TestDrawing::boardBeyondItsCellsShowsWindowColour()
     CaseFolder folder(DefaultCase(1, QStringLiteral("D")));
     FakeDialogs dialogs;
     Tflist form;
-    ShowAndActivate(form);
+    QVERIFY(ShowAndActivate(form));
 
     const QImage board = Render(form.StringGrid2);
     QVERIFY(board.width() > 100 && board.height() > 100);
@@ -244,7 +237,7 @@ void TestDrawing::starredCellShowsWhiteStarOverSection()
     Tflist form;
     TflistProbe p(form);
     p.SetBoard(QStringLiteral("ABCDEFGHIJC*BCDEF")); // cell (2, 2) is a starred C
-    ShowAndActivate(form);
+    QVERIFY(ShowAndActivate(form));
 
     const QImage starred = Render(form.StringGrid2).copy(2 * kPitch, 2 * kPitch, 32, 32);
     const QRgb red = Colour(QLatin1Char('C'));
@@ -299,7 +292,7 @@ void TestDrawing::cellWithoutSectionLetterDrawsWhite()
     FakeDialogs dialogs;
     Tflist form;
     form.StringGrid2->SetCells(1, 0, text);
-    ShowAndActivate(form);
+    QVERIFY(ShowAndActivate(form));
 
     const QImage board = Render(form.StringGrid2);
     QString fault = CheckCell(board, 1, 0, kWhite, kGray);
@@ -329,7 +322,7 @@ void TestDrawing::paletteShowsFirstNColoursFromTop()
     FakeDialogs dialogs;
     Tflist form;
     form.StarCountSpin->SetValue(n);
-    ShowAndActivate(form);
+    QVERIFY(ShowAndActivate(form));
 
     QCOMPARE(form.ColorGrid->RowCount(), n);
     const QImage palette = Render(form.ColorGrid);
@@ -353,7 +346,7 @@ void TestDrawing::paletteMarksCurrentRowOnlyWhileFocused()
     CaseFolder folder(DefaultCase(4, kFourByFour));
     FakeDialogs dialogs;
     Tflist form;
-    ShowAndActivate(form);
+    QVERIFY(ShowAndActivate(form));
 
     const int row = 2;
     const QPoint inRow(kPaletteBorder + 14, kPaletteBorder + row * kPitch + 16);
@@ -393,7 +386,7 @@ void TestDrawing::boardNeverShowsFocusMark()
     CaseFolder folder(DefaultCase(4, kFourByFour));
     FakeDialogs dialogs;
     Tflist form;
-    ShowAndActivate(form);
+    QVERIFY(ShowAndActivate(form));
 
     form.WirthBtn->setFocus();
     const QImage unfocused = OnScreen(form.StringGrid2);
@@ -414,7 +407,7 @@ void TestDrawing::onlyMovingToAnotherControlLeavesTheBoard()
     auto form = std::make_unique<Tflist>();
     TflistProbe p(*form);
     p.Modified() = true; // ten sections on a 4 x 4 board: leaving the board complains
-    ShowAndActivate(*form);
+    QVERIFY(ShowAndActivate(*form));
     form->StringGrid2->setFocus();
     QVERIFY(form->StringGrid2->hasFocus());
     const QString bar = form->MsgBar->Caption();
@@ -422,9 +415,9 @@ void TestDrawing::onlyMovingToAnotherControlLeavesTheBoard()
     // Another window taking the focus, and the board getting it back, is no exit.
     QWidget other;
     other.setGeometry(0, 0, 100, 100);
-    ShowAndActivate(other);
+    QVERIFY(ShowAndActivate(other));
     QVERIFY(!form->StringGrid2->hasFocus());
-    ShowAndActivate(*form);
+    QVERIFY(ShowAndActivate(*form));
     QVERIFY(form->StringGrid2->hasFocus());
     QVERIFY(dialogs.shown.isEmpty());
     QCOMPARE(form->MsgBar->Caption(), bar);

@@ -79,19 +79,6 @@ void showAndActivate(QWidget& window)
 }
 
 // The scripted boxes, with something done while a box is open.
-class HookedDialogs : public FakeDialogs
-{
-  public:
-    std::function<void(const toolkit::BoxRequest&)> onShow;
-
-    toolkit::BoxAnswer Run(const toolkit::BoxRequest& request) override
-    {
-        if (onShow)
-            onShow(request);
-        return FakeDialogs::Run(request);
-    }
-};
-
 // The bar as it looked at one moment.
 struct Bar
 {
@@ -188,12 +175,12 @@ void TestHandPlay::checkReportsFirstBrokenRuleOrProgress()
     QFETCH(bool, bold);
 
     CaseFolder folder(defaultCase(5, kFive));
-    HookedDialogs dialogs;
+    FakeDialogs dialogs;
     Tflist form;
     TflistProbe p(form);
     p.SetBoard(board);
     QList<Bar> barAtBox;
-    dialogs.onShow = [&](const toolkit::BoxRequest&) { barAtBox << barOf(form); };
+    dialogs.OnShow = [&](const toolkit::BoxRequest&) { barAtBox << barOf(form); };
     const bool solution = text == kCongratulation;
     if (solution)
         dialogs.Ok();
@@ -381,12 +368,12 @@ void TestHandPlay::releaseOutsideBoardOnlyClears()
 void TestHandPlay::congratulationStaysWhileItsBoxHasTheFocus()
 {
     CaseFolder folder(defaultCase(1, QStringLiteral("A")));
-    HookedDialogs dialogs;
+    FakeDialogs dialogs;
     Tflist form;
     TflistProbe p(form);
     showAndActivate(form);
     // A box is a window of its own: while it is open the main window is not active.
-    dialogs.onShow = [&](const toolkit::BoxRequest&) {
+    dialogs.OnShow = [&](const toolkit::BoxRequest&) {
         QWidget box;
         box.resize(200, 100);
         showAndActivate(box);

@@ -113,19 +113,6 @@ void programStar(Tflist& form, int col, int row)
 }
 
 // The scripted boxes, with something done while a box is open.
-class HookedDialogs : public FakeDialogs
-{
-  public:
-    std::function<void(const toolkit::BoxRequest&)> onShow;
-
-    toolkit::BoxAnswer Run(const toolkit::BoxRequest& request) override
-    {
-        if (onShow)
-            onShow(request);
-        return FakeDialogs::Run(request);
-    }
-};
-
 enum Outcome
 {
     Paint,
@@ -418,13 +405,13 @@ void TestPainting::leftClickClearsThenPaints()
 void TestPainting::paintsCellUnderPointerAtReleaseNotAfterQuestion()
 {
     CaseFolder folder(defaultCase(5, kFive));
-    HookedDialogs dialogs;
+    FakeDialogs dialogs;
     Tflist form;
     TflistProbe p(form);
     choosePaletteRow(form, 2); // "C"
     clickCell(form, p, 4, 4, Qt::RightButton);
     // The user moves the pointer onto another cell to answer the question.
-    dialogs.onShow = [&](const toolkit::BoxRequest&) {
+    dialogs.OnShow = [&](const toolkit::BoxRequest&) {
         QCursor::setPos(form.StringGrid2->mapToGlobal(p.CellCentre(3, 0)));
     };
     dialogs.Answer(toolkit::ModalResult::mrYes);

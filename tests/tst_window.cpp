@@ -3,6 +3,7 @@
 #include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"
+#include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
 
 #include "app/u_morvane.h"
@@ -103,12 +104,6 @@ QString nameOf(const Tflist& f, const QWidget* w)
 QStringList lines(const QPlainTextEdit* memo)
 {
     return memo->toPlainText().split(QLatin1Char('\n'));
-}
-
-bool showActive(Tflist& form)
-{
-    form.show();
-    return QTest::qWaitForWindowActive(&form);
 }
 
 // Palette changes as they are sent, so the colours a control had before start-up finished
@@ -302,7 +297,7 @@ void TestWindow::stackingFollowsCreationOrder()
     QCOMPARE(stacked, expected);
 
     // The star picture is a hidden source: Memo4 lies over it wherever it is.
-    QVERIFY(showActive(w.form));
+    QVERIFY(ShowAndActivate(w.form));
     QVERIFY(w.form.Memo4->geometry().contains(w.form.StarImage->geometry()));
     for (const QPoint& corner :
          {w.form.StarImage->geometry().topLeft(), w.form.StarImage->geometry().center(),
@@ -415,7 +410,7 @@ void TestWindow::textColoursAndPointers()
 void TestWindow::tabWalksTheControlsInOrder()
 {
     Window w;
-    QVERIFY(showActive(w.form));
+    QVERIFY(ShowAndActivate(w.form));
     const QStringList order = {
         "WirthBtn",  "ListBox1", "StringGrid2", "Memo1", "StarCountSpin", "SaveBtn",
         "ColorGrid", "Memo2",    "CaseInBox",   "Memo3", "Memo4",         "ResettBtn",
@@ -543,7 +538,7 @@ void TestWindow::typingIntoMemos()
     const QStringList before = rest();
     const QString text = memo->toPlainText();
 
-    QVERIFY(showActive(w.form));
+    QVERIFY(ShowAndActivate(w.form));
     memo->setFocus(Qt::MouseFocusReason);
     memo->moveCursor(QTextCursor::End);
     QTest::keyClicks(memo, QStringLiteral("typed 7*"));
@@ -566,7 +561,7 @@ void TestWindow::onlySolutionListHasHint()
     QVERIFY(w.form.toolTip().isEmpty());
 
     // Resting the pointer on the list, whose rows have no hints of their own, shows it.
-    QVERIFY(showActive(w.form));
+    QVERIFY(ShowAndActivate(w.form));
     QWidget* viewport = w.form.ListBox1->viewport();
     const QPoint at(10, 10);
     QHelpEvent rest(QEvent::ToolTip, at, viewport->mapToGlobal(at));

@@ -28,6 +28,8 @@ FakeDialogs& FakeDialogs::AnswerText(const QString& text)
 toolkit::BoxAnswer FakeDialogs::Run(const toolkit::BoxRequest& request)
 {
     shown.append(request);
+    if (OnShow)
+        OnShow(request);
     if (m_answers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected box \"%1\": %2")
                                     .arg(request.caption, request.text)),

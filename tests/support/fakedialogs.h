@@ -7,6 +7,8 @@
 #include <QList>
 #include <QQueue>
 
+#include <functional>
+
 class FakeDialogs : public toolkit::DialogService
 {
   public:
@@ -19,6 +21,10 @@ class FakeDialogs : public toolkit::DialogService
     FakeDialogs& Ok() { return Answer(toolkit::ModalResult::mrOk); }
 
     toolkit::BoxAnswer Run(const toolkit::BoxRequest& request) override;
+
+    // Runs as each box is shown, before it is answered: a test can act as the user would while
+    // the box is open (move the pointer, look at the window).
+    std::function<void(const toolkit::BoxRequest&)> OnShow;
 
     // Every box shown so far.
     QList<toolkit::BoxRequest> shown;
