@@ -6,18 +6,58 @@
 #include "toolkit/listbox.h"
 #include "toolkit/stringgrid.h"
 
-#include <QSet>
-
+#include <bitset>
+#include <cstdint>
 #include <cstdlib>
+
+namespace {
+
+constexpr int kMaxN = 10;
+
+// The section of each board cell, read from the grid once when a search starts. The section test
+// runs on every full placement (479,306 of them at N = 10) and the grid hands out a copy of a
+// cell's text on every read; the board cannot change while the search runs. Each distinct first
+// character gets a number of its own, letters A to J or not, so a set of sections is a bitset.
+struct SectionTable
+{
+    std::uint8_t id[kMaxN][kMaxN]{}; // [column][row], both from 0
+
+    void Read(const toolkit::StringGrid& grid, int n)
+    {
+        QChar seen[kMaxN * kMaxN];
+        int distinct = 0;
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r) {
+                const QString s = grid.Cells(c, r);
+                const QChar letter = s.isEmpty() ? QChar() : s.at(0);
+                int k = 0;
+                while (k < distinct && seen[k] != letter)
+                    ++k;
+                if (k == distinct)
+                    seen[distinct++] = letter;
+                id[c][r] = static_cast<std::uint8_t>(k);
+            }
+    }
+};
+
+// One search runs at a time, on the one user-interface thread.
+SectionTable sections;
+
+} // namespace
 
 void Tflist::WirthBtnClick(QObject* /*Sender*/)
 {
     if (!CheckColorCount())
         return;
+    // RowFree and StarRow hold ten entries; the board never has more, the load and the spin
+    // edit see to that.
+    if (StarCount < 1 || StarCount > kMaxN)
+        return;
     toolkit::ListItems& items = ListBox1->Items();
     // The view learns of the lines once, when the search is over.
     items.BeginUpdate();
     InitSearch();
+    sections.Read(*StringGrid2, StarCount);
     PlaceColumn(1);
     const int count = items.Count();
     if (count == 0)
@@ -69,22 +109,19 @@ bool Tflist::NotAdjacent(int K, int R) const
 
 bool Tflist::SectionsDistinct() const
 {
-    // Any first character is a section of its own, letters A to J or not.
-    QChar seen[10];
+    std::bitset<kMaxN * kMaxN> seen;
     for (int k = 1; k <= StarCount; ++k) {
-        const QString s = StringGrid2->Cells(k - 1, StarRow[static_cast<size_t>(k)] - 1);
-        const QChar letter = s.isEmpty() ? QChar() : s.at(0);
-        for (int j = 0; j < k - 1; ++j)
-            if (seen[j] == letter)
-                return false;
-        seen[k - 1] = letter;
+        const std::uint8_t id = sections.id[k - 1][StarRow[static_cast<size_t>(k)] - 1];
+        if (seen[id])
+            return false;
+        seen[id] = true;
     }
     return true;
 }
 
 void Tflist::RecordSolution()
 {
-    char line[10];
+    char line[kMaxN];
     for (int k = 1; k <= StarCount; ++k)
         line[k - 1] = static_cast<char>('0' + StarRow[static_cast<size_t>(k)] % 10);
     ListBox1->Items().Add(line, StarCount);

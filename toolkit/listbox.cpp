@@ -1,19 +1,24 @@
-// The compact list model and its view.
+// The compact list model and its view: rows of one height, one selected line, the click raised
+// for the user's selections only.
 #include "toolkit/listbox.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 namespace toolkit {
+
+// ---- ListItems ----
 
 QString ListItems::Strings(int index) const
 {
     if (index < 0 || index >= Count())
         return {};
-    const quint32 begin = m_starts[static_cast<size_t>(index)];
-    const quint32 end = index + 1 < Count() ? m_starts[static_cast<size_t>(index) + 1]
-                                            : static_cast<quint32>(m_text.size());
-    return QString::fromLatin1(m_text.constData() + begin, static_cast<qsizetype>(end - begin));
+    const size_t i = static_cast<size_t>(index);
+    const quint32 begin = m_starts[i];
+    const quint32 end =
+        i + 1 < m_starts.size() ? m_starts[i + 1] : static_cast<quint32>(m_text.size());
+    return QString::fromLatin1(m_text.data() + begin, static_cast<qsizetype>(end - begin));
 }
 
 void ListItems::Add(const QString& line)
@@ -22,23 +27,13 @@ void ListItems::Add(const QString& line)
     Add(bytes.constData(), static_cast<int>(bytes.size()));
 }
 
-void ListItems::Add(const char* line, int length)
-{
-    const int row = Count();
-    if (!m_updating)
-        beginInsertRows({}, row, row);
-    m_starts.push_back(static_cast<quint32>(m_text.size()));
-    m_text.append(line, length);
-    if (!m_updating)
-        endInsertRows();
-}
-
 void ListItems::Clear()
 {
     if (!m_updating)
         beginResetModel();
-    m_text.clear();
-    m_starts.clear();
+    // The memory goes back: a list of half a million lines need not outlive its use.
+    std::vector<char>().swap(m_text);
+    std::vector<quint32>().swap(m_starts);
     if (!m_updating)
         endResetModel();
 }
@@ -51,16 +46,13 @@ void ListItems::BeginUpdate()
 
 void ListItems::EndUpdate()
 {
-    if (m_updating > 0 && --m_updating == 0) {
-        m_text.squeeze();
-        m_starts.shrink_to_fit();
+    if (m_updating > 0 && --m_updating == 0)
         endResetModel();
-    }
 }
 
 size_t ListItems::MemoryBytes() const
 {
-    return static_cast<size_t>(m_text.capacity()) + m_starts.capacity() * sizeof(quint32);
+    return m_text.capacity() + m_starts.capacity() * sizeof(quint32);
 }
 
 int ListItems::rowCount(const QModelIndex& parent) const
@@ -75,8 +67,10 @@ QVariant ListItems::data(const QModelIndex& index, int role) const
     return Strings(index.row());
 }
 
+// ---- ListBox ----
+
 namespace {
-// Every row the same height, as the list's item height says.
+// Every row as high as the list's item height says.
 class FixedHeightDelegate : public QStyledItemDelegate
 {
   public:
@@ -97,42 +91,106 @@ class FixedHeightDelegate : public QStyledItemDelegate
 ListBox::ListBox(QWidget* parent) : QListView(parent), m_items(this)
 {
     setModel(&m_items);
+    // One row height for all: the view lays out half a million rows without asking each one.
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setItemDelegate(new FixedHeightDelegate(m_itemHeight, this));
-    connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid() && OnClick)
-            OnClick();
-    });
 }
 
 int ListBox::ItemIndex() const
 {
-    const QModelIndex current = currentIndex();
-    return current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void ListBox::SetItemIndex(int index)
 {
     if (index < 0 || index >= m_items.Count()) {
         clearSelection();
-        setCurrentIndex({});
         return;
     }
-    setCurrentIndex(m_items.index(index));
+    select(index);
 }
 
 void ListBox::SetItemHeight(int height)
 {
-    m_itemHeight = height;
+    m_itemHeight = std::max(1, height);
     doItemsLayout();
+}
+
+QRect ListBox::ItemRect(int index) const
+{
+    return visualRect(m_items.index(index));
+}
+
+int ListBox::ItemAtPos(const QPoint& pos) const
+{
+    const QModelIndex at = indexAt(pos);
+    return at.isValid() ? at.row() : -1;
+}
+
+void ListBox::select(int index)
+{
+    const QModelIndex at = m_items.index(index);
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+    scrollTo(at);
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = false;
+    if (event->button() != Qt::LeftButton)
+        return; // only the left button selects
+    const int index = ItemAtPos(event->position().toPoint());
+    if (index < 0)
+        return;
+    select(index);
+    m_pressed = true;
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The first click of the pair has shown the line; the second adds nothing.
+    if (event->button() == Qt::LeftButton && ItemAtPos(event->position().toPoint()) == ItemIndex())
+        return;
+    mousePressEvent(event);
+}
+
+void ListBox::mouseMoveEvent(QMouseEvent* /*event*/)
+{
+    // Dragging does not move the selection: the line pressed is the line shown.
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return;
+    // A press on a line selected it: the click follows wherever the button comes up, so a
+    // selection by mouse is never left without its click.
+    m_pressed = false;
+    if (ItemIndex() >= 0 && OnClick)
+        OnClick();
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event)
 {
     const int before = ItemIndex();
-    QListView::keyPressEvent(event);
+    const bool moving = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
+                        event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    if (moving && before < 0 && m_items.Count() > 0 &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // With no line selected, the moving keys start at the first line.
+        select(0);
+        event->accept();
+    } else {
+        QListView::keyPressEvent(event);
+        // The view moves its current line; the selected line follows it.
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && !selectionModel()->isSelected(current))
+            selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+    }
     if (ItemIndex() != before && ItemIndex() >= 0 && OnClick)
         OnClick();
 }

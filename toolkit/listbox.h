@@ -1,9 +1,9 @@
-// A list box for very long lists of short lines: a list view with uniform rows over a model
-// that keeps all lines in one text buffer, so half a million lines cost a few megabytes.
+// A list box for very long lists of short lines: a list view with rows of one height over a
+// model of our own that keeps every line in one text buffer, so half a million lines cost a few
+// megabytes and are shown in one step.
 #pragma once
 
 #include <QAbstractListModel>
-#include <QByteArray>
 #include <QListView>
 
 #include <functional>
@@ -12,17 +12,27 @@
 namespace toolkit {
 
 // The lines of a ListBox. Between BeginUpdate and EndUpdate the view is not told of changes;
-// EndUpdate shows the whole list at once.
+// EndUpdate shows the whole list at once, with no line selected.
 class ListItems : public QAbstractListModel
 {
   public:
     using QAbstractListModel::QAbstractListModel;
 
     int Count() const { return static_cast<int>(m_starts.size()); }
+    // The line's text; empty outside the list.
     QString Strings(int index) const;
     void Add(const QString& line);
-    // Adds a line of Latin-1 bytes without building a QString.
-    void Add(const char* line, int length);
+    // Adds a line of Latin-1 bytes without building a QString; inline, since a search adds
+    // half a million lines in one update.
+    void Add(const char* line, int length)
+    {
+        if (!m_updating)
+            beginInsertRows({}, Count(), Count());
+        m_starts.push_back(static_cast<quint32>(m_text.size()));
+        m_text.insert(m_text.end(), line, line + length);
+        if (!m_updating)
+            endInsertRows();
+    }
     void Clear();
     void BeginUpdate();
     void EndUpdate();
@@ -34,8 +44,8 @@ class ListItems : public QAbstractListModel
     QVariant data(const QModelIndex& index, int role) const override;
 
   private:
-    QByteArray m_text;              // all lines, back to back
-    std::vector<quint32> m_starts;  // where each line begins in m_text
+    std::vector<char> m_text;      // all lines, back to back
+    std::vector<quint32> m_starts; // where each line begins in m_text
     int m_updating = 0;
 };
 
@@ -47,22 +57,33 @@ class ListBox : public QListView
     ListItems& Items() { return m_items; }
     const ListItems& Items() const { return m_items; }
 
-    // The selected line, -1 for none.
+    // The selected line, -1 for none. Setting it scrolls the line into view and raises nothing.
     int ItemIndex() const;
     void SetItemIndex(int index);
     // The height of every line in pixels.
     void SetItemHeight(int height);
     int ItemHeight() const { return m_itemHeight; }
+    // A line's rectangle in the viewport's pixels, and the line under a viewport point (-1 for
+    // none).
+    QRect ItemRect(int index) const;
+    int ItemAtPos(const QPoint& pos) const;
 
     // The user selected a line with the mouse or the keyboard.
     std::function<void()> OnClick;
 
   protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void select(int index);
+
     ListItems m_items;
     int m_itemHeight = 23;
+    bool m_pressed = false; // a left press on a line, waiting for its release
 };
 
 } // namespace toolkit
