@@ -220,6 +220,7 @@ void Tflist::CreateControls()
 
     CaseInBox = new QComboBox(Panel1);
     CaseInBox->setEditable(false);
+    CaseInBox->setItemDelegate(new toolkit::ItemHeightDelegate(scale(23), CaseInBox));
     place(CaseInBox, 51, 722, 282, 31);
 
     Memo3 = makeMemo(Panel1, kMemo3Lines, QColor(166, 202, 240));

@@ -168,6 +168,7 @@ class TestWindow : public QObject
     void caseListSelectsFirstCaseOfFile();
     void startUpWithOneStarKeepsDesignGrids();
     void oneLineCaptionKeepsToOneLine();
+    void listRowsHaveTheirItemHeight();
 
     void cleanup();
 };
@@ -181,6 +182,16 @@ void TestWindow::oneLineCaptionKeepsToOneLine()
     QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->Caption()));
     QCOMPARE(label->height(), label->heightForWidth(label->width()));
     QVERIFY(label->height() < 2 * label->fontMetrics().lineSpacing());
+}
+
+// Both lists give every row the design's item height, scaled like the rest of the layout.
+void TestWindow::listRowsHaveTheirItemHeight()
+{
+    Window w;
+    QVERIFY(w.form.CaseInBox->count() > 0);
+    QCOMPARE(w.form.CaseInBox->view()->sizeHintForRow(0), scale()(23));
+    w.form.ListBox1->Items().Add(QStringLiteral("2413"));
+    QCOMPARE(w.form.ListBox1->sizeHintForRow(0), scale()(23));
 }
 
 void TestWindow::cleanup()

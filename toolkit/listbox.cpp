@@ -4,7 +4,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 
 namespace toolkit {
 
@@ -69,26 +68,9 @@ QVariant ListItems::data(const QModelIndex& index, int role) const
 
 // ---- ListBox ----
 
-namespace {
-// Every row as high as the list's item height says.
-class FixedHeightDelegate : public QStyledItemDelegate
-{
-  public:
-    FixedHeightDelegate(const int& height, QObject* parent)
-        : QStyledItemDelegate(parent), m_height(height)
-    {
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
-    }
 
-  private:
-    const int& m_height;
-};
-} // namespace
-
-ListBox::ListBox(QWidget* parent) : QListView(parent), m_items(this)
+ListBox::ListBox(QWidget* parent)
+    : QListView(parent), m_items(this), m_rows(new ItemHeightDelegate(23, this))
 {
     setModel(&m_items);
     // One row height for all: the view lays out half a million rows without asking each one.
@@ -96,7 +78,7 @@ ListBox::ListBox(QWidget* parent) : QListView(parent), m_items(this)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setItemDelegate(new FixedHeightDelegate(m_itemHeight, this));
+    setItemDelegate(m_rows);
 }
 
 int ListBox::ItemIndex() const
@@ -116,7 +98,7 @@ void ListBox::SetItemIndex(int index)
 
 void ListBox::SetItemHeight(int height)
 {
-    m_itemHeight = std::max(1, height);
+    m_rows->Height = std::max(1, height);
     doItemsLayout();
 }
 

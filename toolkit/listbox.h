@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QStyledItemDelegate>
 
 #include <functional>
 #include <vector>
@@ -49,6 +50,19 @@ class ListItems : public QAbstractListModel
     int m_updating = 0;
 };
 
+// Gives every row of a list the same height in pixels.
+class ItemHeightDelegate : public QStyledItemDelegate
+{
+  public:
+    ItemHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), Height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), Height};
+    }
+
+    int Height;
+};
+
 class ListBox : public QListView
 {
   public:
@@ -62,7 +76,7 @@ class ListBox : public QListView
     void SetItemIndex(int index);
     // The height of every line in pixels.
     void SetItemHeight(int height);
-    int ItemHeight() const { return m_itemHeight; }
+    int ItemHeight() const { return m_rows->Height; }
     // A line's rectangle in the viewport's pixels, and the line under a viewport point (-1 for
     // none).
     QRect ItemRect(int index) const;
@@ -82,7 +96,7 @@ class ListBox : public QListView
     void select(int index);
 
     ListItems m_items;
-    int m_itemHeight = 23;
+    ItemHeightDelegate* m_rows;
     bool m_pressed = false; // a left press on a line, waiting for its release
 };
 
