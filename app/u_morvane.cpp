@@ -268,7 +268,8 @@ void Tflist::BindEvents()
 {
     using toolkit::RunHandler;
     // Every handler runs the way the message loop runs it: a failure goes to the default handler.
-    connect(WirthBtn, &QPushButton::clicked, this, [this] { RunHandler([this] { WirthBtnClick(WirthBtn); }); });
+    connect(WirthBtn, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { WirthBtnClick(WirthBtn); }); });
     ListBox1->OnClick = [this] { RunHandler([this] { ListBox1Click(ListBox1); }); };
     StringGrid2->OnDrawCell = [this](toolkit::StringGrid& grid, int col, int row, const QRect& rect,
                                      toolkit::StringGrid::DrawState) {
@@ -280,15 +281,18 @@ void Tflist::BindEvents()
         RunHandler([&] { StringGrid2MouseUp(StringGrid2, button, shift, x, y); });
     };
     StarCountSpin->OnChange = [this] { CountChange(StarCountSpin); };
-    connect(SaveBtn, &QPushButton::clicked, this, [this] { RunHandler([this] { SaveBtnClick(SaveBtn); }); });
+    connect(SaveBtn, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { SaveBtnClick(SaveBtn); }); });
     ColorGrid->OnClick = [this] { RunHandler([this] { ColorGridClick(ColorGrid); }); };
     ColorGrid->OnDrawCell = [this](toolkit::StringGrid& grid, int col, int row, const QRect& rect,
                                    toolkit::StringGrid::DrawState) {
         ColorGridDrawCell(grid, col, row, rect);
     };
     // Raised for the user's picks only, never for a selection the program makes.
-    connect(CaseInBox, &QComboBox::activated, this, [this] { RunHandler([this] { CaseInBoxClick(CaseInBox); }); });
-    connect(ResettBtn, &QPushButton::clicked, this, [this] { RunHandler([this] { ResetBtnClick(ResettBtn); }); });
+    connect(CaseInBox, &QComboBox::activated, this,
+            [this] { RunHandler([this] { CaseInBoxClick(CaseInBox); }); });
+    connect(ResettBtn, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { ResetBtnClick(ResettBtn); }); });
 }
 
 void Tflist::showEvent(QShowEvent* event)

@@ -6,8 +6,7 @@
 #include "toolkit/image.h"
 #include "toolkit/stringgrid.h"
 
-void Tflist::StringGrid2DrawCell(toolkit::StringGrid& Sender, int ACol, int ARow,
-                                 const QRect& Rect)
+void Tflist::StringGrid2DrawCell(toolkit::StringGrid& Sender, int ACol, int ARow, const QRect& Rect)
 {
     const QString s = StringGrid2->Cells(ACol, ARow);
     toolkit::Canvas& canvas = Sender.GetCanvas();

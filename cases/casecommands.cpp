@@ -19,8 +19,8 @@ void Tflist::ResetBtnClick(QObject* /*Sender*/)
 
 void Tflist::SaveBtnClick(QObject* /*Sender*/)
 {
-    const QString name = toolkit::InputBox(QStringLiteral("Save Case"),
-                                           QStringLiteral("Change case name is desired:"), CaseName);
+    const QString name = toolkit::InputBox(
+        QStringLiteral("Save Case"), QStringLiteral("Change case name is desired:"), CaseName);
     // A name the case file cannot hold would damage the file or store a case that never loads
     // again: refuse it before anything changes. The current name came from the file (or is
     // "Default") and stores as it stands, even where a hand-edited file holds an odd one.

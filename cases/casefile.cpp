@@ -41,10 +41,9 @@ bool Tflist::OfferSave()
 {
     if (!Modified)
         return true;
-    switch (toolkit::MessageDlg(QStringLiteral("Save current case first?"),
-                                toolkit::MsgDlgType::mtConfirmation,
-                                {toolkit::MsgDlgBtn::mbYes, toolkit::MsgDlgBtn::mbNo,
-                                 toolkit::MsgDlgBtn::mbCancel})) {
+    switch (toolkit::MessageDlg(
+        QStringLiteral("Save current case first?"), toolkit::MsgDlgType::mtConfirmation,
+        {toolkit::MsgDlgBtn::mbYes, toolkit::MsgDlgBtn::mbNo, toolkit::MsgDlgBtn::mbCancel})) {
     case toolkit::ModalResult::mrYes:
         SaveCase();
         return true;
@@ -86,7 +85,8 @@ void Tflist::LoadCase(const QString& Name)
         for (int r = 0; r < n; ++r) {
             // A short "Cells" leaves the rest of the board unpainted, as a missing one does.
             const qsizetype k = static_cast<qsizetype>(c) * n + r;
-            StringGrid2->SetCells(c, r, k < cells.size() ? QString(cells.at(k)) : QStringLiteral(" "));
+            StringGrid2->SetCells(c, r,
+                                  k < cells.size() ? QString(cells.at(k)) : QStringLiteral(" "));
         }
     ListBox1->Items().Clear();
     CaseLbl->SetCaption(QStringLiteral("Case: ") + CaseName);

@@ -23,8 +23,9 @@ class SilentDialogs : public toolkit::DialogService
   public:
     toolkit::BoxAnswer Run(const toolkit::BoxRequest& request) override
     {
-        return {request.buttons.contains(toolkit::MsgDlgBtn::mbCancel) ? toolkit::ModalResult::mrCancel
-                                                                        : toolkit::ModalResult::mrNo,
+        return {request.buttons.contains(toolkit::MsgDlgBtn::mbCancel)
+                    ? toolkit::ModalResult::mrCancel
+                    : toolkit::ModalResult::mrNo,
                 request.defaultAnswer};
     }
 };

@@ -70,9 +70,11 @@ void Tflist::CheckPlayerStars()
             }
             sectionFlags.insert(letter);
             // Only the row above is looked at: a touching pair is found from its lower star.
-            if (r > 0 && ((c > 0 && HasStar(c - 1, r - 1)) || (c < n - 1 && HasStar(c + 1, r - 1)))) {
-                MsgBar->SetCaption(toolkit::Format(
-                    QStringLiteral("Disgonally adjacent star above col %d, row %d"), {c + 1, r + 1}));
+            if (r > 0 &&
+                ((c > 0 && HasStar(c - 1, r - 1)) || (c < n - 1 && HasStar(c + 1, r - 1)))) {
+                MsgBar->SetCaption(
+                    toolkit::Format(QStringLiteral("Disgonally adjacent star above col %d, row %d"),
+                                    {c + 1, r + 1}));
                 return;
             }
         }
@@ -86,8 +88,8 @@ void Tflist::CheckPlayerStars()
     }
     MsgBar->SetFontColor(QColor(0, 128, 0));
     MsgBar->SetFontBold(false);
-    MsgBar->SetCaption(toolkit::Format(
-        QStringLiteral("%d Star") + (count == 1 ? QString() : QStringLiteral("s")) +
-            QStringLiteral(" placed OK so far."),
-        {count}));
+    MsgBar->SetCaption(toolkit::Format(QStringLiteral("%d Star") +
+                                           (count == 1 ? QString() : QStringLiteral("s")) +
+                                           QStringLiteral(" placed OK so far."),
+                                       {count}));
 }

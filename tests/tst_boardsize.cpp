@@ -300,8 +300,8 @@ void TestBoardSize::failedSaveLeavesSizeUnchanged()
     QCOMPARE(folder.Read(), file);
     QCOMPARE(dialogs.Pending(), 0);
 
-    QVERIFY(QFile::setPermissions(folder.CaseFile(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(
+        QFile::setPermissions(folder.CaseFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     folder.Write(folder.Read() + IniLines({"[Seven]", "Title=Seven stored", "Starcount=7",
                                            "Cells=" + QString(49, QLatin1Char('B'))}));
     dialogs.Answer(ModalResult::mrNo);

@@ -686,8 +686,7 @@ void TestCaseCommands::saveAsKeepsAnOddNameTheFileAlreadyHolds()
     f.form.SaveBtn->click();
 
     QCOMPARE(f.dialogs.shown.size(), 2);
-    QCOMPARE(f.folder.Read(),
-             IniLines({"[a=b]", "Title=Odd", "Starcount=3", "Cells=CCCBBBAAA"}));
+    QCOMPARE(f.folder.Read(), IniLines({"[a=b]", "Title=Odd", "Starcount=3", "Cells=CCCBBBAAA"}));
     QCOMPARE(f.p.Modified(), false);
 }
 

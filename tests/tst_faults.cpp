@@ -21,8 +21,9 @@
 
 namespace {
 
-const QByteArray kCaseFile = "[Default]\r\nTitle=Three in a row\r\nStarcount=3\r\nCells=AABABBCCC\r\n"
-                             "[Other]\r\nTitle=Another\r\nStarcount=4\r\nCells=AAAABBBBCCCCDDDD\r\n";
+const QByteArray kCaseFile =
+    "[Default]\r\nTitle=Three in a row\r\nStarcount=3\r\nCells=AABABBCCC\r\n"
+    "[Other]\r\nTitle=Another\r\nStarcount=4\r\nCells=AAAABBBBCCCCDDDD\r\n";
 
 QByteArray readAll(const QString& path)
 {
@@ -58,9 +59,9 @@ class Mount
     bool Make(const QString& dir, const QString& size)
     {
         m_dir = dir;
-        m_mounted = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                  QStringLiteral("-o"), QStringLiteral("size=") + size,
-                                                  QStringLiteral("tmpfs"), dir});
+        m_mounted = run(QStringLiteral("mount"),
+                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                         QStringLiteral("size=") + size, QStringLiteral("tmpfs"), dir});
         return m_mounted;
     }
     bool ReadOnly()
@@ -86,10 +87,7 @@ class TestFaults : public QObject
     Q_OBJECT
 
   private slots:
-    void cleanup()
-    {
-        toolkit::SetExeNameForTesting(QString());
-    }
+    void cleanup() { toolkit::SetExeNameForTesting(QString()); }
 
     void failedSaveLosesNothing_data();
     void failedSaveLosesNothing();
@@ -189,13 +187,14 @@ void TestFaults::failedSaveLosesNothing()
     QCOMPARE(form.CaseInBox->currentIndex(), selected);
     // Only the case file and what the fault put there: no temporary file is left behind.
     if (QFileInfo::exists(dir)) {
-        const QStringList left = QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList left =
+            QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString& name : left)
             QVERIFY2(name == QLatin1String("Morvane.ini") || name == QLatin1String("filler"),
                      qPrintable(name));
     }
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                   QFileDevice::ExeOwner);
+    QFile::setPermissions(dir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // The child half of killedSaveLeavesTheOldFile: a save that dies between writing the new

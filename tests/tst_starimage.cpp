@@ -26,7 +26,7 @@ class TestStarImage : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
 
     void fileHasExactSize();
@@ -47,7 +47,7 @@ private slots:
     void generatorReproducesFile();
     void generatorFailsOnUnwritablePath();
 
-private:
+  private:
     int grey(int x, int y) const { return qRed(m_image.pixel(x, y)); }
 
     QByteArray m_bytes;

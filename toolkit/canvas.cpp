@@ -30,8 +30,8 @@ void Canvas::StretchDraw(const QRect& rect, const QImage& picture)
         return;
     // Smooth scaling of a premultiplied picture blends only the star's own pixels with the
     // transparent ones, so no trace of the key colour reaches the cell.
-    m_painter.drawImage(rect, picture.scaled(rect.size(), Qt::IgnoreAspectRatio,
-                                             Qt::SmoothTransformation));
+    m_painter.drawImage(
+        rect, picture.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 void Canvas::DrawFocusRect(const QRect& rect)

@@ -84,8 +84,8 @@ BoxAnswer runMessageBox(const BoxRequest& request)
                                                                          : buttons.first();
     QAbstractButton* escape = box.button(standardButton(escapeAnswer));
     box.setEscapeButton(escape);
-    box.setDefaultButton(standardButton(buttons.contains(MsgDlgBtn::mbYes) ? MsgDlgBtn::mbYes
-                                                                          : buttons.first()));
+    box.setDefaultButton(
+        standardButton(buttons.contains(MsgDlgBtn::mbYes) ? MsgDlgBtn::mbYes : buttons.first()));
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (!clicked)
@@ -137,7 +137,8 @@ void SetDialogsForTesting(DialogService* service)
 
 ModalResult MessageDlg(const QString& text, MsgDlgType /*type*/, const MsgDlgButtons& buttons)
 {
-    return Dialogs().Run({BoxKind::Confirmation, QStringLiteral("Confirm"), text, buttons, {}})
+    return Dialogs()
+        .Run({BoxKind::Confirmation, QStringLiteral("Confirm"), text, buttons, {}})
         .result;
 }
 

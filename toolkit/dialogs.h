@@ -8,12 +8,34 @@
 
 namespace toolkit {
 
-enum class MsgDlgType { mtConfirmation };
-enum class MsgDlgBtn { mbYes, mbNo, mbCancel, mbOK };
+enum class MsgDlgType
+{
+    mtConfirmation
+};
+enum class MsgDlgBtn
+{
+    mbYes,
+    mbNo,
+    mbCancel,
+    mbOK
+};
 using MsgDlgButtons = QList<MsgDlgBtn>;
-enum class ModalResult { mrNone, mrYes, mrNo, mrCancel, mrOk };
+enum class ModalResult
+{
+    mrNone,
+    mrYes,
+    mrNo,
+    mrCancel,
+    mrOk
+};
 
-enum class BoxKind { Confirmation, Message, Error, Input };
+enum class BoxKind
+{
+    Confirmation,
+    Message,
+    Error,
+    Input
+};
 
 // Everything a box shows.
 struct BoxRequest

@@ -68,7 +68,6 @@ QVariant ListItems::data(const QModelIndex& index, int role) const
 
 // ---- ListBox ----
 
-
 ListBox::ListBox(QWidget* parent)
     : QListView(parent), m_items(this), m_rows(new ItemHeightDelegate(23, this))
 {

@@ -1,5 +1,6 @@
 // Layout figures are pixels at a design density of 144 pixels per inch; this scales them to the
-// display. Qt's own density scaling is off (see PrepareApplication), so one unit is one device pixel.
+// display. Qt's own density scaling is off (see PrepareApplication), so one unit is one device
+// pixel.
 #pragma once
 
 #include <QFont>

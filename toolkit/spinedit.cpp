@@ -12,7 +12,8 @@ SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent)
     setKeyboardTracking(false);
     // The user's changes arrive from the message loop, where a failure goes to the default
     // handler.
-    connect(this, &QSpinBox::valueChanged, this, [this](int) { RunHandler([this] { runChange(); }); });
+    connect(this, &QSpinBox::valueChanged, this,
+            [this](int) { RunHandler([this] { runChange(); }); });
 }
 
 void SpinEdit::SetValue(int value)

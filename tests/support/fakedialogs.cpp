@@ -31,16 +31,17 @@ toolkit::BoxAnswer FakeDialogs::Run(const toolkit::BoxRequest& request)
     if (OnShow)
         OnShow(request);
     if (m_answers.isEmpty()) {
-        QTest::qFail(qPrintable(QStringLiteral("unexpected box \"%1\": %2")
-                                    .arg(request.caption, request.text)),
-                     __FILE__, __LINE__);
+        QTest::qFail(
+            qPrintable(
+                QStringLiteral("unexpected box \"%1\": %2").arg(request.caption, request.text)),
+            __FILE__, __LINE__);
         // Answer as Escape would, so the program goes its most careful way.
         const bool hasCancel = request.buttons.contains(toolkit::MsgDlgBtn::mbCancel);
         const bool hasNo = request.buttons.contains(toolkit::MsgDlgBtn::mbNo);
         return {hasCancel ? toolkit::ModalResult::mrCancel
                 : hasNo   ? toolkit::ModalResult::mrNo
-                          : (request.kind == toolkit::BoxKind::Input ? toolkit::ModalResult::mrCancel
-                                                                     : toolkit::ModalResult::mrOk),
+                        : (request.kind == toolkit::BoxKind::Input ? toolkit::ModalResult::mrCancel
+                                                                   : toolkit::ModalResult::mrOk),
                 request.defaultAnswer};
     }
     toolkit::BoxAnswer answer = m_answers.dequeue();

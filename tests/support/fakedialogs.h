@@ -12,7 +12,7 @@
 class FakeDialogs : public toolkit::DialogService
 {
   public:
-    FakeDialogs();  // installs itself
+    FakeDialogs();           // installs itself
     ~FakeDialogs() override; // restores the real boxes
 
     // The answers for the coming boxes, in order.

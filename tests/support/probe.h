@@ -80,10 +80,7 @@ class TflistProbe
                 f.StringGrid2->SetCells(c, r, cells.value(c * n + r, QStringLiteral(" ")));
     }
     // The centre of a board cell in the board's client pixels.
-    QPoint CellCentre(int col, int row) const
-    {
-        return f.StringGrid2->CellRect(col, row).center();
-    }
+    QPoint CellCentre(int col, int row) const { return f.StringGrid2->CellRect(col, row).center(); }
 
   private:
     Tflist& f;

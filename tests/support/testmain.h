@@ -7,12 +7,12 @@
 #include <QApplication>
 #include <QTest>
 
-#define MORVANE_TEST_MAIN(TestObject)                                                             \
-    int main(int argc, char* argv[])                                                              \
-    {                                                                                             \
-        toolkit::PrepareApplication();                                                            \
-        QApplication app(argc, argv);                                                             \
-        TestObject tc;                                                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                \
-        return QTest::qExec(&tc, argc, argv);                                                     \
+#define MORVANE_TEST_MAIN(TestObject)                                                              \
+    int main(int argc, char* argv[])                                                               \
+    {                                                                                              \
+        toolkit::PrepareApplication();                                                             \
+        QApplication app(argc, argv);                                                              \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
     }
