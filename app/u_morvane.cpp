@@ -107,7 +107,12 @@ Tflist::Tflist(QWidget* parent) : QWidget(parent)
     toolkit::RunHandler([this] { FormCreate(this); });
 }
 
-Tflist::~Tflist() = default;
+Tflist::~Tflist()
+{
+    // The controls outlive this body; the focus leaving the board as they go must no longer
+    // reach a form that is half gone.
+    StringGrid2->OnExit = nullptr;
+}
 
 void Tflist::CreateControls()
 {
