@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QWindow>
 
 namespace {
@@ -83,9 +84,13 @@ const QStringList kMemo4Lines = {
 const QString kCreditLine =
     QStringLiteral("Morvane is free software, written in C++ with Qt. Enjoy the puzzles!");
 
-QPlainTextEdit* makeMemo(QWidget* parent, const QStringList& lines, const QColor& background)
+QPlainTextEdit* makeMemo(QWidget* parent, const QStringList& lines, const QColor& background,
+                         const toolkit::Scaling& scale)
 {
     auto* memo = new QPlainTextEdit(parent);
+    // A thin margin, scaled with the text, so the lines that fill a memo at one density still
+    // fit at another.
+    memo->document()->setDocumentMargin(scale(2));
     memo->setPlainText(lines.join(QLatin1Char('\n')));
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo->setTabChangesFocus(true);
@@ -189,7 +194,7 @@ void Tflist::CreateControls()
     StringGrid2->SetRowCount(10);
     place(StringGrid2, 390, 477, 403, 339);
 
-    Memo1 = makeMemo(Panel1, kMemo1Lines, QColor(255, 255, 234));
+    Memo1 = makeMemo(Panel1, kMemo1Lines, QColor(255, 255, 234), scale);
     Memo1->setFont(scale.Font(20));
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
@@ -214,7 +219,7 @@ void Tflist::CreateControls()
     ColorGrid->SetRowCount(10);
     place(ColorGrid, 1165, 439, 49, 342);
 
-    Memo2 = makeMemo(Panel1, kMemo2Lines, QColor(192, 220, 192));
+    Memo2 = makeMemo(Panel1, kMemo2Lines, QColor(192, 220, 192), scale);
     Memo2->setFont(scale.Font(20, true));
     {
         QPalette pal = Memo2->palette();
@@ -228,11 +233,11 @@ void Tflist::CreateControls()
     CaseInBox->setItemDelegate(new toolkit::ItemHeightDelegate(scale(23), CaseInBox));
     place(CaseInBox, 51, 722, 282, 31);
 
-    Memo3 = makeMemo(Panel1, kMemo3Lines, QColor(166, 202, 240));
+    Memo3 = makeMemo(Panel1, kMemo3Lines, QColor(166, 202, 240), scale);
     Memo3->setFont(scale.Font(22));
     place(Memo3, 57, 135, 350, 214);
 
-    Memo4 = makeMemo(Panel1, kMemo4Lines, QColor(255, 128, 64));
+    Memo4 = makeMemo(Panel1, kMemo4Lines, QColor(255, 128, 64), scale);
     Memo4->setFont(scale.Font(22));
     place(Memo4, 387, 353, 450, 112);
 

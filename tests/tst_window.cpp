@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolTip>
 
 #include <utility>
@@ -169,6 +170,7 @@ class TestWindow : public QObject
     void startUpWithOneStarKeepsDesignGrids();
     void oneLineCaptionKeepsToOneLine();
     void listRowsHaveTheirItemHeight();
+    void memosWithoutScrollBarsShowAllTheirLines();
 
     void cleanup();
 };
@@ -192,6 +194,20 @@ void TestWindow::listRowsHaveTheirItemHeight()
     QCOMPARE(w.form.CaseInBox->view()->sizeHintForRow(0), scale()(23));
     w.form.ListBox1->Items().Add(QStringLiteral("2413"));
     QCOMPARE(w.form.ListBox1->sizeHintForRow(0), scale()(23));
+}
+
+// Memo2, Memo3 and Memo4 cannot scroll: every line must be in view, at each density.
+void TestWindow::memosWithoutScrollBarsShowAllTheirLines()
+{
+    Window w;
+    QVERIFY(ShowAndActivate(w.form));
+    for (QPlainTextEdit* memo : {w.form.Memo2, w.form.Memo3, w.form.Memo4}) {
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::End);
+        // The last line's letters stand in the memo's viewport (its leading below may not).
+        const int baseline = memo->cursorRect(end).top() + memo->fontMetrics().ascent();
+        QVERIFY2(baseline <= memo->viewport()->height(), qPrintable(nameOf(w.form, memo)));
+    }
 }
 
 void TestWindow::cleanup()
