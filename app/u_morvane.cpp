@@ -15,7 +15,9 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -171,6 +173,7 @@ void Tflist::CreateControls()
     StarImage = new toolkit::Image(Panel1);
     place(StarImage, 780, 397, 39, 39);
     StarImage->SetPicture(QImage(QStringLiteral(":/star.bmp")));
+    setWindowIcon(QIcon(QPixmap::fromImage(StarImage->Picture())));
 
     Label3 = new toolkit::Label(Panel1);
     place(Label3, 876, 399, 154, 23);
