@@ -58,18 +58,6 @@ void fillList(Tflist& form)
     form.ListBox1->Items().Add(QStringLiteral(" 1 solution found"));
 }
 
-void setBar(Tflist& form, const QString& text, const QColor& colour, bool bold)
-{
-    form.MsgBar->SetFontColor(colour);
-    form.MsgBar->SetFontBold(bold);
-    form.MsgBar->SetCaption(text);
-}
-
-void programStar(Tflist& form, int col, int row)
-{
-    form.StringGrid2->SetCells(col, row, form.StringGrid2->Cells(col, row) + QLatin1Char('*'));
-}
-
 void showAndActivate(QWidget& window)
 {
     window.show();
@@ -265,7 +253,7 @@ void TestHandPlay::firstToggleStartsFromBoardWithoutStars()
     QPoint clicked(4, 0);
     if (after == QLatin1String("load")) {
         p.LoadCase(QStringLiteral("Default"));
-        programStar(form, 2, 2);
+        ProgramStar(form, 2, 2);
         fillList(form);
     } else if (after == QLatin1String("paint")) {
         QTest::mouseClick(form.ColorGrid, Qt::LeftButton, {},
@@ -275,7 +263,7 @@ void TestHandPlay::firstToggleStartsFromBoardWithoutStars()
         QCursor::setPos(form.StringGrid2->mapToGlobal(centre));
         QTest::mouseClick(form.StringGrid2, Qt::LeftButton, {}, centre);
         QCOMPARE(form.StringGrid2->Cells(1, 1), QStringLiteral("B"));
-        programStar(form, 2, 2);
+        ProgramStar(form, 2, 2);
         fillList(form);
     } else {
         form.WirthBtn->click();
@@ -343,10 +331,10 @@ void TestHandPlay::releaseOutsideBoardOnlyClears()
     FakeDialogs dialogs;
     Tflist form;
     TflistProbe p(form);
-    programStar(form, 0, 0);
-    programStar(form, 1, 2);
+    ProgramStar(form, 0, 0);
+    ProgramStar(form, 1, 2);
     fillList(form);
-    setBar(form, QStringLiteral("Program solution 13524 displayed"), Qt::black, false);
+    SetBar(form, QStringLiteral("Program solution 13524 displayed"), Qt::black, false);
 
     const QPoint outside(p.CellCentre(4, 4).x() + 40, p.CellCentre(4, 4).y());
     QVERIFY(!form.StringGrid2->rect().contains(outside));

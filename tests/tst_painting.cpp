@@ -99,19 +99,6 @@ QStringList listLines(const Tflist& form)
     return lines;
 }
 
-void setBar(Tflist& form, const QString& text, const QColor& colour, bool bold)
-{
-    form.MsgBar->SetFontColor(colour);
-    form.MsgBar->SetFontBold(bold);
-    form.MsgBar->SetCaption(text);
-}
-
-// A star the program put there, as a shown solution does: hand mode stays off.
-void programStar(Tflist& form, int col, int row)
-{
-    form.StringGrid2->SetCells(col, row, form.StringGrid2->Cells(col, row) + QLatin1Char('*'));
-}
-
 // The scripted boxes, with something done while a box is open.
 enum Outcome
 {
@@ -172,9 +159,9 @@ void TestPainting::paletteClickChoosesRowColour()
     TflistProbe p(form);
     if (before >= 0)
         choosePaletteRow(form, before);
-    programStar(form, 1, 0);
+    ProgramStar(form, 1, 0);
     fillList(form);
-    setBar(form, QStringLiteral("Multiple stars found in row 2"), kMaroon, true);
+    SetBar(form, QStringLiteral("Multiple stars found in row 2"), kMaroon, true);
     const QStringList cells = p.Cells();
 
     choosePaletteRow(form, row);
@@ -275,9 +262,9 @@ void TestPainting::releaseDispatchesOnButtonAndShift()
     Tflist form;
     TflistProbe p(form);
     choosePaletteRow(form, 0); // "A"; cell (1, 1) is "D"
-    programStar(form, 4, 4);
+    ProgramStar(form, 4, 4);
     fillList(form);
-    setBar(form, QStringLiteral("Message Area"), kMaroon, false);
+    SetBar(form, QStringLiteral("Message Area"), kMaroon, false);
     const QStringList cells = p.Cells();
 
     clickCell(form, p, 1, 1, button, mods);
@@ -361,7 +348,7 @@ void TestPainting::leftClickClearsThenPaints()
     if (row >= 0)
         choosePaletteRow(form, row);
     if (stars == QLatin1String("shown")) {
-        programStar(form, 4, 4);
+        ProgramStar(form, 4, 4);
     } else {
         clickCell(form, p, 4, 4, Qt::RightButton);
         if (stars == QLatin1String("hand, taken away"))
@@ -481,7 +468,7 @@ void TestPainting::leavingBoardRechecksColoursAndRestoresCaseLine()
     showAndActivate(form);
     p.SetBoard(board);
     p.Modified() = modified;
-    setBar(form, QStringLiteral("Multiple stars found in row 2"), colour, bold);
+    SetBar(form, QStringLiteral("Multiple stars found in row 2"), colour, bold);
     if (!message.isEmpty())
         dialogs.Ok().Ok();
 

@@ -2,7 +2,10 @@
 #pragma once
 
 #include "app/u_morvane.h"
+#include "toolkit/label.h"
 #include "toolkit/stringgrid.h"
+
+#include <QColor>
 
 #include <QString>
 
@@ -85,3 +88,17 @@ class TflistProbe
   private:
     Tflist& f;
 };
+
+// The message bar as another handler would have left it.
+inline void SetBar(Tflist& form, const QString& text, const QColor& colour, bool bold)
+{
+    form.MsgBar->SetFontColor(colour);
+    form.MsgBar->SetFontBold(bold);
+    form.MsgBar->SetCaption(text);
+}
+
+// A star the program put there, as a shown solution does: hand mode stays off.
+inline void ProgramStar(Tflist& form, int col, int row)
+{
+    form.StringGrid2->SetCells(col, row, form.StringGrid2->Cells(col, row) + QLatin1Char('*'));
+}
