@@ -7,6 +7,7 @@
 
 #include "app/u_morvane.h"
 #include "toolkit/application.h"
+#include "toolkit/button.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
