@@ -116,9 +116,18 @@ Tflist::Tflist(QWidget* parent) : QWidget(parent)
 
 Tflist::~Tflist()
 {
-    // The controls outlive this body; the focus leaving the board as they go must no longer
-    // reach a form that is half gone.
+    // The controls outlive this body: nothing they raise as they go (the focus leaving the
+    // board, a spin edit taking its text, a repaint) may reach a form that is half gone.
+    ListBox1->OnClick = nullptr;
+    StringGrid2->OnDrawCell = nullptr;
     StringGrid2->OnExit = nullptr;
+    StringGrid2->OnMouseUp = nullptr;
+    StarCountSpin->OnChange = nullptr;
+    ColorGrid->OnClick = nullptr;
+    ColorGrid->OnDrawCell = nullptr;
+    for (const QObject* sender :
+         std::initializer_list<const QObject*>{WirthBtn, SaveBtn, CaseInBox, ResettBtn})
+        disconnect(sender, nullptr, this, nullptr);
 }
 
 void Tflist::CreateControls()
