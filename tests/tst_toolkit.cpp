@@ -122,6 +122,16 @@ bool anyWindowVisible()
     return false;
 }
 
+// Shows `window`, active, with the focus on `control`.
+bool showAndFocus(QWidget& window, QWidget* control)
+{
+    window.show();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    control->setFocus(Qt::TabFocusReason);
+    return control->hasFocus();
+}
+
 // A spin edit as the window has it, in a window of its own beside a field to move the focus to.
 struct SpinHost
 {
@@ -139,14 +149,7 @@ struct SpinHost
         spin->SetValue(value);
         spin->OnChange = [this] { seen << spin->Value(); };
     }
-    bool ShowAndFocus()
-    {
-        window.show();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        spin->setFocus(Qt::TabFocusReason);
-        return spin->hasFocus();
-    }
+    bool ShowAndFocus() { return showAndFocus(window, spin); }
     QWidget window;
     toolkit::SpinEdit* spin = nullptr;
     QLineEdit* other = nullptr;
@@ -678,14 +681,7 @@ struct ButtonHost
         layout->addWidget(new QLineEdit(&window));
         QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
     }
-    bool ShowAndFocus()
-    {
-        window.show();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        button->setFocus(Qt::TabFocusReason);
-        return button->hasFocus();
-    }
+    bool ShowAndFocus() { return showAndFocus(window, button); }
     QWidget window;
     toolkit::Button* button = nullptr;
     int clicks = 0;
