@@ -2,6 +2,8 @@
 // the rules, reporting the first broken rule, the progress so far, or a solution.
 #include "app/u_morvane.h"
 
+#include "board/celltext.h"
+
 #include "toolkit/dialogs.h"
 #include "toolkit/format.h"
 #include "toolkit/label.h"
@@ -22,17 +24,17 @@ void Tflist::ToggleStar(int X, int Y)
     if (col < 0 || row < 0)
         return;
     QString s = StringGrid2->Cells(col, row);
-    if (s.size() == 1)
+    if (s.size() == LetterLength(s))
         s += QLatin1Char('*');
-    else if (s.size() == 2 && s.at(1) == QLatin1Char('*'))
-        s.truncate(1);
+    else if (CellStarred(s) && s.back() == QLatin1Char('*'))
+        s = CellLetter(s);
     StringGrid2->SetCells(col, row, s);
     CheckPlayerStars();
 }
 
 bool Tflist::HasStar(int Col, int Row) const
 {
-    return StringGrid2->Cells(Col, Row).size() == 2;
+    return CellStarred(StringGrid2->Cells(Col, Row));
 }
 
 void Tflist::CheckPlayerStars()
@@ -40,16 +42,16 @@ void Tflist::CheckPlayerStars()
     const int n = StarCount;
     std::vector<bool> colFlags(static_cast<size_t>(n), false);
     std::vector<bool> rowFlags(static_cast<size_t>(n), false);
-    QSet<QChar> sectionFlags; // any first character a cell can hold
+    QSet<QString> sectionFlags; // any first character a cell can hold
     int count = 0;
     MsgBar->SetFontColor(QColor(128, 0, 0));
     MsgBar->SetFontBold(true);
     for (int c = 0; c < n; ++c) {
         for (int r = 0; r < n; ++r) {
             const QString s = StringGrid2->Cells(c, r);
-            if (s.size() != 2)
+            if (!CellStarred(s))
                 continue;
-            const QChar letter = s.at(0);
+            const QString letter = CellLetter(s);
             ++count;
             if (colFlags[static_cast<size_t>(c)]) {
                 MsgBar->SetCaption(
