@@ -8,13 +8,13 @@
 class QComboBox;
 class QFrame;
 class QPlainTextEdit;
-class QPushButton;
 
 namespace engine {
 class Board;
 } // namespace engine
 
 namespace toolkit {
+class Button;
 class Image;
 class Label;
 class ListBox;
@@ -39,19 +39,19 @@ class Tflist : public QWidget
     toolkit::Label* Label1 = nullptr;
     toolkit::Image* StarImage = nullptr;
     toolkit::Label* Label3 = nullptr;
-    QPushButton* WirthBtn = nullptr;
+    toolkit::Button* WirthBtn = nullptr;
     toolkit::ListBox* ListBox1 = nullptr;
     toolkit::StringGrid* StringGrid2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     toolkit::SpinEdit* StarCountSpin = nullptr;
-    QPushButton* SaveBtn = nullptr;
+    toolkit::Button* SaveBtn = nullptr;
     toolkit::StringGrid* ColorGrid = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
     QComboBox* CaseInBox = nullptr;
     QPlainTextEdit* Memo3 = nullptr;
     QPlainTextEdit* Memo4 = nullptr;
     toolkit::Label* MsgBar = nullptr;
-    QPushButton* ResettBtn = nullptr;
+    toolkit::Button* ResettBtn = nullptr;
     toolkit::Label* StaticText2 = nullptr;
 
     // ---- Main window (app/) ----

@@ -449,19 +449,19 @@ std::optional<int> IniFile::ParseInteger(const QString& text)
 
 QString IniFile::SectionNameProblem(const QString& name)
 {
+    // The header line starts with "[" and the name runs to the first "]", trimmed, so "=", "["
+    // or ";" inside it, or any other character, stay part of the name.
     if (name.isEmpty())
         return QStringLiteral("The name is empty.");
     const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
     if (blank(name.front()) || blank(name.back()))
         return QStringLiteral("The name begins or ends with a blank.");
-    for (const QChar c : {QChar(u'['), QChar(u']'), QChar(u'=')})
-        if (name.contains(c))
-            return QStringLiteral("The name contains \"%1\".").arg(c);
-    if (name.startsWith(u';'))
-        return QStringLiteral("The name begins with \";\".");
-    for (const QChar c : name)
-        if (c.unicode() < 0x20)
-            return QStringLiteral("The name contains a control character.");
+    if (name.contains(u']'))
+        return QStringLiteral("The name contains \"]\".");
+    if (name.contains(u'\r') || name.contains(u'\n'))
+        return QStringLiteral("The name contains a line break.");
+    if (name.contains(u'\0'))
+        return QStringLiteral("The name contains a NUL character.");
     if (hasUnpairedSurrogate(name))
         return QStringLiteral("The name contains a character that cannot be stored.");
     // Alone in the file, the name and its terminator must fit the list buffer.

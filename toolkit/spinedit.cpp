@@ -3,6 +3,7 @@
 
 #include "toolkit/application.h"
 
+#include <QFocusEvent>
 #include <QSignalBlocker>
 
 namespace toolkit {
@@ -26,6 +27,22 @@ void SpinEdit::SetValue(int value)
     }
     if (this->value() != shown)
         runChange();
+}
+
+void SpinEdit::focusInEvent(QFocusEvent* event)
+{
+    // Typing starts here, so the window that may close on the typed text is watched from now.
+    window()->installEventFilter(this);
+    QSpinBox::focusInEvent(event);
+}
+
+bool SpinEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // The focus leaves as the window goes, which would take the text; showing the number
+    // already taken drops it first.
+    if (event->type() == QEvent::Close && watched == window())
+        setValue(value());
+    return QSpinBox::eventFilter(watched, event);
 }
 
 void SpinEdit::runChange()

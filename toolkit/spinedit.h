@@ -21,8 +21,13 @@ class SpinEdit : public QSpinBox
 
     // Arrows and the Up and Down keys change the number one step at a time. Typed text takes
     // effect when the user presses Enter or leaves the field, so the numbers a user passes
-    // through while typing (an empty field, the "1" of "10") never reach the handler.
+    // through while typing (an empty field, the "1" of "10") never reach the handler. Closing
+    // the window is no leaving: the text not yet taken is dropped.
     std::function<void()> OnChange;
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void runChange();
