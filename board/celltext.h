@@ -25,3 +25,13 @@ inline bool CellStarred(const QString& cell)
 {
     return !cell.isEmpty() && cell.size() == LetterLength(cell) + 1;
 }
+
+// The letter as one code point; 0 for an empty text.
+inline char32_t CellCodePoint(const QString& cell)
+{
+    if (cell.isEmpty())
+        return 0;
+    if (LetterLength(cell) == 2)
+        return QChar::surrogateToUcs4(cell.at(0), cell.at(1));
+    return cell.at(0).unicode();
+}

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <functional>
 #include <stdexcept>
@@ -202,6 +203,10 @@ class TestToolkit : public QObject
     void spinHandlerFailureReachesCallerAndSpinStaysUsable();
     void spinArrowKeys_data();
     void spinArrowKeys();
+    void spinOtherStepKeysStepOnce_data();
+    void spinOtherStepKeysStepOnce();
+    void spinWheelStepsOnlyWhenFocused_data();
+    void spinWheelStepsOnlyWhenFocused();
     void spinEmptiedFieldRunsNothingAndComesBack();
     void spinTypedNumberAppliesOnEnter_data();
     void spinTypedNumberAppliesOnEnter();
@@ -588,6 +593,71 @@ void TestToolkit::spinArrowKeys()
     for (int i = 0; i < presses; ++i)
         QTest::keyClick(host.spin, Qt::Key(key));
     QCOMPARE(host.seen, seen);
+}
+
+void TestToolkit::spinOtherStepKeysStepOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QList<int>>("seen");
+    const auto none = Qt::KeyboardModifiers();
+    const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << none << QList<int>{6};
+    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << none << QList<int>{4};
+    QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << ctrl << QList<int>{6};
+    QTest::newRow("Ctrl+PageDown") << int(Qt::Key_PageDown) << ctrl << QList<int>{4};
+}
+
+// Qt's spin box jumps ten steps on PageUp and PageDown and with Ctrl held: one key would resize
+// the board by ten in a single run of the handler.
+void TestToolkit::spinOtherStepKeysStepOnce()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QList<int>, seen);
+
+    SpinHost host;
+    host.Start(5);
+    QVERIFY(host.ShowAndFocus());
+    QTest::keyClick(host.spin, Qt::Key(key), modifiers);
+    QCOMPARE(host.seen, seen);
+}
+
+void TestToolkit::spinWheelStepsOnlyWhenFocused_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<int>("delta"); // in eighths of a degree; 120 is one notch
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QList<int>>("seen");
+    const auto none = Qt::KeyboardModifiers();
+    QTest::newRow("focused, a notch up") << true << 120 << none << QList<int>{6};
+    QTest::newRow("focused, a notch down") << true << -120 << none << QList<int>{4};
+    QTest::newRow("focused, Ctrl held")
+        << true << 120 << Qt::KeyboardModifiers(Qt::ControlModifier) << QList<int>{6};
+    QTest::newRow("not focused") << false << 120 << none << QList<int>{};
+    QTest::newRow("not focused, down") << false << -120 << none << QList<int>{};
+}
+
+// A stray wheel turn over the field once resized the board and wiped its stars and list.
+void TestToolkit::spinWheelStepsOnlyWhenFocused()
+{
+    QFETCH(bool, focused);
+    QFETCH(int, delta);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QList<int>, seen);
+
+    SpinHost host;
+    host.Start(5);
+    QVERIFY(host.ShowAndFocus());
+    if (!focused)
+        host.other->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(host.spin->hasFocus(), focused);
+    const QPointF at = host.spin->rect().center();
+    QWheelEvent wheel(at, host.spin->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(host.spin, &wheel);
+    QCOMPARE(host.seen, seen);
+    QCOMPARE(host.spin->hasFocus(), focused); // the wheel gives no focus either
 }
 
 void TestToolkit::spinEmptiedFieldRunsNothingAndComesBack()
