@@ -4,14 +4,13 @@
 
 #include "board/celltext.h"
 
+#include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
-
-#include <QComboBox>
 
 #include <algorithm>
 
