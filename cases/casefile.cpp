@@ -2,6 +2,7 @@
 // size N and its cells in column-major order. Each operation opens the file afresh.
 #include "app/u_morvane.h"
 
+#include "cases/storedcase.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
@@ -10,16 +11,6 @@
 #include "toolkit/stringgrid.h"
 
 #include <QComboBox>
-
-#include <algorithm>
-
-namespace {
-const QString kTitle = QStringLiteral("Title");
-const QString kStarcount = QStringLiteral("Starcount");
-const QString kCells = QStringLiteral("Cells");
-constexpr int kMinStars = 1;
-constexpr int kMaxStars = 10;
-} // namespace
 
 QString Tflist::CaseFileName() const
 {
@@ -59,11 +50,12 @@ void Tflist::LoadCase(const QString& Name)
     if (!OfferSave())
         return;
     toolkit::IniFile ini(CaseFileName());
+    // Title, size and cells as the case file gives them, with the reading defaults, the size
+    // brought into range and exactly N x N cells.
+    const StoredCase stored = ReadStoredCase(ini, Name);
     CaseName = Name;
-    CaseTitle = ini.ReadString(Name, kTitle, QStringLiteral("Unnamed"));
-    // Sizes beyond what the board supports are brought into range; the cells are then read
-    // with the N the board really gets.
-    StarCount = std::clamp(ini.ReadInteger(Name, kStarcount, 6), kMinStars, kMaxStars);
+    CaseTitle = stored.Title;
+    StarCount = stored.StarCount;
     {
         // The user has already said whether the outgoing board is to be saved; the size
         // handler must not ask again with the incoming case's name in place.
@@ -80,10 +72,9 @@ void Tflist::LoadCase(const QString& Name)
     const int n = StarCount;
     StringGrid2->SetColCount(n);
     StringGrid2->SetRowCount(n);
-    const QString cells = ini.ReadString(Name, kCells, QString(n * n, QLatin1Char(' ')));
+    const QString& cells = stored.Cells;
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r) {
-            // A short "Cells" leaves the rest of the board unpainted, as a missing one does.
             const qsizetype k = static_cast<qsizetype>(c) * n + r;
             StringGrid2->SetCells(c, r,
                                   k < cells.size() ? QString(cells.at(k)) : QStringLiteral(" "));
@@ -99,13 +90,11 @@ void Tflist::LoadCase(const QString& Name)
 void Tflist::SaveCase()
 {
     toolkit::IniFile ini(CaseFileName());
-    ini.WriteString(CaseName, kTitle, CaseTitle);
-    ini.WriteInteger(CaseName, kStarcount, StarCount);
-    QString cells;
+    StoredCase stored{CaseTitle, StarCount, QString()};
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
-            cells += StringGrid2->Cells(c, r).left(1);
-    ini.WriteString(CaseName, kCells, cells);
+            stored.Cells += StringGrid2->Cells(c, r).left(1);
+    WriteStoredCase(ini, CaseName, stored);
     // The file is stored whole here or not at all; a failure raises before anything below.
     ini.UpdateFile();
     CaseLbl->SetCaption(CaseName);
