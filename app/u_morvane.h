@@ -2,18 +2,23 @@
 // of the five subsystems. Each subsystem folder defines its own members.
 #pragma once
 
+#include "play/history.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace toolkit {
+class Canvas;
 class Image;
 class Label;
 class ListBox;
@@ -75,8 +80,15 @@ class Tflist : public QWidget
     void WirthBtnClick(QObject* Sender);
     void ListBox1Click(QObject* Sender);
 
+    // ---- Keys (play/): board cursor, undo and redo, hints, section letters, new board ----
+    // Keys for the board, the palette, the lists and the buttons; not for the memos or the
+    // spin edit, where keys keep their text-editing meaning.
+    bool FormKeyDown(QObject* Sender, QKeyEvent* Key);
+    bool StringGrid2KeyDown(QObject* Sender, QKeyEvent* Key);
+
   protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     friend class TflistProbe; // tests read and set the state below
@@ -89,6 +101,11 @@ class Tflist : public QWidget
     void ClearStarsAndList();
     int CountStars() const;
     bool CheckColorCount();
+    // A left click's painting, for the cell under the screen point P.
+    void PaintAt(const QPoint& P);
+    // Over a drawn cell: the section's letter (Ctrl+L), the keyboard cursor.
+    void DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, QChar Letter);
+    void DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
 
     // Case store
     void LoadCaseList();
@@ -110,6 +127,21 @@ class Tflist : public QWidget
     void ToggleStar(int X, int Y);
     bool HasStar(int Col, int Row) const;
     void CheckPlayerStars();
+    // The check's verdict in the message bar, without the box; true for a solution.
+    bool ReportPlayerStars();
+
+    // Keys (play/)
+    void BindKeys();
+    void MoveCursor(int DCol, int DRow);
+    QPoint CursorCell() const;   // column and row, within the board
+    QPoint CursorCentre() const; // the cursor cell's centre in the board's client pixels
+    BoardPosition CurrentPosition() const;
+    void RecordStep(const std::function<void()>& Action);
+    void UndoStep();
+    void RedoStep();
+    void RestorePosition(const BoardPosition& Position);
+    void ToggleLetters();
+    void ShowKeys();
 
     // The case line in the message bar, in the neutral style, after a load or a save.
     void ShowCaseLine();
@@ -128,6 +160,13 @@ class Tflist : public QWidget
     // The search's working fields, indexed from 1 (rows 1 to 10, columns 1 to 10).
     std::array<bool, 11> RowFree{};
     std::array<std::uint8_t, 11> StarRow{};
+
+    // Keys (play/)
+    BoardHistory History;
+    bool ShowLetters = false; // Ctrl+L: each section's letter in its cells and palette row
+    bool CursorShown = false; // the board's keyboard cursor, drawn while the board has the focus
+    int CursorCol = 0;
+    int CursorRow = 0;
 
     bool m_shownOnce = false;
 };

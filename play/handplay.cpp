@@ -11,6 +11,10 @@
 
 #include <vector>
 
+namespace {
+const QString kCongratulation = QStringLiteral("Congratulations!  You found a solution!");
+} // namespace
+
 void Tflist::ToggleStar(int X, int Y)
 {
     if (!ManualMode)
@@ -37,6 +41,12 @@ bool Tflist::HasStar(int Col, int Row) const
 
 void Tflist::CheckPlayerStars()
 {
+    if (ReportPlayerStars())
+        toolkit::ShowMessage(kCongratulation);
+}
+
+bool Tflist::ReportPlayerStars()
+{
     const int n = StarCount;
     std::vector<bool> colFlags(static_cast<size_t>(n), false);
     std::vector<bool> rowFlags(static_cast<size_t>(n), false);
@@ -54,19 +64,19 @@ void Tflist::CheckPlayerStars()
             if (colFlags[static_cast<size_t>(c)]) {
                 MsgBar->SetCaption(
                     toolkit::Format(QStringLiteral("Multiple stars found in column %d"), {c + 1}));
-                return;
+                return false;
             }
             colFlags[static_cast<size_t>(c)] = true;
             if (rowFlags[static_cast<size_t>(r)]) {
                 MsgBar->SetCaption(
                     toolkit::Format(QStringLiteral("Multiple stars found in row %d"), {r + 1}));
-                return;
+                return false;
             }
             rowFlags[static_cast<size_t>(r)] = true;
             if (sectionFlags.contains(letter)) {
                 MsgBar->SetCaption(toolkit::Format(
                     QStringLiteral("Repeated star for color at col %d, row %d"), {c + 1, r + 1}));
-                return;
+                return false;
             }
             sectionFlags.insert(letter);
             // Only the row above is looked at: a touching pair is found from its lower star.
@@ -75,16 +85,14 @@ void Tflist::CheckPlayerStars()
                 MsgBar->SetCaption(
                     toolkit::Format(QStringLiteral("Disgonally adjacent star above col %d, row %d"),
                                     {c + 1, r + 1}));
-                return;
+                return false;
             }
         }
     }
     if (count == n) {
-        const QString congratulation = QStringLiteral("Congratulations!  You found a solution!");
-        MsgBar->SetCaption(congratulation);
+        MsgBar->SetCaption(kCongratulation);
         MsgBar->SetFontColor(QColor(0, 128, 0));
-        toolkit::ShowMessage(congratulation);
-        return;
+        return true;
     }
     MsgBar->SetFontColor(QColor(0, 128, 0));
     MsgBar->SetFontBold(false);
@@ -92,4 +100,5 @@ void Tflist::CheckPlayerStars()
                                            (count == 1 ? QString() : QStringLiteral("s")) +
                                            QStringLiteral(" placed OK so far."),
                                        {count}));
+    return false;
 }

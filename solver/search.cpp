@@ -53,6 +53,7 @@ void Tflist::WirthBtnClick(QObject* /*Sender*/)
     // edit see to that.
     if (StarCount < 1 || StarCount > kMaxN)
         return;
+    History.Clear();
     toolkit::ListItems& items = ListBox1->Items();
     // The view learns of the lines once, when the search is over.
     items.BeginUpdate();
