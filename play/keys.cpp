@@ -5,6 +5,7 @@
 #include "app/u_morvane.h"
 
 #include "toolkit/application.h"
+#include "toolkit/button.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QPushButton>
 
 #include <algorithm>
 

@@ -10,6 +10,7 @@
 
 #include "app/u_morvane.h"
 #include "toolkit/application.h"
+#include "toolkit/button.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/shape.h"
@@ -20,7 +21,6 @@
 #include <QCursor>
 #include <QImage>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTest>
 
 #include <functional>
