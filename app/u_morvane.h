@@ -9,7 +9,6 @@
 
 #include <functional>
 
-class QComboBox;
 class QFrame;
 class QKeyEvent;
 class QPlainTextEdit;
@@ -21,6 +20,7 @@ class Board;
 namespace toolkit {
 class Button;
 class Canvas;
+class ComboBox;
 class Image;
 class Label;
 class ListBox;
@@ -53,7 +53,7 @@ class Tflist : public QWidget
     toolkit::Button* SaveBtn = nullptr;
     toolkit::StringGrid* ColorGrid = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
-    QComboBox* CaseInBox = nullptr;
+    toolkit::ComboBox* CaseInBox = nullptr;
     QPlainTextEdit* Memo3 = nullptr;
     QPlainTextEdit* Memo4 = nullptr;
     toolkit::Label* MsgBar = nullptr;

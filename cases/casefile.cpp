@@ -2,14 +2,13 @@
 // size N and its cells in column-major order. Each operation opens the file afresh.
 #include "app/u_morvane.h"
 
+#include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
-
-#include <QComboBox>
 
 #include <algorithm>
 

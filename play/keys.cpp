@@ -11,7 +11,7 @@
 #include "toolkit/listbox.h"
 #include "toolkit/stringgrid.h"
 
-#include <QComboBox>
+#include "toolkit/combobox.h"
 #include <QFocusEvent>
 #include <QKeyEvent>
 

@@ -8,13 +8,13 @@
 
 #include "app/u_morvane.h"
 #include "toolkit/button.h"
+#include "toolkit/combobox.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -17,7 +17,7 @@
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 
-#include <QComboBox>
+#include "toolkit/combobox.h"
 #include <QCursor>
 #include <QImage>
 #include <QPlainTextEdit>
