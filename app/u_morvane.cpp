@@ -2,6 +2,7 @@
 // events, and the start-up sequence.
 #include "app/u_morvane.h"
 
+#include "cases/caselocation.h"
 #include "toolkit/application.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
@@ -106,7 +107,8 @@ QPlainTextEdit* makeMemo(QWidget* parent, const QStringList& lines, const QColor
 
 } // namespace
 
-Tflist::Tflist(QWidget* parent) : QWidget(parent)
+Tflist::Tflist(QWidget* parent, const QString& caseFile)
+    : QWidget(parent), m_caseFileArgument(caseFile)
 {
     CreateControls();
     BindEvents();
@@ -329,6 +331,10 @@ void Tflist::showEvent(QShowEvent* event)
 void Tflist::FormCreate(QObject* /*Sender*/)
 {
     AppDir = QFileInfo(toolkit::ExeName()).absolutePath() + QLatin1Char('/');
+    // One file for the whole run: the one the command line names, else the usual place, which
+    // on an installed copy's first start is created from the shipped cases.
+    CaseFile = m_caseFileArgument.isEmpty() ? cases::CaseFilePath(AppDir)
+                                            : QFileInfo(m_caseFileArgument).absoluteFilePath();
     CaseName = QStringLiteral("Default");
     StartingUp = true;
     LoadCase(CaseName);

@@ -25,8 +25,9 @@ class StringGrid;
 class Tflist : public QWidget
 {
   public:
-    // Builds every control, then runs the start-up sequence FormCreate.
-    explicit Tflist(QWidget* parent = nullptr);
+    // Builds every control, then runs the start-up sequence FormCreate. A `caseFile` names the
+    // case file for the whole run (the command line's --cases); empty, the usual place is used.
+    explicit Tflist(QWidget* parent = nullptr, const QString& caseFile = QString());
     ~Tflist() override;
 
     // ---- Controls, in creation (and stacking) order. ----
@@ -119,6 +120,7 @@ class Tflist : public QWidget
     // ---- State ----
     int StarCount = 0;
     QString AppDir;
+    QString CaseFile; // full path of the case file for this run, chosen by FormCreate
     QString CaseName;
     QString CaseTitle;
     bool Modified = false;
@@ -130,4 +132,5 @@ class Tflist : public QWidget
     std::array<std::uint8_t, 11> StarRow{};
 
     bool m_shownOnce = false;
+    QString m_caseFileArgument;
 };
