@@ -4,6 +4,7 @@
 
 #include "cases/caselocation.h"
 #include "toolkit/application.h"
+#include "toolkit/button.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
@@ -20,7 +21,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
 #include <QWindow>
@@ -118,9 +118,18 @@ Tflist::Tflist(QWidget* parent, const QString& caseFile)
 
 Tflist::~Tflist()
 {
-    // The controls outlive this body; the focus leaving the board as they go must no longer
-    // reach a form that is half gone.
+    // The controls outlive this body: nothing they raise as they go (the focus leaving the
+    // board, a spin edit taking its text, a repaint) may reach a form that is half gone.
+    ListBox1->OnClick = nullptr;
+    StringGrid2->OnDrawCell = nullptr;
     StringGrid2->OnExit = nullptr;
+    StringGrid2->OnMouseUp = nullptr;
+    StarCountSpin->OnChange = nullptr;
+    ColorGrid->OnClick = nullptr;
+    ColorGrid->OnDrawCell = nullptr;
+    for (const QObject* sender :
+         std::initializer_list<const QObject*>{WirthBtn, SaveBtn, CaseInBox, ResettBtn})
+        disconnect(sender, nullptr, this, nullptr);
 }
 
 void Tflist::CreateControls()
@@ -182,7 +191,7 @@ void Tflist::CreateControls()
     Label3->AutoSize = true;
     Label3->SetCaption(QStringLiteral("Current Tile Color"));
 
-    WirthBtn = new QPushButton(QStringLiteral("FIND ALL SOLUTIONS"), Panel1);
+    WirthBtn = new toolkit::Button(QStringLiteral("FIND ALL SOLUTIONS"), Panel1);
     WirthBtn->setFont(scale.Font(22, true));
     place(WirthBtn, 54, 91, 343, 37);
 
@@ -213,7 +222,7 @@ void Tflist::CreateControls()
     StarCountSpin->SetValue(1);
     place(StarCountSpin, 1146, 335, 59, 38);
 
-    SaveBtn = new QPushButton(QStringLiteral("SAVE CASE AS..."), Panel1);
+    SaveBtn = new toolkit::Button(QStringLiteral("SAVE CASE AS..."), Panel1);
     SaveBtn->setFont(scale.Font(22, true));
     place(SaveBtn, 51, 773, 291, 31);
 
@@ -254,7 +263,7 @@ void Tflist::CreateControls()
     MsgBar->AutoSize = true;
     MsgBar->SetCaption(QStringLiteral("Message Area"));
 
-    ResettBtn = new QPushButton(QStringLiteral("Clear Stars"), Panel1);
+    ResettBtn = new toolkit::Button(QStringLiteral("Clear Stars"), Panel1);
     ResettBtn->setFont(scale.Font(22, true));
     place(ResettBtn, 51, 588, 301, 30);
 

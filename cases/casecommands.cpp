@@ -2,8 +2,8 @@
 // title the user enters.
 #include "app/u_morvane.h"
 
+#include "cases/casenames.h"
 #include "toolkit/dialogs.h"
-#include "toolkit/inifile.h"
 
 #include <QComboBox>
 
@@ -24,17 +24,14 @@ void Tflist::SaveBtnClick(QObject* /*Sender*/)
     // A name the case file cannot hold would damage the file or store a case that never loads
     // again: refuse it before anything changes. The current name came from the file (or is
     // "Default") and stores as it stands, even where a hand-edited file holds an odd one.
-    if (const QString problem = toolkit::IniFile::SectionNameProblem(name);
-        name != CaseName && !problem.isEmpty()) {
-        toolkit::ShowMessage(QStringLiteral("The case cannot be saved under the name \"%1\": %2")
-                                 .arg(name, problem));
+    if (const QString refusal = CaseNameRefusal(name); name != CaseName && !refusal.isEmpty()) {
+        toolkit::ShowMessage(refusal);
         return;
     }
     const QString title = toolkit::InputBox(QStringLiteral("Title:"),
                                             QStringLiteral("Change Title if desired:"), CaseTitle);
-    if (const QString problem = toolkit::IniFile::ValueProblem(title); !problem.isEmpty()) {
-        toolkit::ShowMessage(
-            QStringLiteral("The case cannot be saved with that title: %1").arg(problem));
+    if (const QString refusal = CaseTitleRefusal(title); !refusal.isEmpty()) {
+        toolkit::ShowMessage(refusal);
         return;
     }
     CaseName = name;

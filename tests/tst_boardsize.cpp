@@ -6,6 +6,7 @@
 #include "tests/support/probe.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "toolkit/button.h"
 #include "toolkit/inifile.h"
 #include "toolkit/listbox.h"
 #include "toolkit/scaling.h"
@@ -14,7 +15,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
@@ -156,6 +156,8 @@ class TestBoardSize : public QObject
     void upKeyStepsOneAtATimeAndAsksOnce();
     void typedTextAppliesOnlyWhenCommitted_data();
     void typedTextAppliesOnlyWhenCommitted();
+    void closingDropsUncommittedText_data();
+    void closingDropsUncommittedText();
 
     void loadOfOtherSizeOnModifiedBoardAsksOnce_data();
     void loadOfOtherSizeOnModifiedBoardAsksOnce();
@@ -474,6 +476,48 @@ void TestBoardSize::typedTextAppliesOnlyWhenCommitted()
     VerifyFitted(form, n);
     QCOMPARE(p.Letters(), n >= 6 ? Grown(kSix, 6, n) : TopLeft(kSix, 6, n));
     QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestBoardSize::closingDropsUncommittedText_data()
+{
+    QTest::addColumn<bool>("closeFirst"); // else the window is destroyed while still shown
+    QTest::newRow("closed, then destroyed") << true;
+    QTest::newRow("destroyed while shown") << false;
+}
+
+// A number typed and not committed once reached the size handler as the window went: the save
+// question came up after the window had gone, and Yes wrote the case file at exit.
+void TestBoardSize::closingDropsUncommittedText()
+{
+    QFETCH(bool, closeFirst);
+
+    CaseFolder folder(Cases());
+    FakeDialogs dialogs;
+    auto form = std::make_unique<Tflist>();
+    TflistProbe p(*form);
+    QVERIFY(ShowAndActivate(*form));
+    p.Modified() = true;
+    const QByteArray file = folder.Read();
+    const std::shared_ptr<int> runs = CountRuns(*form);
+
+    form->StarCountSpin->setFocus();
+    QVERIFY(form->StarCountSpin->hasFocus());
+    form->StarCountSpin->selectAll();
+    QTest::keyClicks(form->StarCountSpin, QStringLiteral("8"));
+    dialogs.Answer(ModalResult::mrYes); // what a user would answer, had the box come up
+
+    if (closeFirst) {
+        QVERIFY(form->close());
+        QCoreApplication::processEvents();
+        QCOMPARE(*runs, 0);
+        QCOMPARE(p.StarCount(), 6);
+    }
+    form.reset();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(*runs, 0);
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(folder.Read(), file);
 }
 
 void TestBoardSize::loadOfOtherSizeOnModifiedBoardAsksOnce_data()

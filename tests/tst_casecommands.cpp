@@ -6,7 +6,9 @@
 #include "tests/support/testmain.h"
 
 #include "app/u_morvane.h"
+#include "cases/casenames.h"
 #include "toolkit/application.h"
+#include "toolkit/button.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
@@ -18,7 +20,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -677,16 +678,16 @@ void TestCaseCommands::saveAsCancelledInBothBoxesSavesUnderCurrentName()
 // Cancel in both boxes must still save under it.
 void TestCaseCommands::saveAsKeepsAnOddNameTheFileAlreadyHolds()
 {
-    const QByteArray ini = IniLines({"[a=b]", "Title=Odd", "Starcount=3", "Cells=AABABBCCC"});
+    const QByteArray ini = IniLines({"[]", "Title=Odd", "Starcount=3", "Cells=AABABBCCC"});
     Fixture f(ini);
-    f.p.LoadCase(QStringLiteral("a=b"));
+    f.p.LoadCase(QString());
     f.Repaint(QStringLiteral("CCCBBBAAA"));
     f.dialogs.Answer(ModalResult::mrCancel).Answer(ModalResult::mrCancel);
 
     f.form.SaveBtn->click();
 
     QCOMPARE(f.dialogs.shown.size(), 2);
-    QCOMPARE(f.folder.Read(), IniLines({"[a=b]", "Title=Odd", "Starcount=3", "Cells=CCCBBBAAA"}));
+    QCOMPARE(f.folder.Read(), IniLines({"[]", "Title=Odd", "Starcount=3", "Cells=CCCBBBAAA"}));
     QCOMPARE(f.p.Modified(), false);
 }
 
@@ -725,13 +726,13 @@ void TestCaseCommands::saveAsRefusesNameTheFileCannotHold_data()
     QTest::newRow("empty") << "";
     QTest::newRow("leading blank") << " Fourth";
     QTest::newRow("trailing blank") << "Fourth ";
+    QTest::newRow("leading tab") << "\tFourth";
     QTest::newRow("trailing tab") << "Fourth\t";
-    QTest::newRow("opening bracket") << "Four[th";
     QTest::newRow("closing bracket") << "Four]th";
-    QTest::newRow("equals sign") << "Four=th";
-    QTest::newRow("leading semicolon") << ";Fourth";
-    QTest::newRow("control character") << "Four\x01th";
+    QTest::newRow("closing bracket last") << "Fourth]";
     QTest::newRow("line break") << "Four\nth";
+    QTest::newRow("carriage return") << "Four\rth";
+    QTest::newRow("NUL") << QStringLiteral("Four") + QChar(u'\0') + QStringLiteral("th");
 }
 
 void TestCaseCommands::saveAsRefusesNameTheFileCannotHold()
@@ -750,9 +751,8 @@ void TestCaseCommands::saveAsRefusesNameTheFileCannotHold()
     const toolkit::BoxRequest& message = f.dialogs.shown[1];
     QCOMPARE(message.kind, BoxKind::Message);
     QCOMPARE(message.caption, toolkit::ApplicationTitle());
-    const QString problem = toolkit::IniFile::SectionNameProblem(name);
-    QVERIFY(!problem.isEmpty());
-    QVERIFY2(message.text.contains(problem), qPrintable(message.text));
+    QVERIFY(!CaseNameRefusal(name).isEmpty());
+    QCOMPARE(message.text, CaseNameRefusal(name));
     QCOMPARE_UNCHANGED(f, before);
 }
 
@@ -761,7 +761,15 @@ void TestCaseCommands::saveAsStoresNamesThatReadBack_data()
     QTest::addColumn<QString>("name");
 
     QTest::newRow("inner blanks") << "Fourth  case";
+    QTest::newRow("inner tab") << "Fourth\tcase";
+    // The header line starts with "[", so none of these ends it or hides it.
     QTest::newRow("inner semicolon") << "Four;th";
+    QTest::newRow("leading semicolon") << ";Fourth";
+    QTest::newRow("equals sign") << "Four=th";
+    QTest::newRow("like a key line") << "Title=Fourth";
+    QTest::newRow("opening bracket") << "Four[th";
+    QTest::newRow("like a header") << "[Fourth";
+    QTest::newRow("control character") << "Four\x01th";
     QTest::newRow("quotes") << "\"Fourth\"";
     QTest::newRow("non-ASCII") << "Vierte Übung ★";
     QTest::newRow("one character") << "x";
@@ -777,6 +785,10 @@ void TestCaseCommands::saveAsStoresNamesThatReadBack()
 
     f.form.SaveBtn->click();
     QCOMPARE(f.ListEntries().last(), name);
+    QVERIFY(f.folder.Read().endsWith("\r\n[" + name.toUtf8() +
+                                     "]\r\nTitle=Named\r\n"
+                                     "Starcount=4\r\nCells=" +
+                                     kModifiedCells.toLatin1() + "\r\n"));
     f.form.ResettBtn->click(); // reads the section back under the name
 
     QCOMPARE(f.p.CaseName(), name);
@@ -811,9 +823,8 @@ void TestCaseCommands::saveAsRefusesTitleTheFileCannotHold()
     const toolkit::BoxRequest& message = f.dialogs.shown[2];
     QCOMPARE(message.kind, BoxKind::Message);
     QCOMPARE(message.caption, toolkit::ApplicationTitle());
-    const QString problem = toolkit::IniFile::ValueProblem(title);
-    QVERIFY(!problem.isEmpty());
-    QVERIFY2(message.text.contains(problem), qPrintable(message.text));
+    QVERIFY(!CaseTitleRefusal(title).isEmpty());
+    QCOMPARE(message.text, CaseTitleRefusal(title));
     // The name entered first is not taken either.
     QCOMPARE_UNCHANGED(f, before);
 }

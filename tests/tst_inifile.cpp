@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using toolkit::IniFile;
 
 namespace {
@@ -65,6 +67,8 @@ class TestIniFile : public QObject
     void valueProblem_data();
     void valueProblem();
     void damagedFile();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
 
   private:
     // Stores `value` under `section` in a new file and reads it back through a fresh object.
@@ -448,6 +452,11 @@ void TestIniFile::roundTrip_data()
     QTest::newRow("2047 bytes quoted") << c << (' ' + QString(2043, u'v') + ' ');
     QTest::newRow("name non-ASCII") << QStringLiteral("Stra\u00DFe \u661F") << "v";
     QTest::newRow("name ; inside") << QStringLiteral("a;b") << "v";
+    QTest::newRow("name ; first") << QStringLiteral(";a") << "v";
+    QTest::newRow("name = inside") << QStringLiteral("k=v") << "v";
+    QTest::newRow("name [ first") << QStringLiteral("[a[b") << "v";
+    QTest::newRow("name tab inside") << QStringLiteral("a\tb") << "v";
+    QTest::newRow("name controls") << QStringLiteral("a\x01\x1f\x7f") << "v";
     QTest::newRow("name quoted") << QStringLiteral("\"q\"") << "v";
     QTest::newRow("name no-break space") << QStringLiteral("x\u00A0") << "v";
     QTest::newRow("name U+FEFF first") << QStringLiteral("\uFEFFname") << "v";
@@ -511,6 +520,12 @@ void TestIniFile::sectionNameProblem_data()
     QTest::addColumn<bool>("problem");
     QTest::newRow("plain") << "Case 1" << false;
     QTest::newRow("; inside") << "a;b" << false;
+    QTest::newRow("; first") << ";a" << false;
+    QTest::newRow("[") << "a[b" << false;
+    QTest::newRow("[ first") << "[a" << false;
+    QTest::newRow("=") << "a=b" << false;
+    QTest::newRow("tab inside") << "a\tb" << false;
+    QTest::newRow("other control") << "a\x1f_b" << false;
     QTest::newRow("non-ASCII") << QStringLiteral("Stra\u00DFe") << false;
     QTest::newRow("16382 bytes") << QString(16382, u'n') << false;
     QTest::newRow("16382 UTF-8 bytes") << QStringLiteral("\u00FC").repeated(8191) << false;
@@ -518,15 +533,11 @@ void TestIniFile::sectionNameProblem_data()
     QTest::newRow("leading blank") << " a" << true;
     QTest::newRow("trailing blank") << "a " << true;
     QTest::newRow("leading tab") << "\ta" << true;
-    QTest::newRow("[") << "a[b" << true;
     QTest::newRow("]") << "a]b" << true;
-    QTest::newRow("=") << "a=b" << true;
-    QTest::newRow("; first") << ";a" << true;
+    QTest::newRow("] last") << "a]" << true;
     QTest::newRow("CR") << "a\rb" << true;
     QTest::newRow("LF") << "a\nb" << true;
     QTest::newRow("NUL") << text("a\0b") << true;
-    QTest::newRow("tab inside") << "a\tb" << true;
-    QTest::newRow("other control") << "a\x1f_b" << true;
     QTest::newRow("unpaired surrogate") << (QString("a") + QChar(0xD800)) << true;
     QTest::newRow("16383 bytes") << QString(16383, u'n') << true;
     QTest::newRow("16383 UTF-8 bytes") << (QStringLiteral("\u00FC").repeated(8191) + 'a') << true;
@@ -610,6 +621,87 @@ void TestIniFile::damagedFile()
 
     lines << "Cells=new";
     QCOMPARE(fileBytes(path), lines.join("\r\n") + "\r\n");
+}
+
+// Whatever stands at the path, reading neither blocks nor runs without end: only a regular file
+// of at most kMaxFileBytes is read. Anything else reads as defaults and an empty list, and a
+// save is refused without touching it (a FIFO used to hang the start-up, a link to /dev/zero
+// to read until memory ran out).
+void TestIniFile::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("why");
+    const QString tooLarge = QStringLiteral(
+        "\nThe file is larger than 16 MB, the most a case file may hold, so it was not read.");
+    QTest::newRow("regular file") << "regular" << true << "";
+    QTest::newRow("link to a regular file") << "link" << true << "";
+    QTest::newRow("largest file read") << "largest" << true << "";
+    QTest::newRow("one byte too large") << "too large" << false << tooLarge;
+    // Read, but the save would make it larger than the limit (LF lines become CRLF): stored,
+    // it could not be read again.
+    QTest::newRow("save would be too large")
+        << "grows" << false
+        << "\nStored, the file would be larger than 16 MB, the most a case file may hold.";
+    QTest::newRow("FIFO") << "fifo" << false << "";
+    QTest::newRow("link to /dev/zero") << "zero" << false << "";
+    QTest::newRow("folder") << "folder" << false << "";
+}
+
+void TestIniFile::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, read);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("case.ini"));
+    const QByteArray content("[Case]\r\nTitle=stored\r\n");
+    const QString target = dir.filePath(QStringLiteral("target.ini"));
+    if (kind == "regular") {
+        QVERIFY(putFile(path, content));
+    } else if (kind == "link") {
+        QVERIFY(putFile(target, content));
+        QVERIFY(QFile::link(target, path));
+    } else if (kind == "largest" || kind == "too large") {
+        const qint64 size = IniFile::kMaxFileBytes + (kind == "too large" ? 1 : 0);
+        QVERIFY(putFile(path, content + QByteArray(size - content.size(), 'x')));
+    } else if (kind == "grows") {
+        QVERIFY(putFile(path, content + QByteArray(IniFile::kMaxFileBytes - content.size(), '\n')));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        QVERIFY(QDir().mkdir(path));
+    }
+    const QFileInfo before(path);
+    const qint64 sizeBefore = before.size();
+    const QDateTime changedBefore = before.lastModified();
+
+    IniFile ini(path);
+    const bool readable = read || kind == "grows";
+    QCOMPARE(ini.ReadString("case", "title", "Unnamed"), readable ? "stored" : "Unnamed");
+    QStringList names;
+    ini.ReadSections(names);
+    QCOMPARE(names, readable ? QStringList{"Case"} : QStringList{});
+    QVERIFY(ini.WriteString("Case", "Title", "new"));
+    if (read) {
+        ini.UpdateFile();
+        QCOMPARE(IniFile(path).ReadString("Case", "Title", ""), QStringLiteral("new"));
+        return;
+    }
+    try {
+        ini.UpdateFile();
+        QFAIL("UpdateFile did not throw");
+    } catch (const toolkit::EIniFileException& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), "Unable to write to " + path + why);
+    }
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isFile(), before.isFile());
+    QCOMPARE(after.size(), sizeBefore);
+    QCOMPARE(after.lastModified(), changedBefore);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

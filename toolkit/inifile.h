@@ -3,9 +3,9 @@
 // lines kept, the first of duplicate sections or keys winning.
 #pragma once
 
+#include "toolkit/inidocument.h"
+
 #include <QByteArray>
-#include <QHash>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +13,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 namespace toolkit {
 
@@ -25,15 +23,19 @@ class EIniFileException : public std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-// One object per access: creating it touches nothing, the first call reads the whole file,
-// writes are kept in memory until UpdateFile stores the file whole (a temporary file in the
-// same folder, renamed over the old one), so a save is all or nothing. Pending writes that
-// were never stored are dropped with the object.
+// One object per access: creating it touches nothing, the first call reads the whole file
+// once, writes are kept in memory until UpdateFile stores the file whole (a temporary file in
+// the same folder, renamed over the old one), so a save is all or nothing. Pending writes that
+// were never stored are dropped with the object. The work on the bytes is IniDocument's; this
+// class reads and stores the file and converts names and values between text and bytes.
 class IniFile
 {
   public:
-    static constexpr int kValueBuffer = 2048;    // a value is read through this many bytes
-    static constexpr int kSectionBuffer = 16384; // section names are listed through one buffer
+    static constexpr int kValueBuffer = int(IniDocument::kValueBuffer);
+    static constexpr int kSectionBuffer = int(IniDocument::kSectionBuffer);
+    // A larger file is not read, and never overwritten: a case file is a few kilobytes, and
+    // this keeps the memory and time a damaged one can cost within bounds.
+    static constexpr qint64 kMaxFileBytes = 16 << 20;
 
     explicit IniFile(QString fileName);
 
@@ -45,8 +47,9 @@ class IniFile
     // The value by the integer rule (ParseInteger); `def` when missing or no valid integer.
     int ReadInteger(const QString& section, const QString& key, int def);
     // Replaces the value where it stands, or adds the key after the last key of its section,
-    // or appends the section at the end of the file.
-    void WriteString(const QString& section, const QString& key, const QString& value);
+    // or appends the section at the end of the file. Returns false, and changes nothing, for
+    // a name or value that would not read back (IniDocument's problems).
+    bool WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     // Empties `list`, then adds every section name in file order (duplicates once).
     void ReadSections(QStringList& list);
@@ -57,51 +60,46 @@ class IniFile
     // replaces the old one; tests stop the process there. Null removes it.
     static void SetBeforeReplaceForTesting(std::function<void()> hook);
 
+    // What reading a file gave. Only a regular file (or a link to one) is read: a FIFO would
+    // block the reading for ever, a device could give bytes without end.
+    enum class FileState
+    {
+        Missing,    // nothing there: not an error, every read gives its default
+        Read,       // `bytes` holds the whole file
+        Unreadable, // not a regular file, or it could not be read
+        TooLarge,   // larger than `limit`
+    };
+    struct FileBytes
+    {
+        FileState state = FileState::Missing;
+        QByteArray bytes;
+    };
+    static FileBytes ReadFileBytes(const QString& fileName, qint64 limit = kMaxFileBytes);
+
+    // The text conversion of names and values, in one place: UTF-8, a leading U+FEFF kept as
+    // a character. FoldName is the matching key of a name (IniDocument::FoldName).
+    static QString Decode(std::string_view bytes);
+    static QByteArray Encode(const QString& text);
+    static QByteArray FoldName(std::string_view name);
+
     // Leading spaces, one sign, then decimal (-2147483648 to 2147483647) or hexadecimal after
     // "$", "x", "X", "0x" or "0X" (at most 8 significant digits, read as signed 32 bits); the
     // digits must run to the end of the text.
     static std::optional<int> ParseInteger(const QString& text);
 
-    // Why a section name or a value would not read back unchanged; empty when it would.
+    // Why a section name or a value should not be stored; empty when it may. Stricter than
+    // IniDocument, which refuses only what would not read back.
     static QString SectionNameProblem(const QString& name);
     static QString ValueProblem(const QString& value);
 
   private:
-    // A section as found in the file: its header line and the lines up to the next header.
-    struct Section
-    {
-        qsizetype header; // index in m_lines of the header line
-        qsizetype end;    // one past its last line in m_lines
-    };
-    // What one section's keys are, worked out when the section is first looked into.
-    struct SectionKeys
-    {
-        // ASCII-folded key name -> the first line of that name: an index in m_lines, or
-        // -1 - i for the i-th line of `added`.
-        QHash<QString, qsizetype> keys;
-        qsizetype lastKey = 0;               // index in m_lines of its last key line (or header)
-        std::vector<std::string_view> added; // new key lines, stored right after lastKey
-    };
-
     void load();
-    qsizetype findSection(const QString& foldedName) const;
-    SectionKeys& keysOf(qsizetype section);
-    std::string_view& lineAt(SectionKeys& keys, qsizetype ref);
-    std::optional<std::string_view> rawValue(const QString& section, const QString& key);
-    std::string_view own(QByteArray bytes);
-    QByteArray render() const;
 
     QString m_fileName;
     bool m_loaded = false;
     bool m_dirty = false;
-    bool m_unreadable = false; // the file exists but could not be read: never overwrite it
-    QByteArray m_data;         // the file's bytes as read; untouched lines are views into them
-    QByteArray m_bom;          // a UTF-8 byte-order mark before the first line, kept as it was
-    std::vector<std::string_view> m_lines;    // every line without its line end, in file order
-    std::vector<Section> m_sections;          // every header in file order, duplicates included
-    QHash<QString, qsizetype> m_sectionIndex; // ASCII-folded name -> first section
-    std::unordered_map<qsizetype, SectionKeys> m_keys; // per section, once looked into
-    std::vector<QByteArray> m_owned; // the bytes of lines written through this object
+    FileState m_state = FileState::Missing;
+    IniDocument m_doc;
 };
 
 } // namespace toolkit

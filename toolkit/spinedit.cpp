@@ -3,7 +3,9 @@
 
 #include "toolkit/application.h"
 
+#include <QFocusEvent>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace toolkit {
 
@@ -26,6 +28,40 @@ void SpinEdit::SetValue(int value)
     }
     if (this->value() != shown)
         runChange();
+}
+
+void SpinEdit::stepBy(int steps)
+{
+    // Qt steps ten at once on PageUp and PageDown and with Ctrl held; the handler would see one
+    // change of many steps, and a resize of ten would come from a single key.
+    if (steps != 0)
+        QSpinBox::stepBy(steps > 0 ? 1 : -1);
+}
+
+void SpinEdit::wheelEvent(QWheelEvent* event)
+{
+    // A wheel turned over the field in passing changes nothing: the focus shows intent.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QSpinBox::wheelEvent(event);
+}
+
+void SpinEdit::focusInEvent(QFocusEvent* event)
+{
+    // Typing starts here, so the window that may close on the typed text is watched from now.
+    window()->installEventFilter(this);
+    QSpinBox::focusInEvent(event);
+}
+
+bool SpinEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // The focus leaves as the window goes, which would take the text; showing the number
+    // already taken drops it first.
+    if (event->type() == QEvent::Close && watched == window())
+        setValue(value());
+    return QSpinBox::eventFilter(watched, event);
 }
 
 void SpinEdit::runChange()

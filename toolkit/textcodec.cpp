@@ -1,0 +1,177 @@
+// Windows-1252 is written out here: Qt offers it only through ICU, which the build need not have.
+#include "toolkit/textcodec.h"
+
+#include <QStringDecoder>
+
+#include <array>
+
+namespace toolkit {
+
+namespace {
+
+// Bytes 0x80 to 0x9F of Windows-1252; every other byte is the code point of its own value. The
+// five bytes the code page leaves undefined stand for the C1 code points of their value.
+constexpr std::array<char16_t, 32> kHigh1252 = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 0x98
+};
+
+// The byte that holds `c` in Windows-1252, or nothing.
+std::optional<char> to1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (std::size_t i = 0; i < kHigh1252.size(); ++i)
+        if (kHigh1252[i] == c)
+            return char(0x80 + i);
+    return std::nullopt;
+}
+
+bool isContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// Calls `f` with each code point of `text`; an unpaired surrogate is passed as itself.
+template <typename F> void forEachCodePoint(QStringView text, F f)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            if (!f(QChar::surrogateToUcs4(c, text[i + 1])))
+                return;
+            ++i;
+        } else if (!f(char32_t(c.unicode()))) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+QString EncodingName(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                          : QStringLiteral("Windows-1252");
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                low = 0xA0; // overlong below
+            else if (b == 0xED)
+                high = 0x9F; // surrogates above
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                low = 0x90; // overlong below
+            else if (b == 0xF4)
+                high = 0x8F; // beyond U+10FFFF above
+        } else {
+            return false; // a continuation byte alone, an overlong lead C0 or C1, or F5 to FF
+        }
+        if (n - i < length || p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (std::size_t k = 2; k < length; ++k)
+            if (!isContinuation(p[i + k]))
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+TextEncoding DetectEncoding(std::string_view bytes)
+{
+    return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+QString Decode(std::string_view bytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8) {
+        // Unlike QString::fromUtf8, a leading U+FEFF stays a character of the text.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                         QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    }
+    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        *out++ = QChar(b >= 0x80 && b < 0xA0 ? kHigh1252[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
+QByteArray Encode(QStringView text, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        return text.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    forEachCodePoint(text, [&bytes](char32_t c) {
+        bytes.append(to1252(c).value_or('?'));
+        return true;
+    });
+    return bytes;
+}
+
+std::optional<char32_t> FirstUnencodable(QStringView text, TextEncoding encoding)
+{
+    std::optional<char32_t> found;
+    forEachCodePoint(text, [&found, encoding](char32_t c) {
+        const bool fits =
+            encoding == TextEncoding::Utf8 ? !QChar::isSurrogate(c) : to1252(c).has_value();
+        if (!fits)
+            found = c;
+        return fits;
+    });
+    return found;
+}
+
+QString FoldCase(QStringView name, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        return name.toString().toCaseFolded();
+    QString folded = name.toString();
+    for (QChar& c : folded) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
+            c = QChar(char16_t(u - 0x20)); // ÷ (0xF7) is no letter; its neighbour is ×
+        else if (u == 0x0161 || u == 0x0153 || u == 0x017E)
+            c = QChar(char16_t(u - 1)); // š, œ, ž to Š, Œ, Ž
+        else if (u == 0xFF)
+            c = QChar(char16_t(0x0178)); // ÿ to Ÿ
+    }
+    return folded;
+}
+
+std::size_t WholeCharacterPrefix(std::string_view bytes, std::size_t maxBytes,
+                                 TextEncoding encoding)
+{
+    if (bytes.size() <= maxBytes)
+        return bytes.size();
+    std::size_t cut = maxBytes;
+    if (encoding == TextEncoding::Utf8)
+        while (cut > 0 && isContinuation(static_cast<unsigned char>(bytes[cut])))
+            --cut;
+    return cut;
+}
+
+} // namespace toolkit

@@ -1,0 +1,52 @@
+// The two character sets a case file can be in: UTF-8, or the Windows ANSI code page of western
+// languages (Windows-1252), in which the original program wrote its files. Decides which one a
+// file is in, converts exactly in both directions, and matches names without regard to case.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace toolkit {
+
+enum class TextEncoding
+{
+    Utf8,
+    Windows1252
+};
+
+// "UTF-8" or "Windows-1252", for messages.
+QString EncodingName(TextEncoding encoding);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no cut sequence.
+bool IsValidUtf8(std::string_view bytes);
+// UTF-8 when every byte is valid UTF-8 (so also for pure ASCII and for no bytes), else
+// Windows-1252, which can read any byte.
+TextEncoding DetectEncoding(std::string_view bytes);
+
+// Bytes to text. UTF-8 bytes must be valid (a leading U+FEFF is kept as a character);
+// Windows-1252 maps every byte, the five bytes the code page leaves undefined (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D) to U+0081 and so on, as Windows does, so that they come back unchanged.
+QString Decode(std::string_view bytes, TextEncoding encoding);
+// Text to bytes, the exact inverse of Decode. The text must be encodable (FirstUnencodable).
+QByteArray Encode(QStringView text, TextEncoding encoding);
+// The first character (a whole code point; an unpaired surrogate stands for itself) that the
+// encoding cannot hold, or nothing when the whole text can be stored.
+std::optional<char32_t> FirstUnencodable(QStringView text, TextEncoding encoding);
+
+// A name with its letter case taken out: two names are one exactly when their folds are equal.
+// Windows-1252 folds as the code page upper-cases its own letters (a/A, ä/Ä, š/Š, œ/Œ, ÿ/Ÿ, ...;
+// ß, µ and ƒ have no capital in it); UTF-8 by Unicode simple case folding.
+QString FoldCase(QStringView name, TextEncoding encoding);
+
+// How many of `bytes` to keep so that at most `maxBytes` remain and no character is cut. Every
+// byte is a character in Windows-1252; in UTF-8 the bytes must be valid and the cut falls before
+// a character that does not fit whole.
+std::size_t WholeCharacterPrefix(std::string_view bytes, std::size_t maxBytes,
+                                 TextEncoding encoding);
+
+} // namespace toolkit
