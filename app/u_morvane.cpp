@@ -5,6 +5,7 @@
 #include "cases/caselocation.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
+#include "toolkit/combobox.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
@@ -13,7 +14,6 @@
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 
-#include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -242,8 +242,7 @@ void Tflist::CreateControls()
     }
     place(Memo2, 875, 444, 273, 364);
 
-    CaseInBox = new QComboBox(Panel1);
-    CaseInBox->setEditable(false);
+    CaseInBox = new toolkit::ComboBox(Panel1);
     CaseInBox->setItemDelegate(new toolkit::ItemHeightDelegate(scale(23), CaseInBox));
     place(CaseInBox, 51, 722, 282, 31);
 

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-class QComboBox;
 class QFrame;
 class QPlainTextEdit;
 
@@ -15,6 +14,7 @@ class Board;
 
 namespace toolkit {
 class Button;
+class ComboBox;
 class Image;
 class Label;
 class ListBox;
@@ -48,7 +48,7 @@ class Tflist : public QWidget
     toolkit::Button* SaveBtn = nullptr;
     toolkit::StringGrid* ColorGrid = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
-    QComboBox* CaseInBox = nullptr;
+    toolkit::ComboBox* CaseInBox = nullptr;
     QPlainTextEdit* Memo3 = nullptr;
     QPlainTextEdit* Memo4 = nullptr;
     toolkit::Label* MsgBar = nullptr;

@@ -3,6 +3,8 @@
 // a solution.
 #include "app/u_morvane.h"
 
+#include "board/celltext.h"
+
 #include "toolkit/dialogs.h"
 #include "toolkit/format.h"
 #include "toolkit/label.h"
@@ -21,17 +23,17 @@ void Tflist::ToggleStar(int X, int Y)
     if (col < 0 || row < 0)
         return;
     QString s = StringGrid2->Cells(col, row);
-    if (s.size() == 1)
+    if (s.size() == LetterLength(s))
         s += QLatin1Char('*');
-    else if (s.size() == 2 && s.at(1) == QLatin1Char('*'))
-        s.truncate(1);
+    else if (CellStarred(s) && s.back() == QLatin1Char('*'))
+        s = CellLetter(s);
     StringGrid2->SetCells(col, row, s);
     CheckPlayerStars();
 }
 
 bool Tflist::HasStar(int Col, int Row) const
 {
-    return StringGrid2->Cells(Col, Row).size() == 2;
+    return CellStarred(StringGrid2->Cells(Col, Row));
 }
 
 void Tflist::CheckPlayerStars()

@@ -8,6 +8,7 @@
 
 #include "app/u_morvane.h"
 #include "toolkit/button.h"
+#include "toolkit/combobox.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
@@ -16,7 +17,6 @@
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QHelpEvent>
 #include <QPlainTextEdit>
