@@ -9,9 +9,9 @@
 
 #include "app/u_morvane.h"
 #include "toolkit/application.h"
+#include "toolkit/combobox.h"
 #include "toolkit/label.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
