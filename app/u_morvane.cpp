@@ -301,7 +301,9 @@ void Tflist::BindEvents()
     StringGrid2->OnExit = [this] { RunHandler([this] { StringGrid2Exit(StringGrid2); }); };
     StringGrid2->OnMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                     int y) {
-        RunHandler([&] { StringGrid2MouseUp(StringGrid2, button, shift, x, y); });
+        // Each paint or toggle is a step that Ctrl+Z undoes.
+        RunHandler(
+            [&] { RecordStep([&] { StringGrid2MouseUp(StringGrid2, button, shift, x, y); }); });
     };
     StarCountSpin->OnChange = [this] { CountChange(StarCountSpin); };
     connect(SaveBtn, &QPushButton::clicked, this,
@@ -316,6 +318,7 @@ void Tflist::BindEvents()
             [this] { RunHandler([this] { CaseInBoxClick(CaseInBox); }); });
     connect(ResettBtn, &QPushButton::clicked, this,
             [this] { RunHandler([this] { ResetBtnClick(ResettBtn); }); });
+    BindKeys();
 }
 
 void Tflist::showEvent(QShowEvent* event)

@@ -98,6 +98,7 @@ void Tflist::LoadCase(const QString& Name)
     ShowCaseLine();
     StartingUp = false;
     ManualMode = false;
+    History.Clear();
 }
 
 void Tflist::SaveCase()
@@ -120,6 +121,7 @@ void Tflist::SaveCase()
     TitleLbl->SetCaption(CaseTitle);
     ShowCaseLine();
     Modified = false;
+    History.Clear();
     LoadCaseList();
     CaseInBox->setCurrentIndex(CaseInBox->count() - 1);
 }
