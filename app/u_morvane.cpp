@@ -2,6 +2,7 @@
 // events, and the start-up sequence.
 #include "app/u_morvane.h"
 
+#include "cases/caselocation.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
@@ -106,7 +107,8 @@ QPlainTextEdit* makeMemo(QWidget* parent, const QStringList& lines, const QColor
 
 } // namespace
 
-Tflist::Tflist(QWidget* parent) : QWidget(parent)
+Tflist::Tflist(QWidget* parent, const QString& caseFile)
+    : QWidget(parent), m_caseFileArgument(caseFile)
 {
     CreateControls();
     BindEvents();
@@ -301,7 +303,9 @@ void Tflist::BindEvents()
     StringGrid2->OnExit = [this] { RunHandler([this] { StringGrid2Exit(StringGrid2); }); };
     StringGrid2->OnMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                     int y) {
-        RunHandler([&] { StringGrid2MouseUp(StringGrid2, button, shift, x, y); });
+        // Each paint or toggle is a step that Ctrl+Z undoes.
+        RunHandler(
+            [&] { RecordStep([&] { StringGrid2MouseUp(StringGrid2, button, shift, x, y); }); });
     };
     StarCountSpin->OnChange = [this] { CountChange(StarCountSpin); };
     connect(SaveBtn, &QPushButton::clicked, this,
@@ -316,6 +320,7 @@ void Tflist::BindEvents()
             [this] { RunHandler([this] { CaseInBoxClick(CaseInBox); }); });
     connect(ResettBtn, &QPushButton::clicked, this,
             [this] { RunHandler([this] { ResetBtnClick(ResettBtn); }); });
+    BindKeys();
 }
 
 void Tflist::showEvent(QShowEvent* event)
@@ -339,6 +344,10 @@ void Tflist::showEvent(QShowEvent* event)
 void Tflist::FormCreate(QObject* /*Sender*/)
 {
     AppDir = QFileInfo(toolkit::ExeName()).absolutePath() + QLatin1Char('/');
+    // One file for the whole run: the one the command line names, else the usual place, which
+    // on an installed copy's first start is created from the shipped cases.
+    CaseFile = m_caseFileArgument.isEmpty() ? cases::CaseFilePath(AppDir)
+                                            : QFileInfo(m_caseFileArgument).absoluteFilePath();
     CaseName = QStringLiteral("Default");
     StartingUp = true;
     LoadCase(CaseName);

@@ -1,6 +1,9 @@
-// The case file Morvane.ini beside the executable: one INI section per case, with its title, its
-// size N and its cells in column-major order. Each operation opens the file afresh.
+// The case file Morvane.ini (beside the executable, or where FormCreate found it): one INI section
+// per case, with its title, its size N and its cells in column-major order. Each operation opens
+// the file afresh.
 #include "app/u_morvane.h"
+
+#include "board/celltext.h"
 
 #include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
@@ -22,7 +25,7 @@ constexpr int kMaxStars = 10;
 
 QString Tflist::CaseFileName() const
 {
-    return AppDir + QStringLiteral("Morvane.ini");
+    return CaseFile;
 }
 
 void Tflist::LoadCaseList()
@@ -80,12 +83,14 @@ void Tflist::LoadCase(const QString& Name)
     StringGrid2->SetColCount(n);
     StringGrid2->SetRowCount(n);
     const QString cells = ini.ReadString(Name, kCells, QString(n * n, QLatin1Char(' ')));
+    // One whole character a cell. A short "Cells" leaves the rest of the board unpainted, as
+    // a missing one does.
+    qsizetype pos = 0;
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r) {
-            // A short "Cells" leaves the rest of the board unpainted, as a missing one does.
-            const qsizetype k = static_cast<qsizetype>(c) * n + r;
-            StringGrid2->SetCells(c, r,
-                                  k < cells.size() ? QString(cells.at(k)) : QStringLiteral(" "));
+            const qsizetype length = LetterLength(cells, pos);
+            StringGrid2->SetCells(c, r, length > 0 ? cells.mid(pos, length) : QStringLiteral(" "));
+            pos += length;
         }
     ListBox1->Items().Clear();
     CaseLbl->SetCaption(QStringLiteral("Case: ") + CaseName);
@@ -93,24 +98,30 @@ void Tflist::LoadCase(const QString& Name)
     ShowCaseLine();
     StartingUp = false;
     ManualMode = false;
+    History.Clear();
 }
 
 void Tflist::SaveCase()
 {
     toolkit::IniFile ini(CaseFileName());
-    ini.WriteString(CaseName, kTitle, CaseTitle);
-    ini.WriteInteger(CaseName, kStarcount, StarCount);
     QString cells;
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
-            cells += StringGrid2->Cells(c, r).left(1);
-    ini.WriteString(CaseName, kCells, cells);
+            cells += CellLetter(StringGrid2->Cells(c, r));
+    // The layer refuses what would not read back, such as a title from a damaged file that
+    // grows past the value buffer as stored; then nothing is stored.
+    if (!ini.WriteString(CaseName, kTitle, CaseTitle) ||
+        !ini.WriteInteger(CaseName, kStarcount, StarCount) ||
+        !ini.WriteString(CaseName, kCells, cells))
+        throw toolkit::IniFile::WriteError(
+            CaseFileName(), QStringLiteral("The case cannot be stored as it stands."));
     // The file is stored whole here or not at all; a failure raises before anything below.
     ini.UpdateFile();
     CaseLbl->SetCaption(CaseName);
     TitleLbl->SetCaption(CaseTitle);
     ShowCaseLine();
     Modified = false;
+    History.Clear();
     LoadCaseList();
     CaseInBox->setCurrentIndex(CaseInBox->count() - 1);
 }
