@@ -56,6 +56,48 @@ QHash<QString, QString> desktopEntry(const QString& path)
     return keys;
 }
 
+// An Exec value as a desktop environment reads it: the value's own escapes first, then the
+// arguments, with reserved characters inside double quotes escaped by a backslash, and "%%"
+// standing for "%".
+QStringList execArguments(const QString& value)
+{
+    QString unescaped;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) == u'\\' && i + 1 < value.size()) {
+            const QChar next = value.at(++i);
+            unescaped += next == u's' ? QChar(u' ') : next == u'n' ? QChar(u'\n') : next;
+        } else {
+            unescaped += value.at(i);
+        }
+    }
+    QStringList arguments;
+    QString current;
+    bool quoted = false;
+    bool any = false;
+    for (qsizetype i = 0; i < unescaped.size(); ++i) {
+        const QChar c = unescaped.at(i);
+        if (quoted && c == u'\\' && i + 1 < unescaped.size()) {
+            current += unescaped.at(++i);
+        } else if (c == u'"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == u' ' && !quoted) {
+            if (any || !current.isEmpty())
+                arguments << current;
+            current.clear();
+            any = false;
+        } else if (c == u'%' && i + 1 < unescaped.size() && unescaped.at(i + 1) == u'%') {
+            current += c;
+            ++i;
+        } else {
+            current += c;
+        }
+    }
+    if (any || !current.isEmpty())
+        arguments << current;
+    return arguments;
+}
+
 struct Run
 {
     int status = -1;
@@ -103,7 +145,9 @@ class TestInstall : public QObject
     void debianPackageHoldsTheInstall();
 
   private:
-    QString prefix() const { return m_dir.path() + QStringLiteral("/prefix"); }
+    // Blanks and a shell's reserved characters in the prefix: the menu entry must still start
+    // the program.
+    QString prefix() const { return m_dir.path() + QStringLiteral("/pre fix$HOME%u"); }
     QString bin() const { return prefix() + QStringLiteral("/bin"); }
     QString original() const { return prefix() + QStringLiteral("/share/morvane/Morvane.ini"); }
 
@@ -199,9 +243,9 @@ void TestInstall::desktopEntryStartsTheInstalledProgram()
                               QStringLiteral(".png")));
 
     // The Exec line names the installed program, which answers without a display.
-    const QString exec = entry.value(QStringLiteral("Exec"));
-    QCOMPARE(exec, bin() + QStringLiteral("/Morvane"));
-    const Run version = run(exec, {QStringLiteral("--version")});
+    const QStringList exec = execArguments(entry.value(QStringLiteral("Exec")));
+    QCOMPARE(exec, QStringList{bin() + QStringLiteral("/Morvane")});
+    const Run version = run(exec.first(), {QStringLiteral("--version")});
     QCOMPARE(version.status, 0);
     QCOMPARE(version.out, QStringLiteral("Morvane " MORVANE_VERSION "\n"));
 }
