@@ -2,6 +2,7 @@
 // events, and the start-up sequence.
 #include "app/u_morvane.h"
 
+#include "cases/caselocation.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
@@ -106,7 +107,8 @@ QPlainTextEdit* makeMemo(QWidget* parent, const QStringList& lines, const QColor
 
 } // namespace
 
-Tflist::Tflist(QWidget* parent) : QWidget(parent)
+Tflist::Tflist(QWidget* parent, const QString& caseFile)
+    : QWidget(parent), m_caseFileArgument(caseFile)
 {
     CreateControls();
     BindEvents();
@@ -202,6 +204,7 @@ void Tflist::CreateControls()
     StringGrid2->setFont(scale.Font(22, true));
     StringGrid2->SetBorder(toolkit::StringGrid::BorderStyle::bsNone);
     StringGrid2->DefaultDrawing = false;
+    StringGrid2->SetCellScale(scale.Ratio());
     StringGrid2->SetColCount(10);
     StringGrid2->SetRowCount(10);
     place(StringGrid2, 390, 477, 403, 339);
@@ -227,6 +230,7 @@ void Tflist::CreateControls()
     ColorGrid = new toolkit::StringGrid(Panel1);
     ColorGrid->SetBorder(toolkit::StringGrid::BorderStyle::bsSingle);
     ColorGrid->DefaultDrawing = true;
+    ColorGrid->SetCellScale(scale.Ratio());
     ColorGrid->SetColCount(1);
     ColorGrid->SetRowCount(10);
     place(ColorGrid, 1165, 439, 49, 342);
@@ -340,6 +344,10 @@ void Tflist::showEvent(QShowEvent* event)
 void Tflist::FormCreate(QObject* /*Sender*/)
 {
     AppDir = QFileInfo(toolkit::ExeName()).absolutePath() + QLatin1Char('/');
+    // One file for the whole run: the one the command line names, else the usual place, which
+    // on an installed copy's first start is created from the shipped cases.
+    CaseFile = m_caseFileArgument.isEmpty() ? cases::CaseFilePath(AppDir)
+                                            : QFileInfo(m_caseFileArgument).absoluteFilePath();
     CaseName = QStringLiteral("Default");
     StartingUp = true;
     LoadCase(CaseName);

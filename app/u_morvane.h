@@ -32,8 +32,9 @@ class StringGrid;
 class Tflist : public QWidget
 {
   public:
-    // Builds every control, then runs the start-up sequence FormCreate.
-    explicit Tflist(QWidget* parent = nullptr);
+    // Builds every control, then runs the start-up sequence FormCreate. A `caseFile` names the
+    // case file for the whole run (the command line's --cases); empty, the usual place is used.
+    explicit Tflist(QWidget* parent = nullptr, const QString& caseFile = QString());
     ~Tflist() override;
 
     // ---- Controls, in creation (and stacking) order. ----
@@ -149,6 +150,7 @@ class Tflist : public QWidget
     // ---- State ----
     int StarCount = 0;
     QString AppDir;
+    QString CaseFile; // full path of the case file for this run, chosen by FormCreate
     QString CaseName;
     QString CaseTitle;
     bool Modified = false;
@@ -164,4 +166,5 @@ class Tflist : public QWidget
     int CursorRow = 0;
 
     bool m_shownOnce = false;
+    QString m_caseFileArgument;
 };

@@ -1,5 +1,6 @@
-// The case file Morvane.ini beside the executable: one INI section per case, with its title, its
-// size N and its cells in column-major order. Each operation opens the file afresh.
+// The case file Morvane.ini (beside the executable, or where FormCreate found it): one INI section
+// per case, with its title, its size N and its cells in column-major order. Each operation opens
+// the file afresh.
 #include "app/u_morvane.h"
 
 #include "board/celltext.h"
@@ -24,7 +25,7 @@ constexpr int kMaxStars = 10;
 
 QString Tflist::CaseFileName() const
 {
-    return AppDir + QStringLiteral("Morvane.ini");
+    return CaseFile;
 }
 
 void Tflist::LoadCaseList()

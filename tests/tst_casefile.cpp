@@ -746,7 +746,9 @@ void TestCaseFile::failedSaveLeavesEverything()
         break;
     }
     FakeDialogs dialogs;
-    Tflist form;
+    // A folder that is read-only at start-up sends the case file to the user's data folder;
+    // one named for the run (--cases) stays where it is, so its save fails.
+    Tflist form(nullptr, unwritable == ReadOnlyFolder ? folder.CaseFile() : QString());
     TflistProbe p(form);
     p.SetBoard(QStringLiteral("BBBCCCA*AA"));
     p.Modified() = true;

@@ -634,6 +634,9 @@ void TestEndToEnd::initTestCase()
     QVERIFY(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     appEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // A copy with its case file in a writable folder keeps using that file: nothing may appear
+    // in the user's data folder.
+    appEnv.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
     m_app.setProcessEnvironment(appEnv);
     m_app.setWorkingDirectory(m_dir.path());
     m_app.setStandardOutputFile(m_dir.filePath(QStringLiteral("morvane.log")));
@@ -669,6 +672,8 @@ void TestEndToEnd::cleanup()
 void TestEndToEnd::cleanupTestCase()
 {
     stopAll();
+    QVERIFY2(!QFileInfo::exists(m_dir.filePath(QStringLiteral("data"))),
+             "the program wrote a case file into the user's data folder");
     if (m_anyFailure) {
         m_dir.setAutoRemove(false);
         qInfo("screenshots and logs kept in %s", qPrintable(m_dir.path()));
