@@ -204,6 +204,7 @@ void Tflist::CreateControls()
     StringGrid2->setFont(scale.Font(22, true));
     StringGrid2->SetBorder(toolkit::StringGrid::BorderStyle::bsNone);
     StringGrid2->DefaultDrawing = false;
+    StringGrid2->SetCellScale(scale.Ratio());
     StringGrid2->SetColCount(10);
     StringGrid2->SetRowCount(10);
     place(StringGrid2, 390, 477, 403, 339);
@@ -229,6 +230,7 @@ void Tflist::CreateControls()
     ColorGrid = new toolkit::StringGrid(Panel1);
     ColorGrid->SetBorder(toolkit::StringGrid::BorderStyle::bsSingle);
     ColorGrid->DefaultDrawing = true;
+    ColorGrid->SetCellScale(scale.Ratio());
     ColorGrid->SetColCount(1);
     ColorGrid->SetRowCount(10);
     place(ColorGrid, 1165, 439, 49, 342);
