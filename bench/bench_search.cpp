@@ -317,7 +317,9 @@ void BM_Unique(benchmark::State& state)
     std::vector<engine::Board> boards;
     for (const QString& name : names) {
         const StoredCase stored = ReadStoredCase(ini, name);
-        boards.push_back(engine::ParseBoard(stored.StarCount, stored.Cells.toStdU32String()).board);
+        boards.push_back(
+            engine::ParseBoard(stored.StarCount, stored.Cells.join(QString()).toStdU32String())
+                .board);
     }
     std::vector<Fastest> each(boards.size());
     for (auto _ : state)

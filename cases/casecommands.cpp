@@ -3,9 +3,8 @@
 #include "app/u_morvane.h"
 
 #include "cases/casenames.h"
+#include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
-
-#include <QComboBox>
 
 void Tflist::CaseInBoxClick(QObject* /*Sender*/)
 {

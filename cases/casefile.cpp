@@ -1,8 +1,12 @@
-// The case file Morvane.ini beside the executable: one INI section per case, with its title, its
-// size N and its cells in column-major order. Each operation opens the file afresh.
+// The case file Morvane.ini (beside the executable, or where FormCreate found it): one INI section
+// per case, with its title, its size N and its cells in column-major order. Each operation opens
+// the file afresh.
 #include "app/u_morvane.h"
 
+#include "board/celltext.h"
 #include "cases/storedcase.h"
+
+#include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
@@ -10,11 +14,9 @@
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 
-#include <QComboBox>
-
 QString Tflist::CaseFileName() const
 {
-    return AppDir + QStringLiteral("Morvane.ini");
+    return CaseFile;
 }
 
 void Tflist::LoadCaseList()
@@ -50,8 +52,8 @@ void Tflist::LoadCase(const QString& Name)
     if (!OfferSave())
         return;
     toolkit::IniFile ini(CaseFileName());
-    // Title, size and cells as the case file gives them, with the reading defaults, the size
-    // brought into range and exactly N x N cells.
+    // Title, size and cells as the file gives them, with the reading defaults, the size brought
+    // into range and one letter for each of the N x N cells.
     const StoredCase stored = ReadStoredCase(ini, Name);
     CaseName = Name;
     CaseTitle = stored.Title;
@@ -72,28 +74,28 @@ void Tflist::LoadCase(const QString& Name)
     const int n = StarCount;
     StringGrid2->SetColCount(n);
     StringGrid2->SetRowCount(n);
-    const QString& cells = stored.Cells;
     for (int c = 0; c < n; ++c)
-        for (int r = 0; r < n; ++r) {
-            const qsizetype k = static_cast<qsizetype>(c) * n + r;
-            StringGrid2->SetCells(c, r,
-                                  k < cells.size() ? QString(cells.at(k)) : QStringLiteral(" "));
-        }
+        for (int r = 0; r < n; ++r)
+            StringGrid2->SetCells(c, r, stored.Cells.value(c * n + r, QStringLiteral(" ")));
     ListBox1->Items().Clear();
     CaseLbl->SetCaption(QStringLiteral("Case: ") + CaseName);
     TitleLbl->SetCaption(QStringLiteral("Title: ") + CaseTitle);
     ShowCaseLine();
     StartingUp = false;
     ManualMode = false;
+    History.Clear();
 }
 
 void Tflist::SaveCase()
 {
     toolkit::IniFile ini(CaseFileName());
-    StoredCase stored{CaseTitle, StarCount, QString()};
+    StoredCase stored{CaseTitle, StarCount, {}};
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
-            stored.Cells += StringGrid2->Cells(c, r).left(1);
+            stored.Cells << CellLetter(StringGrid2->Cells(c, r));
+    // The layer refuses what would not read back, such as a title from a damaged file that
+    // grows past the value buffer as stored, or what the file's character set cannot hold;
+    // UpdateFile then stores nothing and raises with the reason.
     WriteStoredCase(ini, CaseName, stored);
     // The file is stored whole here or not at all; a failure raises before anything below.
     ini.UpdateFile();
@@ -101,6 +103,7 @@ void Tflist::SaveCase()
     TitleLbl->SetCaption(CaseTitle);
     ShowCaseLine();
     Modified = false;
+    History.Clear();
     LoadCaseList();
     CaseInBox->setCurrentIndex(CaseInBox->count() - 1);
 }

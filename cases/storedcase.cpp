@@ -1,6 +1,7 @@
 // The keys of a case and the reading defaults of the window's load.
 #include "cases/storedcase.h"
 
+#include "board/celltext.h"
 #include "toolkit/inifile.h"
 
 #include <algorithm>
@@ -21,9 +22,14 @@ StoredCase ReadStoredCase(toolkit::IniFile& ini, const QString& name)
     // with the N the board really gets.
     stored.StarCount = std::clamp(ini.ReadInteger(name, kStarcount, 6), kMinStars, kMaxStars);
     const int cells = stored.StarCount * stored.StarCount;
+    const QString text = ini.ReadString(name, kCells, QString());
     // A short "Cells" leaves the rest of the board unpainted, as a missing one does.
-    stored.Cells = ini.ReadString(name, kCells, QString()).left(cells);
-    stored.Cells += QString(cells - stored.Cells.size(), QLatin1Char(' '));
+    qsizetype pos = 0;
+    for (int k = 0; k < cells; ++k) {
+        const qsizetype length = LetterLength(text, pos);
+        stored.Cells << (length > 0 ? text.mid(pos, length) : QStringLiteral(" "));
+        pos += length;
+    }
     return stored;
 }
 
@@ -31,5 +37,5 @@ void WriteStoredCase(toolkit::IniFile& ini, const QString& name, const StoredCas
 {
     ini.WriteString(name, kTitle, stored.Title);
     ini.WriteInteger(name, kStarcount, stored.StarCount);
-    ini.WriteString(name, kCells, stored.Cells);
+    ini.WriteString(name, kCells, stored.Cells.join(QString()));
 }

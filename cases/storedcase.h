@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace toolkit {
 class IniFile;
@@ -12,12 +13,13 @@ struct StoredCase
 {
     QString Title;
     int StarCount = 6;
-    QString Cells; // exactly StarCount x StarCount characters, column after column
+    QStringList Cells; // the letter of each of the N x N cells, column after column
 };
 
 // Case `name` as the window loads it: the title "Unnamed" when there is none; N 6 when there is
-// none or it is no number, and brought into 1 to 10; the cells as stored, a short value filled
-// with blanks (unpainted cells) and a long one cut, so there are exactly N x N of them.
+// none or it is no number, and brought into 1 to 10; one whole character a cell (a character
+// beyond the Basic Multilingual Plane is one letter), a short value filled with blanks
+// (unpainted cells) and a long one cut, so there are exactly N x N letters.
 StoredCase ReadStoredCase(toolkit::IniFile& ini, const QString& name);
 
 // Writes the case's keys in the order the window's save writes them, into a section that is

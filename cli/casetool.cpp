@@ -2,6 +2,7 @@
 // and written as its save writes them, through the same INI layer; the puzzle is the engine's.
 #include "cli/casetool.h"
 
+#include "board/celltext.h"
 #include "cases/casenames.h"
 #include "cases/storedcase.h"
 #include "cli/defaultcasefile.h"
@@ -137,7 +138,10 @@ bool sameName(const QString& a, const QString& b)
 
 engine::Board boardOf(const StoredCase& stored)
 {
-    return engine::ParseBoard(stored.StarCount, stored.Cells.toStdU32String()).board;
+    std::u32string letters;
+    for (const QString& letter : stored.Cells)
+        letters += CellCodePoint(letter);
+    return engine::ParseBoard(stored.StarCount, letters).board;
 }
 
 std::string jsonString(const std::string& text)
@@ -424,7 +428,8 @@ ToolResult generate(const std::vector<std::string>& args)
         return fail({kExitFailed, "morvane-cases: no board found for this seed\n"});
     StoredCase stored;
     stored.StarCount = n;
-    stored.Cells = QString::fromStdString(engine::Letters(g.board));
+    for (const char letter : engine::Letters(g.board))
+        stored.Cells << QString(QLatin1Char(letter));
     stored.Title = a.title ? QString::fromStdString(*a.title)
                            : QStringLiteral("Generated %1 x %1, seed %2").arg(n).arg(seed);
     if (const QString refusal = CaseTitleRefusal(stored.Title); !refusal.isEmpty())
@@ -442,7 +447,7 @@ ToolResult generate(const std::vector<std::string>& args)
             toolkit::IniFile::Encode(QStringLiteral("Generated")).toStdString();
         doc.SetValue(section, "Title", toolkit::IniFile::Encode(stored.Title).toStdString());
         doc.SetValue(section, "Starcount", std::to_string(n));
-        doc.SetValue(section, "Cells", utf8(stored.Cells));
+        doc.SetValue(section, "Cells", engine::Letters(g.board));
         const QByteArray bytes = doc.Render();
         return {kExitOk, bytes.toStdString(), {}};
     }

@@ -9,13 +9,13 @@
 
 #include "app/u_morvane.h"
 #include "toolkit/button.h"
+#include "toolkit/combobox.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -183,6 +183,7 @@ class TestCaseFile : public QObject
 
     void damagedFileStillLoads_data();
     void damagedFileStillLoads();
+    void cellsHoldWholeCharacters();
 };
 
 void TestCaseFile::startUpLoadsDefaultAndListsFileOrder()
@@ -696,7 +697,9 @@ void TestCaseFile::failedSaveLeavesEverything()
         break;
     }
     FakeDialogs dialogs;
-    Tflist form;
+    // A folder that is read-only at start-up sends the case file to the user's data folder;
+    // one named for the run (--cases) stays where it is, so its save fails.
+    Tflist form(nullptr, unwritable == ReadOnlyFolder ? folder.CaseFile() : QString());
     TflistProbe p(form);
     p.SetBoard(QStringLiteral("BBBCCCA*AA"));
     p.Modified() = true;
@@ -825,6 +828,35 @@ void TestCaseFile::damagedFileStillLoads()
     QCOMPARE(p.StartingUp(), false);
     QCOMPARE(dialogs.shown.size(), 0);
     QCOMPARE(folder.Read(), file);
+}
+
+// A letter outside the Basic Multilingual Plane is two UTF-16 units: it used to be split over
+// two cells (and the second half counted as a star), and a save wrote "?" in its place.
+void TestCaseFile::cellsHoldWholeCharacters()
+{
+    const QString cells = QStringLiteral("A\U0001F600B\U0001D11E");
+    const QByteArray file = IniLines({QStringLiteral("[Default]"), QStringLiteral("Title=Wide"),
+                                      QStringLiteral("Starcount=2"), "Cells=" + cells});
+    CaseFolder folder(file);
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+
+    QCOMPARE(p.Cells(), (QStringList{"A", "\U0001F600", "B", "\U0001D11E"}));
+    QCOMPARE(p.CountStars(), 0);
+    p.Modified() = true;
+    p.SaveCase();
+    QCOMPARE(folder.Read(), file);
+
+    // A star on such a cell comes and goes like one on any other.
+    const QRect cell = form.StringGrid2->CellRect(0, 1);
+    p.ToggleStar(cell.center().x(), cell.center().y());
+    QCOMPARE(p.Cells().at(1), QStringLiteral("\U0001F600*"));
+    QCOMPARE(p.CountStars(), 1);
+    p.ToggleStar(cell.center().x(), cell.center().y());
+    QCOMPARE(p.Cells().at(1), QStringLiteral("\U0001F600"));
+    p.LoadCase(QStringLiteral("Default"));
+    QCOMPARE(p.Letters(), cells);
 }
 
 MORVANE_TEST_MAIN(TestCaseFile)

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <functional>
 #include <stdexcept>
@@ -202,6 +203,10 @@ class TestToolkit : public QObject
     void spinHandlerFailureReachesCallerAndSpinStaysUsable();
     void spinArrowKeys_data();
     void spinArrowKeys();
+    void spinOtherStepKeysStepOnce_data();
+    void spinOtherStepKeysStepOnce();
+    void spinWheelStepsOnlyWhenFocused_data();
+    void spinWheelStepsOnlyWhenFocused();
     void spinEmptiedFieldRunsNothingAndComesBack();
     void spinTypedNumberAppliesOnEnter_data();
     void spinTypedNumberAppliesOnEnter();
@@ -219,6 +224,8 @@ class TestToolkit : public QObject
 
     void gridMouseToCell_data();
     void gridMouseToCell();
+    void gridScaledCellsTile_data();
+    void gridScaledCellsTile();
     void gridVisibleCounts_data();
     void gridVisibleCounts();
     void gridSetCellsRepaintsThatCellOnly();
@@ -590,6 +597,71 @@ void TestToolkit::spinArrowKeys()
     QCOMPARE(host.seen, seen);
 }
 
+void TestToolkit::spinOtherStepKeysStepOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QList<int>>("seen");
+    const auto none = Qt::KeyboardModifiers();
+    const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << none << QList<int>{6};
+    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << none << QList<int>{4};
+    QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << ctrl << QList<int>{6};
+    QTest::newRow("Ctrl+PageDown") << int(Qt::Key_PageDown) << ctrl << QList<int>{4};
+}
+
+// Qt's spin box jumps ten steps on PageUp and PageDown and with Ctrl held: one key would resize
+// the board by ten in a single run of the handler.
+void TestToolkit::spinOtherStepKeysStepOnce()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QList<int>, seen);
+
+    SpinHost host;
+    host.Start(5);
+    QVERIFY(host.ShowAndFocus());
+    QTest::keyClick(host.spin, Qt::Key(key), modifiers);
+    QCOMPARE(host.seen, seen);
+}
+
+void TestToolkit::spinWheelStepsOnlyWhenFocused_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<int>("delta"); // in eighths of a degree; 120 is one notch
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QList<int>>("seen");
+    const auto none = Qt::KeyboardModifiers();
+    QTest::newRow("focused, a notch up") << true << 120 << none << QList<int>{6};
+    QTest::newRow("focused, a notch down") << true << -120 << none << QList<int>{4};
+    QTest::newRow("focused, Ctrl held")
+        << true << 120 << Qt::KeyboardModifiers(Qt::ControlModifier) << QList<int>{6};
+    QTest::newRow("not focused") << false << 120 << none << QList<int>{};
+    QTest::newRow("not focused, down") << false << -120 << none << QList<int>{};
+}
+
+// A stray wheel turn over the field once resized the board and wiped its stars and list.
+void TestToolkit::spinWheelStepsOnlyWhenFocused()
+{
+    QFETCH(bool, focused);
+    QFETCH(int, delta);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QList<int>, seen);
+
+    SpinHost host;
+    host.Start(5);
+    QVERIFY(host.ShowAndFocus());
+    if (!focused)
+        host.other->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(host.spin->hasFocus(), focused);
+    const QPointF at = host.spin->rect().center();
+    QWheelEvent wheel(at, host.spin->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(host.spin, &wheel);
+    QCOMPARE(host.seen, seen);
+    QCOMPARE(host.spin->hasFocus(), focused); // the wheel gives no focus either
+}
+
 void TestToolkit::spinEmptiedFieldRunsNothingAndComesBack()
 {
     SpinHost host;
@@ -847,6 +919,54 @@ void TestToolkit::gridMouseToCell()
     int row = 99;
     grid.MouseToCell(point.x(), point.y(), col, row);
     QCOMPARE(QPoint(col, row), cell);
+}
+
+void TestToolkit::gridScaledCellsTile_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("pitch"); // ten cells with their lines, in pixels
+    QTest::newRow("96 ppi") << 96 << 220;
+    QTest::newRow("120 ppi") << 120 << 275;
+    QTest::newRow("design density") << 144 << 330;
+    QTest::newRow("192 ppi") << 192 << 440;
+}
+
+// Scaled cells round to whole pixels: each cell and its line end where the next cell starts,
+// every pixel along the grid belongs to exactly one cell, and the cells fill the scaled extent.
+void TestToolkit::gridScaledCellsTile()
+{
+    QFETCH(int, dpi);
+    QFETCH(int, pitch);
+
+    toolkit::StringGrid grid;
+    grid.SetBorder(toolkit::StringGrid::BorderStyle::bsNone);
+    grid.SetCellScale(toolkit::Scaling(dpi).Ratio());
+    grid.SetColCount(10);
+    grid.SetRowCount(10);
+    grid.resize(pitch + 10, pitch + 10);
+    const int line = grid.GridLineWidth();
+    QCOMPARE(line, 1);
+    int start = 0;
+    for (int k = 0; k < 10; ++k) {
+        const QRect cell = grid.CellRect(k, k);
+        QCOMPARE(cell.topLeft(), QPoint(start, start));
+        QCOMPARE(cell.width(), grid.ColWidths(k));
+        QCOMPARE(cell.height(), grid.RowHeights(k));
+        // Within a pixel of the scaled side, the same for every density's rounding.
+        QVERIFY(qAbs(cell.width() - 32.0 * dpi / 144) <= 1.0);
+        for (int x = start; x < start + cell.width() + line; ++x) {
+            int col = -1;
+            int row = -1;
+            grid.MouseToCell(x, x, col, row);
+            QCOMPARE(QPoint(col, row), QPoint(k, k));
+        }
+        start += cell.width() + line;
+    }
+    QCOMPARE(start, pitch);
+    int col = 0;
+    int row = 0;
+    grid.MouseToCell(pitch, pitch, col, row);
+    QCOMPARE(QPoint(col, row), QPoint(-1, -1));
 }
 
 void TestToolkit::gridVisibleCounts_data()

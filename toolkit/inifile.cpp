@@ -61,7 +61,59 @@ std::string_view bytesOf(const QByteArray& b)
     return {b.constData(), std::size_t(b.size())};
 }
 
+// The file system, through ReadFileBytes and QSaveFile.
+class FileStore : public IniFile::Store
+{
+  public:
+    IniFile::FileBytes Read(const QString& fileName) override
+    {
+        return IniFile::ReadFileBytes(fileName);
+    }
+
+    void Write(const QString& fileName, const QByteArray& bytes) override
+    {
+        // A read-only file stays read-only, even for a user (root) whom the system would let
+        // write it.
+        const QFileInfo info(fileName);
+        if (info.exists() && (info.isDir() || !info.isWritable() ||
+                              !info.permissions().testFlag(QFileDevice::WriteOwner)))
+            throw IniFile::WriteError(fileName);
+        QSaveFile file(fileName);
+        file.setDirectWriteFallback(false);
+        if (!file.open(QIODevice::WriteOnly))
+            throw IniFile::WriteError(fileName);
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            throw IniFile::WriteError(fileName); // the temporary file goes with `file`
+        if (beforeReplace())
+            beforeReplace()();
+        if (!file.commit())
+            throw IniFile::WriteError(fileName);
+    }
+};
+
+FileStore& fileStore()
+{
+    static FileStore files;
+    return files;
+}
+
+IniFile::Store*& storeSlot()
+{
+    static IniFile::Store* store = &fileStore();
+    return store;
+}
+
+IniFile::Store& store()
+{
+    return *storeSlot();
+}
+
 } // namespace
+
+void IniFile::SetStoreForTesting(Store* replacement)
+{
+    storeSlot() = replacement ? replacement : &fileStore();
+}
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
@@ -139,7 +191,7 @@ void IniFile::load()
     if (m_loaded)
         return;
     m_loaded = true;
-    FileBytes file = ReadFileBytes(m_fileName);
+    FileBytes file = store().Read(m_fileName);
     m_state = file.state;
     m_doc = IniDocument(std::move(file.bytes), &IniFile::FoldName);
 }
@@ -169,9 +221,9 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
     return true;
 }
 
-void IniFile::WriteInteger(const QString& section, const QString& key, int value)
+bool IniFile::WriteInteger(const QString& section, const QString& key, int value)
 {
-    WriteString(section, key, QString::number(value));
+    return WriteString(section, key, QString::number(value));
 }
 
 void IniFile::ReadSections(QStringList& list)
@@ -182,43 +234,32 @@ void IniFile::ReadSections(QStringList& list)
         list.append(Decode(name));
 }
 
+EIniFileException IniFile::WriteError(const QString& fileName, const QString& why)
+{
+    QString message =
+        QStringLiteral("Unable to write to ") + QFileInfo(fileName).absoluteFilePath();
+    if (!why.isEmpty())
+        message += u'\n' + why;
+    return EIniFileException(message.toStdString());
+}
+
 void IniFile::UpdateFile()
 {
     if (!m_dirty)
         return;
-    const QFileInfo info(m_fileName);
-    const auto fail = [&info](const QString& why = QString()) {
-        QString message = QStringLiteral("Unable to write to ") + info.absoluteFilePath();
-        if (!why.isEmpty())
-            message += u'\n' + why;
-        throw EIniFileException(message.toStdString());
-    };
-    // A file that could not be read would lose its contents; a read-only one stays read-only,
-    // even for a user (root) whom the system would let write it.
+    // A file that could not be read would lose its contents.
     if (m_state == FileState::TooLarge)
-        fail(QStringLiteral("The file is larger than %1 MB, the most a case file may hold, so "
-                            "it was not read.")
-                 .arg(kMaxFileBytes >> 20));
+        throw WriteError(m_fileName, QStringLiteral("The file is larger than %1 MB, the most a "
+                                                    "case file may hold, so it was not read.")
+                                         .arg(kMaxFileBytes >> 20));
     if (m_state == FileState::Unreadable)
-        fail();
-    if (info.exists() && (info.isDir() || !info.isWritable() ||
-                          !info.permissions().testFlag(QFileDevice::WriteOwner)))
-        fail();
+        throw WriteError(m_fileName);
     const QByteArray bytes = m_doc.Render();
     if (bytes.size() > kMaxFileBytes)
-        fail(QStringLiteral("Stored, the file would be larger than %1 MB, the most a case file "
-                            "may hold.")
-                 .arg(kMaxFileBytes >> 20));
-    QSaveFile file(m_fileName);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        fail(); // the temporary file is removed with `file`; the old file is untouched
-    if (beforeReplace())
-        beforeReplace()();
-    if (!file.commit())
-        fail();
+        throw WriteError(m_fileName, QStringLiteral("Stored, the file would be larger than %1 MB, "
+                                                    "the most a case file may hold.")
+                                         .arg(kMaxFileBytes >> 20));
+    store().Write(m_fileName, bytes);
     m_dirty = false;
 }
 

@@ -50,7 +50,7 @@ class IniFile
     // or appends the section at the end of the file. Returns false, and changes nothing, for
     // a name or value that would not read back (IniDocument's problems).
     bool WriteString(const QString& section, const QString& key, const QString& value);
-    void WriteInteger(const QString& section, const QString& key, int value);
+    bool WriteInteger(const QString& section, const QString& key, int value);
     // Empties `list`, then adds every section name in file order (duplicates once).
     void ReadSections(QStringList& list);
     // Stores pending writes; does nothing when there are none. Throws EIniFileException.
@@ -75,6 +75,21 @@ class IniFile
         QByteArray bytes;
     };
     static FileBytes ReadFileBytes(const QString& fileName, qint64 limit = kMaxFileBytes);
+    // The write error for the file, with a second line saying why when there is one.
+    static EIniFileException WriteError(const QString& fileName, const QString& why = QString());
+
+    // Where the bytes come from and go to: the file system (ReadFileBytes, then QSaveFile),
+    // unless a test or a fuzzer puts a store in memory in its place.
+    class Store
+    {
+      public:
+        virtual ~Store() = default;
+        virtual FileBytes Read(const QString& fileName) = 0;
+        // Stores the bytes whole, or throws WriteError and leaves the old file as it was.
+        virtual void Write(const QString& fileName, const QByteArray& bytes) = 0;
+    };
+    // Not owned; null puts the file system back.
+    static void SetStoreForTesting(Store* store);
 
     // The text conversion of names and values, in one place: UTF-8, a leading U+FEFF kept as
     // a character. FoldName is the matching key of a name (IniDocument::FoldName).
