@@ -1,13 +1,14 @@
 // The private-profile rules (GetPrivateProfileString / WritePrivateProfileString) over a file
 // read whole into memory. The file is split into lines once; untouched lines stay views into
-// the bytes as read, so whatever they hold is written back byte for byte.
+// the bytes as read, so whatever they hold is written back byte for byte, and only the text
+// written goes through the file's character set.
 #include "toolkit/inifile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace toolkit {
@@ -80,56 +81,42 @@ std::string_view storedKeyName(std::string_view line)
 }
 
 // The value of a key line: after the first "=", trimmed, one pair of quotes removed, and cut
-// to what the value buffer holds.
-std::string_view lineValue(std::string_view line)
+// to what the value buffer holds, never inside a character.
+std::string_view lineValue(std::string_view line, TextEncoding encoding)
 {
     std::string_view v = trimmed(line.substr(line.find('=') + 1));
     if (quotedPair(v))
         v = v.substr(1, v.size() - 2);
-    return v.substr(0, std::min<std::size_t>(v.size(), kMaxValueBytes));
+    return v.substr(0, WholeCharacterPrefix(v, kMaxValueBytes, encoding));
 }
 
-// UTF-8 to text; unlike QString::fromUtf8 a leading U+FEFF is kept as a character.
-QString decode(std::string_view bytes)
+// Why `encoding` cannot store `text`, or empty when it can. `subject` is "name" or "text".
+QString unencodable(const QString& text, TextEncoding encoding, const char* subject)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    const auto c = FirstUnencodable(text, encoding);
+    if (!c)
+        return {};
+    const QString code = QStringLiteral("U+%1").arg(uint(*c), 4, 16, QChar(u'0')).toUpper();
+    if (QChar::isSurrogate(*c))
+        return QStringLiteral("The %1 contains a character that cannot be stored (%2).")
+            .arg(QLatin1String(subject), code);
+    return QStringLiteral("The case file is stored in the %1 character set, which cannot hold "
+                          "the character \"%2\" (%3).")
+        .arg(EncodingName(encoding), QString::fromUcs4(&*c, 1), code);
 }
 
-// Names are matched without regard to ASCII letter case.
-QString folded(QString s)
+// What the buffers count: every character is one byte in Windows-1252.
+QString sizeUnit(TextEncoding encoding)
 {
-    for (QChar& c : s)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    return s;
-}
-
-// A name as the file would give it back after storing it (an unpaired surrogate, which UTF-8
-// cannot hold, comes back changed), folded for matching.
-QString lookupKey(const QString& name)
-{
-    const QByteArray bytes = name.toUtf8();
-    return folded(decode({bytes.constData(), std::size_t(bytes.size())}));
-}
-
-bool hasUnpairedSurrogate(const QString& s)
-{
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (s.at(i).isSurrogate())
-            return true;
-    }
-    return false;
+    return encoding == TextEncoding::Utf8 ? QStringLiteral("bytes in UTF-8")
+                                          : QStringLiteral("characters");
 }
 
 // The value as it is written after "=": between double quotes when reading would otherwise
-// trim it or take a pair of quotes off it.
-QByteArray storedValue(const QString& value)
+// trim it or take a pair of quotes off it. The value must be encodable.
+QByteArray storedValue(const QString& value, TextEncoding encoding)
 {
-    const QByteArray bytes = value.toUtf8();
+    const QByteArray bytes = Encode(value, encoding);
     const std::string_view v(bytes.constData(), bytes.size());
     const bool outerBlank = !v.empty() && (isBlank(v.front()) || isBlank(v.back()));
     if (outerBlank || quotedPair(v))
@@ -183,6 +170,7 @@ void IniFile::load()
         m_data.clear();
         return;
     }
+    m_encoding = DetectEncoding({m_data.constData(), std::size_t(m_data.size())});
 
     std::string_view all(m_data.constData(), m_data.size());
     if (all.starts_with(kBom)) {
@@ -216,7 +204,7 @@ void IniFile::load()
 
     // The first of sections of the same name is the one that counts.
     for (qsizetype i = 0; i < qsizetype(m_sections.size()); ++i) {
-        const QString key = folded(decode(headerName(m_lines[m_sections[i].header])));
+        const QString key = fold(decode(headerName(m_lines[m_sections[i].header])));
         if (!m_sectionIndex.contains(key))
             m_sectionIndex.insert(key, i);
     }
@@ -239,7 +227,7 @@ IniFile::SectionKeys& IniFile::keysOf(qsizetype section)
         const auto name = keyName(m_lines[i]);
         if (!name)
             continue;
-        const QString key = folded(decode(*name));
+        const QString key = fold(decode(*name));
         if (!keys.keys.contains(key))
             keys.keys.insert(key, i);
         keys.lastKey = i;
@@ -262,14 +250,15 @@ std::string_view IniFile::own(QByteArray bytes)
 std::optional<std::string_view> IniFile::rawValue(const QString& section, const QString& key)
 {
     load();
-    const qsizetype s = findSection(lookupKey(section));
+    // A name the file's character set cannot hold is in no file; it finds nothing.
+    const qsizetype s = findSection(fold(section));
     if (s < 0)
         return std::nullopt;
     SectionKeys& keys = keysOf(s);
-    const auto found = keys.keys.constFind(lookupKey(key));
+    const auto found = keys.keys.constFind(fold(key));
     if (found == keys.keys.cend())
         return std::nullopt;
-    return lineValue(lineAt(keys, found.value()));
+    return lineValue(lineAt(keys, found.value()), m_encoding);
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def)
@@ -286,29 +275,55 @@ int IniFile::ReadInteger(const QString& section, const QString& key, int def)
     return ParseInteger(decode(*value)).value_or(def);
 }
 
+TextEncoding IniFile::Encoding()
+{
+    load();
+    return m_encoding;
+}
+
+void IniFile::fail(const QString& why) const
+{
+    QString message =
+        QStringLiteral("Unable to write to ") + QFileInfo(m_fileName).absoluteFilePath();
+    if (why.isEmpty())
+        throw EIniFileException(message.toStdString());
+    throw EIniFileEncodingError((message + QStringLiteral(". ") + why).toStdString());
+}
+
+QByteArray IniFile::encode(const QString& text) const
+{
+    if (const QString why = unencodable(text, m_encoding, "text"); !why.isEmpty())
+        fail(why);
+    return Encode(text, m_encoding);
+}
+
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     load();
-    const QString sectionKey = lookupKey(section);
+    // Everything is encoded before anything changes, so a refused write leaves no trace.
+    const QByteArray sectionBytes = encode(section);
+    const QByteArray keyBytes = encode(key);
+    encode(value);
+    const QByteArray stored = storedValue(value, m_encoding);
+    const QString sectionKey = fold(section);
     qsizetype s = findSection(sectionKey);
     if (s < 0) {
         // A new section goes at the end of the file, with no blank line before it.
         const qsizetype header = qsizetype(m_lines.size());
-        m_lines.push_back(own('[' + section.toUtf8() + ']'));
+        m_lines.push_back(own('[' + sectionBytes + ']'));
         s = qsizetype(m_sections.size());
         m_sections.push_back({header, header + 1});
         m_sectionIndex.insert(sectionKey, s);
     }
     SectionKeys& keys = keysOf(s);
-    const QString keyKey = lookupKey(key);
-    const QByteArray stored = storedValue(value);
+    const QString keyKey = fold(key);
     if (const auto found = keys.keys.constFind(keyKey); found != keys.keys.cend()) {
         // In place, under the key's name as the file spells it.
         std::string_view& line = lineAt(keys, found.value());
         const std::string_view name = storedKeyName(line);
         line = own(QByteArray(name.data(), qsizetype(name.size())) + '=' + stored);
     } else {
-        keys.added.push_back(own(key.toUtf8() + '=' + stored));
+        keys.added.push_back(own(keyBytes + '=' + stored));
         keys.keys.insert(keyKey, -qsizetype(keys.added.size()));
     }
     m_dirty = true;
@@ -327,7 +342,7 @@ void IniFile::ReadSections(QStringList& list)
     for (qsizetype i = 0; i < qsizetype(m_sections.size()); ++i) {
         const std::string_view raw = headerName(m_lines[m_sections[i].header]);
         const QString name = decode(raw);
-        if (m_sectionIndex.value(folded(name)) != i)
+        if (m_sectionIndex.value(fold(name)) != i)
             continue; // a later section of a name already listed
         used += qsizetype(raw.size()) + 1;
         if (used > kMaxListedBytes)
@@ -366,10 +381,6 @@ void IniFile::UpdateFile()
     if (!m_dirty)
         return;
     const QFileInfo info(m_fileName);
-    const auto fail = [&info]() {
-        throw EIniFileException(
-            (QStringLiteral("Unable to write to ") + info.absoluteFilePath()).toStdString());
-    };
     // A file that could not be read would lose its contents; a read-only one stays read-only,
     // even for a user (root) whom the system would let write it.
     if (m_unreadable)
@@ -378,6 +389,18 @@ void IniFile::UpdateFile()
                           !info.permissions().testFlag(QFileDevice::WriteOwner)))
         fail();
     const QByteArray bytes = render();
+    // A Windows-1252 file whose high bytes all happen to form UTF-8 after this save would be
+    // read as UTF-8 next time, and its text would change; one without high bytes reads alike.
+    if (m_encoding == TextEncoding::Windows1252) {
+        const std::string_view body =
+            std::string_view(bytes.constData(), bytes.size()).substr(m_bom.size());
+        const bool high = std::any_of(body.begin(), body.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (high && IsValidUtf8(body))
+            fail(QStringLiteral("The case file is stored in the Windows-1252 character set, and "
+                                "with this text it would be read as UTF-8, which would change "
+                                "its accented letters. Nothing was saved."));
+    }
     QSaveFile file(m_fileName);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
@@ -447,7 +470,7 @@ std::optional<int> IniFile::ParseInteger(const QString& text)
     return static_cast<int>(value);
 }
 
-QString IniFile::SectionNameProblem(const QString& name)
+QString IniFile::SectionNameProblem(const QString& name, TextEncoding encoding)
 {
     // The header line starts with "[" and the name runs to the first "]", trimmed, so "=", "["
     // or ";" inside it, or any other character, stay part of the name.
@@ -462,15 +485,17 @@ QString IniFile::SectionNameProblem(const QString& name)
         return QStringLiteral("The name contains a line break.");
     if (name.contains(u'\0'))
         return QStringLiteral("The name contains a NUL character.");
-    if (hasUnpairedSurrogate(name))
-        return QStringLiteral("The name contains a character that cannot be stored.");
+    if (const QString why = unencodable(name, encoding, "name"); !why.isEmpty())
+        return why;
     // Alone in the file, the name and its terminator must fit the list buffer.
-    if (name.toUtf8().size() > kMaxListedBytes - 1)
-        return QStringLiteral("The name is longer than %1 bytes.").arg(kMaxListedBytes - 1);
+    if (Encode(name, encoding).size() > kMaxListedBytes - 1)
+        return QStringLiteral("The name is longer than %1 %2.")
+            .arg(kMaxListedBytes - 1)
+            .arg(sizeUnit(encoding));
     return {};
 }
 
-QString IniFile::ValueProblem(const QString& value)
+QString IniFile::ValueProblem(const QString& value, TextEncoding encoding)
 {
     for (const QChar c : value) {
         if (c == u'\r' || c == u'\n')
@@ -478,10 +503,12 @@ QString IniFile::ValueProblem(const QString& value)
         if (c == u'\0')
             return QStringLiteral("The text contains a NUL character.");
     }
-    if (hasUnpairedSurrogate(value))
-        return QStringLiteral("The text contains a character that cannot be stored.");
-    if (storedValue(value).size() > kMaxValueBytes)
-        return QStringLiteral("The text is longer than %1 bytes as stored.").arg(kMaxValueBytes);
+    if (const QString why = unencodable(value, encoding, "text"); !why.isEmpty())
+        return why;
+    if (storedValue(value, encoding).size() > kMaxValueBytes)
+        return QStringLiteral("The text is longer than %1 %2 as stored.")
+            .arg(kMaxValueBytes)
+            .arg(sizeUnit(encoding));
     return {};
 }
 

@@ -1,7 +1,10 @@
 // INI text by the rules of the Windows private-profile service, as the case file relies on them:
 // names matched without regard to case, blanks trimmed, one pair of quotes removed, unknown
-// lines kept, the first of duplicate sections or keys winning.
+// lines kept, the first of duplicate sections or keys winning. A file is UTF-8 or Windows-1252
+// (see textcodec.h), decided from its bytes when it is read and kept for the write.
 #pragma once
+
+#include "toolkit/textcodec.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -24,6 +27,12 @@ class EIniFileException : public std::runtime_error
   public:
     using std::runtime_error::runtime_error;
 };
+// Raised when the text to be written does not fit the file's character set; nothing is written.
+class EIniFileEncodingError : public EIniFileException
+{
+  public:
+    using EIniFileException::EIniFileException;
+};
 
 // One object per access: creating it touches nothing, the first call reads the whole file,
 // writes are kept in memory until UpdateFile stores the file whole (a temporary file in the
@@ -44,13 +53,18 @@ class IniFile
     QString ReadString(const QString& section, const QString& key, const QString& def);
     // The value by the integer rule (ParseInteger); `def` when missing or no valid integer.
     int ReadInteger(const QString& section, const QString& key, int def);
+    // The character set the file is read and written in: UTF-8 for a file that is valid UTF-8,
+    // that is empty or does not exist yet, else Windows-1252.
+    TextEncoding Encoding();
     // Replaces the value where it stands, or adds the key after the last key of its section,
-    // or appends the section at the end of the file.
+    // or appends the section at the end of the file. Throws EIniFileEncodingError, and changes
+    // nothing, when the file's character set cannot hold the section, key or value.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     // Empties `list`, then adds every section name in file order (duplicates once).
     void ReadSections(QStringList& list);
-    // Stores pending writes; does nothing when there are none. Throws EIniFileException.
+    // Stores pending writes; does nothing when there are none. Throws EIniFileException, or
+    // EIniFileEncodingError when the new bytes of a Windows-1252 file would read as UTF-8.
     void UpdateFile();
 
     // Runs inside UpdateFile after the new contents are in the temporary file and before it
@@ -62,9 +76,10 @@ class IniFile
     // digits must run to the end of the text.
     static std::optional<int> ParseInteger(const QString& text);
 
-    // Why a section name or a value would not read back unchanged; empty when it would.
-    static QString SectionNameProblem(const QString& name);
-    static QString ValueProblem(const QString& value);
+    // Why a section name or a value would not read back unchanged from a file in `encoding`;
+    // empty when it would.
+    static QString SectionNameProblem(const QString& name, TextEncoding encoding);
+    static QString ValueProblem(const QString& value, TextEncoding encoding);
 
   private:
     // A section as found in the file: its header line and the lines up to the next header.
@@ -76,7 +91,7 @@ class IniFile
     // What one section's keys are, worked out when the section is first looked into.
     struct SectionKeys
     {
-        // ASCII-folded key name -> the first line of that name: an index in m_lines, or
+        // Folded key name -> the first line of that name: an index in m_lines, or
         // -1 - i for the i-th line of `added`.
         QHash<QString, qsizetype> keys;
         qsizetype lastKey = 0;               // index in m_lines of its last key line (or header)
@@ -84,6 +99,11 @@ class IniFile
     };
 
     void load();
+    QString decode(std::string_view bytes) const { return Decode(bytes, m_encoding); }
+    QString fold(const QString& name) const { return FoldCase(name, m_encoding); }
+    // The text in the file's character set; throws EIniFileEncodingError when it cannot be.
+    QByteArray encode(const QString& text) const;
+    [[noreturn]] void fail(const QString& why = QString()) const;
     qsizetype findSection(const QString& foldedName) const;
     SectionKeys& keysOf(qsizetype section);
     std::string_view& lineAt(SectionKeys& keys, qsizetype ref);
@@ -95,11 +115,12 @@ class IniFile
     bool m_loaded = false;
     bool m_dirty = false;
     bool m_unreadable = false; // the file exists but could not be read: never overwrite it
-    QByteArray m_data;         // the file's bytes as read; untouched lines are views into them
-    QByteArray m_bom;          // a UTF-8 byte-order mark before the first line, kept as it was
+    TextEncoding m_encoding = TextEncoding::Utf8;
+    QByteArray m_data; // the file's bytes as read; untouched lines are views into them
+    QByteArray m_bom;  // a UTF-8 byte-order mark before the first line, kept as it was
     std::vector<std::string_view> m_lines;    // every line without its line end, in file order
     std::vector<Section> m_sections;          // every header in file order, duplicates included
-    QHash<QString, qsizetype> m_sectionIndex; // ASCII-folded name -> first section
+    QHash<QString, qsizetype> m_sectionIndex; // folded name -> first section
     std::unordered_map<qsizetype, SectionKeys> m_keys; // per section, once looked into
     std::vector<QByteArray> m_owned; // the bytes of lines written through this object
 };
