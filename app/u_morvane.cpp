@@ -3,6 +3,7 @@
 #include "app/u_morvane.h"
 
 #include "toolkit/application.h"
+#include "toolkit/button.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
@@ -19,7 +20,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
 #include <QWindow>
@@ -189,7 +189,7 @@ void Tflist::CreateControls()
     Label3->AutoSize = true;
     Label3->SetCaption(QStringLiteral("Current Tile Color"));
 
-    WirthBtn = new QPushButton(QStringLiteral("FIND ALL SOLUTIONS"), Panel1);
+    WirthBtn = new toolkit::Button(QStringLiteral("FIND ALL SOLUTIONS"), Panel1);
     WirthBtn->setFont(scale.Font(22, true));
     place(WirthBtn, 54, 91, 343, 37);
 
@@ -220,7 +220,7 @@ void Tflist::CreateControls()
     StarCountSpin->SetValue(1);
     place(StarCountSpin, 1146, 335, 59, 38);
 
-    SaveBtn = new QPushButton(QStringLiteral("SAVE CASE AS..."), Panel1);
+    SaveBtn = new toolkit::Button(QStringLiteral("SAVE CASE AS..."), Panel1);
     SaveBtn->setFont(scale.Font(22, true));
     place(SaveBtn, 51, 773, 291, 31);
 
@@ -261,7 +261,7 @@ void Tflist::CreateControls()
     MsgBar->AutoSize = true;
     MsgBar->SetCaption(QStringLiteral("Message Area"));
 
-    ResettBtn = new QPushButton(QStringLiteral("Clear Stars"), Panel1);
+    ResettBtn = new toolkit::Button(QStringLiteral("Clear Stars"), Panel1);
     ResettBtn->setFont(scale.Font(22, true));
     place(ResettBtn, 51, 588, 301, 30);
 

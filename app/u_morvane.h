@@ -5,15 +5,16 @@
 #include <QString>
 #include <QWidget>
 
-#include <array>
-#include <cstdint>
-
 class QComboBox;
 class QFrame;
 class QPlainTextEdit;
-class QPushButton;
+
+namespace engine {
+class Board;
+} // namespace engine
 
 namespace toolkit {
+class Button;
 class Image;
 class Label;
 class ListBox;
@@ -38,19 +39,19 @@ class Tflist : public QWidget
     toolkit::Label* Label1 = nullptr;
     toolkit::Image* StarImage = nullptr;
     toolkit::Label* Label3 = nullptr;
-    QPushButton* WirthBtn = nullptr;
+    toolkit::Button* WirthBtn = nullptr;
     toolkit::ListBox* ListBox1 = nullptr;
     toolkit::StringGrid* StringGrid2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     toolkit::SpinEdit* StarCountSpin = nullptr;
-    QPushButton* SaveBtn = nullptr;
+    toolkit::Button* SaveBtn = nullptr;
     toolkit::StringGrid* ColorGrid = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
     QComboBox* CaseInBox = nullptr;
     QPlainTextEdit* Memo3 = nullptr;
     QPlainTextEdit* Memo4 = nullptr;
     toolkit::Label* MsgBar = nullptr;
-    QPushButton* ResettBtn = nullptr;
+    toolkit::Button* ResettBtn = nullptr;
     toolkit::Label* StaticText2 = nullptr;
 
     // ---- Main window (app/) ----
@@ -89,6 +90,9 @@ class Tflist : public QWidget
     void ClearStarsAndList();
     int CountStars() const;
     bool CheckColorCount();
+    // The board's sections as the puzzle engine takes them: every distinct first character of
+    // a cell is a section of its own.
+    engine::Board BoardOnGrid() const;
 
     // Case store
     void LoadCaseList();
@@ -96,15 +100,6 @@ class Tflist : public QWidget
     void LoadCase(const QString& Name);
     void SaveCase();
     QString CaseFileName() const;
-
-    // Solver
-    void InitSearch();
-    void PlaceColumn(int K);
-    void TakeRow(int R);
-    void FreeRow(int R);
-    bool NotAdjacent(int K, int R) const;
-    bool SectionsDistinct() const;
-    void RecordSolution();
 
     // Hand play
     void ToggleStar(int X, int Y);
@@ -125,9 +120,6 @@ class Tflist : public QWidget
     bool StartingUp = false;
     bool ManualMode = false;
     bool Loading = false; // a load is setting the spin edit
-    // The search's working fields, indexed from 1 (rows 1 to 10, columns 1 to 10).
-    std::array<bool, 11> RowFree{};
-    std::array<std::uint8_t, 11> StarRow{};
 
     bool m_shownOnce = false;
 };

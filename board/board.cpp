@@ -6,7 +6,11 @@
 #include "toolkit/listbox.h"
 #include "toolkit/stringgrid.h"
 
+#include "engine/board.h"
+
 #include <QSet>
+
+#include <string>
 
 void Tflist::ClearStars()
 {
@@ -55,4 +59,17 @@ bool Tflist::CheckColorCount()
         QStringLiteral("You have used %d different colors, %d are required for this %d x %d board"),
         {distinct, StarCount, StarCount, StarCount}));
     return false;
+}
+
+engine::Board Tflist::BoardOnGrid() const
+{
+    // An empty cell breaks the board's invariant; should one ever occur it is a section of
+    // its own, as any other character that is no section letter.
+    std::u32string letters;
+    for (int c = 0; c < StarCount; ++c)
+        for (int r = 0; r < StarCount; ++r) {
+            const QString s = StringGrid2->Cells(c, r);
+            letters += s.isEmpty() ? char32_t(0) : char32_t(s.at(0).unicode());
+        }
+    return engine::ParseBoard(StarCount, letters).board;
 }

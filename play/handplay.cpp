@@ -1,5 +1,6 @@
 // Hand play: a right or Shift click toggles a star, and every toggle re-checks all stars against
-// the rules, reporting the first broken rule, the progress so far, or a solution.
+// the rules (the engine's hand check), reporting the first broken rule, the progress so far, or
+// a solution.
 #include "app/u_morvane.h"
 
 #include "toolkit/dialogs.h"
@@ -7,9 +8,7 @@
 #include "toolkit/label.h"
 #include "toolkit/stringgrid.h"
 
-#include <QSet>
-
-#include <vector>
+#include "engine/rules.h"
 
 void Tflist::ToggleStar(int X, int Y)
 {
@@ -38,47 +37,35 @@ bool Tflist::HasStar(int Col, int Row) const
 void Tflist::CheckPlayerStars()
 {
     const int n = StarCount;
-    std::vector<bool> colFlags(static_cast<size_t>(n), false);
-    std::vector<bool> rowFlags(static_cast<size_t>(n), false);
-    QSet<QChar> sectionFlags; // any first character a cell can hold
-    int count = 0;
+    engine::Stars stars;
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            stars.Set({c, r}, HasStar(c, r));
+    const engine::Verdict verdict = engine::CheckStars(BoardOnGrid(), stars);
     MsgBar->SetFontColor(QColor(128, 0, 0));
     MsgBar->SetFontBold(true);
-    for (int c = 0; c < n; ++c) {
-        for (int r = 0; r < n; ++r) {
-            const QString s = StringGrid2->Cells(c, r);
-            if (s.size() != 2)
-                continue;
-            const QChar letter = s.at(0);
-            ++count;
-            if (colFlags[static_cast<size_t>(c)]) {
-                MsgBar->SetCaption(
-                    toolkit::Format(QStringLiteral("Multiple stars found in column %d"), {c + 1}));
-                return;
-            }
-            colFlags[static_cast<size_t>(c)] = true;
-            if (rowFlags[static_cast<size_t>(r)]) {
-                MsgBar->SetCaption(
-                    toolkit::Format(QStringLiteral("Multiple stars found in row %d"), {r + 1}));
-                return;
-            }
-            rowFlags[static_cast<size_t>(r)] = true;
-            if (sectionFlags.contains(letter)) {
-                MsgBar->SetCaption(toolkit::Format(
-                    QStringLiteral("Repeated star for color at col %d, row %d"), {c + 1, r + 1}));
-                return;
-            }
-            sectionFlags.insert(letter);
-            // Only the row above is looked at: a touching pair is found from its lower star.
-            if (r > 0 &&
-                ((c > 0 && HasStar(c - 1, r - 1)) || (c < n - 1 && HasStar(c + 1, r - 1)))) {
-                MsgBar->SetCaption(
-                    toolkit::Format(QStringLiteral("Disgonally adjacent star above col %d, row %d"),
-                                    {c + 1, r + 1}));
-                return;
-            }
-        }
+    const int c = verdict.at.col + 1;
+    const int r = verdict.at.row + 1;
+    switch (verdict.broken) {
+    case engine::BrokenRule::Column:
+        MsgBar->SetCaption(
+            toolkit::Format(QStringLiteral("Multiple stars found in column %d"), {c}));
+        return;
+    case engine::BrokenRule::Row:
+        MsgBar->SetCaption(toolkit::Format(QStringLiteral("Multiple stars found in row %d"), {r}));
+        return;
+    case engine::BrokenRule::Section:
+        MsgBar->SetCaption(
+            toolkit::Format(QStringLiteral("Repeated star for color at col %d, row %d"), {c, r}));
+        return;
+    case engine::BrokenRule::Diagonal:
+        MsgBar->SetCaption(toolkit::Format(
+            QStringLiteral("Disgonally adjacent star above col %d, row %d"), {c, r}));
+        return;
+    case engine::BrokenRule::None:
+        break;
     }
+    const int count = verdict.stars;
     if (count == n) {
         const QString congratulation = QStringLiteral("Congratulations!  You found a solution!");
         MsgBar->SetCaption(congratulation);

@@ -6,6 +6,7 @@
 #include "tests/support/probe.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "toolkit/button.h"
 #include "toolkit/inifile.h"
 #include "toolkit/listbox.h"
 #include "toolkit/scaling.h"
@@ -14,7 +15,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>

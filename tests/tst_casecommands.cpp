@@ -8,6 +8,7 @@
 #include "app/u_morvane.h"
 #include "cases/casenames.h"
 #include "toolkit/application.h"
+#include "toolkit/button.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QTest>
 
 #include <cmath>

@@ -7,6 +7,7 @@
 #include "tests/support/testmain.h"
 
 #include "app/u_morvane.h"
+#include "toolkit/button.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QTest>
 
 #include <sys/mount.h>
@@ -237,6 +237,7 @@ class TestCaseFile : public QObject
     void encodedFileKeepsEveryByte();
     void accentedNamesMatchWithoutCase_data();
     void accentedNamesMatchWithoutCase();
+    void saveOfTextTheFileCannotHoldStoresNothing();
 };
 
 void TestCaseFile::startUpLoadsDefaultAndListsFileOrder()
@@ -1016,6 +1017,36 @@ void TestCaseFile::accentedNamesMatchWithoutCase()
     QCOMPARE(folder.Read(), expected);
     QCOMPARE(comboItems(form).size(), 2);
     QCOMPARE(dialogs.shown.size(), 0);
+}
+
+// The case came from a UTF-8 file that was then replaced by one in Windows-1252: the save before
+// a reload cannot store the title, so it stores nothing, says why, and nothing is loaded.
+void TestCaseFile::saveOfTextTheFileCannotHoldStoresNothing()
+{
+    CaseFolder folder(IniLines({"[Default]", QStringLiteral("Title=\u00C9toile \u2605"),
+                                "Starcount=3", "Cells=AABABBCCC"}));
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    const QByteArray cp1252 =
+        raw("[Default]\r\nTitle=Caf\xE9\r\nStarcount=3\r\nCells=CBBCABAAA\r\n");
+    folder.Write(cp1252);
+    p.SetBoard(QStringLiteral("BBBCCCA*AA"));
+    p.Modified() = true;
+    const Snapshot before = Snapshot::Of(form);
+    dialogs.Answer(ModalResult::mrYes).Ok();
+
+    form.ResettBtn->click();
+
+    QCOMPARE(dialogs.shown.size(), 2);
+    checkSaveQuestion(dialogs.shown[0]);
+    QCOMPARE(dialogs.shown[1].kind, BoxKind::Error);
+    QCOMPARE(dialogs.shown[1].text,
+             "Unable to write to " + QFileInfo(folder.CaseFile()).absoluteFilePath() +
+                 QStringLiteral("\nThe case file is stored in the Windows-1252 character set, "
+                                "which cannot hold the character \"\u2605\" (U+2605)."));
+    compareSnapshots(Snapshot::Of(form), before);
+    QCOMPARE(folder.Read(), cp1252);
 }
 
 MORVANE_TEST_MAIN(TestCaseFile)

@@ -8,6 +8,7 @@
 #include "tests/support/probe.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "toolkit/button.h"
 #include "toolkit/label.h"
 #include "toolkit/scaling.h"
 #include "toolkit/spinedit.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPalette>
-#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 

@@ -6,6 +6,7 @@
 #include "tests/support/probe.h"
 #include "tests/support/testmain.h"
 #include "toolkit/application.h"
+#include "toolkit/button.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <csignal>

@@ -7,12 +7,12 @@
 
 #include "app/u_morvane.h"
 #include "toolkit/application.h"
+#include "toolkit/button.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/stringgrid.h"
 
 #include <QCursor>
-#include <QPushButton>
 #include <QSet>
 #include <QTest>
 

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using toolkit::IniFile;
 using toolkit::TextEncoding;
 
@@ -70,6 +72,8 @@ class TestIniFile : public QObject
     void valueProblem_data();
     void valueProblem();
     void damagedFile();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
 
   private:
     // Stores `value` under `section` in a new file in `encoding` and reads it back through a
@@ -561,39 +565,46 @@ void TestIniFile::textOutsideTheCharacterSet_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<bool>("atUpdate"); // refused by UpdateFile rather than by WriteString
+    QTest::addColumn<bool>("atUpdate"); // the write is taken, and only UpdateFile refuses
+    QTest::addColumn<bool>("encoding"); // the error is EIniFileEncodingError
     QTest::addColumn<QString>("why");
 
     const QByteArray cp1252 = raw("[a]\r\nk=\xE9\r\n");
     const QString star = QStringLiteral(
         "The case file is stored in the Windows-1252 character set, which cannot hold the "
         "character \"\u2605\" (U+2605).");
-    QTest::newRow("value") << cp1252 << "a" << QStringLiteral("\u00C9toile \u2605") << false
+    QTest::newRow("value") << cp1252 << "a" << QStringLiteral("\u00C9toile \u2605") << false << true
                            << star;
-    QTest::newRow("section name") << cp1252 << QStringLiteral("\u2605") << "v" << false << star;
-    QTest::newRow("emoji") << cp1252 << "a" << QStringLiteral("\U0001F600") << false
+    QTest::newRow("section name") << cp1252 << QStringLiteral("\u2605") << "v" << false << true
+                                  << star;
+    QTest::newRow("emoji") << cp1252 << "a" << QStringLiteral("\U0001F600") << false << true
                            << QStringLiteral("The case file is stored in the Windows-1252 "
                                              "character set, which cannot hold the character "
                                              "\"\U0001F600\" (U+1F600).");
     QTest::newRow("unpaired surrogate in UTF-8")
-        << QByteArray("[a]\r\n") << "a" << QString(QChar(0xD800)) << false
+        << QByteArray("[a]\r\n") << "a" << QString(QChar(0xD800)) << false << true
         << QStringLiteral("The text contains a character that cannot be stored (U+D800).");
     // Its only high bytes would then form UTF-8, and the next read would see other letters.
     QTest::newRow("1252 file that would read as UTF-8")
-        << cp1252 << "a" << QStringLiteral("\u00C3\u00A9") << true
+        << cp1252 << "a" << QStringLiteral("\u00C3\u00A9") << true << true
         << QStringLiteral("The case file is stored in the Windows-1252 character set, and with "
                           "this text it would be read as UTF-8, which would change its accented "
                           "letters. Nothing was saved.");
+    // Not the character set, but a refused write all the same: the others are not stored either.
+    QTest::newRow("line break") << cp1252 << "a"
+                                << "one\ntwo" << false << false
+                                << "The text contains a line break.";
 }
 
-// Text the file's character set cannot hold is refused with a message that says so, and the
-// file stays as it was.
+// Text the file's character set cannot hold is refused with a message that says so; the other
+// writes of the same access are not stored either, so the file stays as it was.
 void TestIniFile::textOutsideTheCharacterSet()
 {
     QFETCH(QByteArray, before);
     QFETCH(QString, section);
     QFETCH(QString, value);
     QFETCH(bool, atUpdate);
+    QFETCH(bool, encoding);
     QFETCH(QString, why);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -601,18 +612,19 @@ void TestIniFile::textOutsideTheCharacterSet()
     QVERIFY(putFile(path, before));
     {
         IniFile ini(path);
-        ini.WriteString("a", "first", "written before");
+        QVERIFY(ini.WriteString("a", "first", "written before"));
         const QString old = ini.ReadString(section, "k", "<none>");
-        try {
-            ini.WriteString(section, "k", value);
-            if (atUpdate)
-                ini.UpdateFile();
-            QFAIL("the text was taken");
-        } catch (const toolkit::EIniFileEncodingError& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), "Unable to write to " + path + ". " + why);
-        }
+        QCOMPARE(ini.WriteString(section, "k", value), atUpdate);
         if (!atUpdate) // the refused write changed nothing, not even in memory
             QCOMPARE(ini.ReadString(section, "k", "<none>"), old);
+        QVERIFY(ini.WriteString("a", "last", "written after"));
+        try {
+            ini.UpdateFile();
+            QFAIL("UpdateFile stored the file");
+        } catch (const toolkit::EIniFileException& e) {
+            QCOMPARE(dynamic_cast<const toolkit::EIniFileEncodingError*>(&e) != nullptr, encoding);
+            QCOMPARE(QString::fromUtf8(e.what()), "Unable to write to " + path + '\n' + why);
+        }
     }
     QCOMPARE(fileBytes(path), before);
 }
@@ -746,6 +758,87 @@ void TestIniFile::damagedFile()
 
     lines << "Cells=new";
     QCOMPARE(fileBytes(path), lines.join("\r\n") + "\r\n");
+}
+
+// Whatever stands at the path, reading neither blocks nor runs without end: only a regular file
+// of at most kMaxFileBytes is read. Anything else reads as defaults and an empty list, and a
+// save is refused without touching it (a FIFO used to hang the start-up, a link to /dev/zero
+// to read until memory ran out).
+void TestIniFile::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("why");
+    const QString tooLarge = QStringLiteral(
+        "\nThe file is larger than 16 MB, the most a case file may hold, so it was not read.");
+    QTest::newRow("regular file") << "regular" << true << "";
+    QTest::newRow("link to a regular file") << "link" << true << "";
+    QTest::newRow("largest file read") << "largest" << true << "";
+    QTest::newRow("one byte too large") << "too large" << false << tooLarge;
+    // Read, but the save would make it larger than the limit (LF lines become CRLF): stored,
+    // it could not be read again.
+    QTest::newRow("save would be too large")
+        << "grows" << false
+        << "\nStored, the file would be larger than 16 MB, the most a case file may hold.";
+    QTest::newRow("FIFO") << "fifo" << false << "";
+    QTest::newRow("link to /dev/zero") << "zero" << false << "";
+    QTest::newRow("folder") << "folder" << false << "";
+}
+
+void TestIniFile::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, read);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("case.ini"));
+    const QByteArray content("[Case]\r\nTitle=stored\r\n");
+    const QString target = dir.filePath(QStringLiteral("target.ini"));
+    if (kind == "regular") {
+        QVERIFY(putFile(path, content));
+    } else if (kind == "link") {
+        QVERIFY(putFile(target, content));
+        QVERIFY(QFile::link(target, path));
+    } else if (kind == "largest" || kind == "too large") {
+        const qint64 size = IniFile::kMaxFileBytes + (kind == "too large" ? 1 : 0);
+        QVERIFY(putFile(path, content + QByteArray(size - content.size(), 'x')));
+    } else if (kind == "grows") {
+        QVERIFY(putFile(path, content + QByteArray(IniFile::kMaxFileBytes - content.size(), '\n')));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        QVERIFY(QDir().mkdir(path));
+    }
+    const QFileInfo before(path);
+    const qint64 sizeBefore = before.size();
+    const QDateTime changedBefore = before.lastModified();
+
+    IniFile ini(path);
+    const bool readable = read || kind == "grows";
+    QCOMPARE(ini.ReadString("case", "title", "Unnamed"), readable ? "stored" : "Unnamed");
+    QStringList names;
+    ini.ReadSections(names);
+    QCOMPARE(names, readable ? QStringList{"Case"} : QStringList{});
+    QVERIFY(ini.WriteString("Case", "Title", "new"));
+    if (read) {
+        ini.UpdateFile();
+        QCOMPARE(IniFile(path).ReadString("Case", "Title", ""), QStringLiteral("new"));
+        return;
+    }
+    try {
+        ini.UpdateFile();
+        QFAIL("UpdateFile did not throw");
+    } catch (const toolkit::EIniFileException& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), "Unable to write to " + path + why);
+    }
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isFile(), before.isFile());
+    QCOMPARE(after.size(), sizeBefore);
+    QCOMPARE(after.lastModified(), changedBefore);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

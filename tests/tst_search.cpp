@@ -6,12 +6,12 @@
 #include "tests/support/testmain.h"
 
 #include "app/u_morvane.h"
+#include "toolkit/button.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 
 #include <QComboBox>
 #include <QFile>
-#include <QPushButton>
 #include <QTest>
 
 #include <cstdlib>

@@ -7,10 +7,10 @@
 
 #include "app/u_morvane.h"
 #include "toolkit/application.h"
+#include "toolkit/button.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 
-#include <QPushButton>
 #include <QTest>
 
 namespace {

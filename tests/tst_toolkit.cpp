@@ -5,6 +5,7 @@
 #include "tests/support/testmain.h"
 
 #include "toolkit/application.h"
+#include "toolkit/button.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/format.h"
 #include "toolkit/scaling.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <functional>
 #include <stdexcept>
@@ -121,6 +123,16 @@ bool anyWindowVisible()
     return false;
 }
 
+// Shows `window`, active, with the focus on `control`.
+bool showAndFocus(QWidget& window, QWidget* control)
+{
+    window.show();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    control->setFocus(Qt::TabFocusReason);
+    return control->hasFocus();
+}
+
 // A spin edit as the window has it, in a window of its own beside a field to move the focus to.
 struct SpinHost
 {
@@ -138,14 +150,7 @@ struct SpinHost
         spin->SetValue(value);
         spin->OnChange = [this] { seen << spin->Value(); };
     }
-    bool ShowAndFocus()
-    {
-        window.show();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        spin->setFocus(Qt::TabFocusReason);
-        return spin->hasFocus();
-    }
+    bool ShowAndFocus() { return showAndFocus(window, spin); }
     QWidget window;
     toolkit::SpinEdit* spin = nullptr;
     QLineEdit* other = nullptr;
@@ -198,11 +203,19 @@ class TestToolkit : public QObject
     void spinHandlerFailureReachesCallerAndSpinStaysUsable();
     void spinArrowKeys_data();
     void spinArrowKeys();
+    void spinOtherStepKeysStepOnce_data();
+    void spinOtherStepKeysStepOnce();
+    void spinWheelStepsOnlyWhenFocused_data();
+    void spinWheelStepsOnlyWhenFocused();
     void spinEmptiedFieldRunsNothingAndComesBack();
     void spinTypedNumberAppliesOnEnter_data();
     void spinTypedNumberAppliesOnEnter();
     void spinTypedTextStaysInRange_data();
     void spinTypedTextStaysInRange();
+
+    void buttonKeys_data();
+    void buttonKeys();
+    void buttonLooksAsQtDraws();
 
     void format_data();
     void format();
@@ -582,6 +595,71 @@ void TestToolkit::spinArrowKeys()
     QCOMPARE(host.seen, seen);
 }
 
+void TestToolkit::spinOtherStepKeysStepOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QList<int>>("seen");
+    const auto none = Qt::KeyboardModifiers();
+    const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << none << QList<int>{6};
+    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << none << QList<int>{4};
+    QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << ctrl << QList<int>{6};
+    QTest::newRow("Ctrl+PageDown") << int(Qt::Key_PageDown) << ctrl << QList<int>{4};
+}
+
+// Qt's spin box jumps ten steps on PageUp and PageDown and with Ctrl held: one key would resize
+// the board by ten in a single run of the handler.
+void TestToolkit::spinOtherStepKeysStepOnce()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QList<int>, seen);
+
+    SpinHost host;
+    host.Start(5);
+    QVERIFY(host.ShowAndFocus());
+    QTest::keyClick(host.spin, Qt::Key(key), modifiers);
+    QCOMPARE(host.seen, seen);
+}
+
+void TestToolkit::spinWheelStepsOnlyWhenFocused_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<int>("delta"); // in eighths of a degree; 120 is one notch
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QList<int>>("seen");
+    const auto none = Qt::KeyboardModifiers();
+    QTest::newRow("focused, a notch up") << true << 120 << none << QList<int>{6};
+    QTest::newRow("focused, a notch down") << true << -120 << none << QList<int>{4};
+    QTest::newRow("focused, Ctrl held")
+        << true << 120 << Qt::KeyboardModifiers(Qt::ControlModifier) << QList<int>{6};
+    QTest::newRow("not focused") << false << 120 << none << QList<int>{};
+    QTest::newRow("not focused, down") << false << -120 << none << QList<int>{};
+}
+
+// A stray wheel turn over the field once resized the board and wiped its stars and list.
+void TestToolkit::spinWheelStepsOnlyWhenFocused()
+{
+    QFETCH(bool, focused);
+    QFETCH(int, delta);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QList<int>, seen);
+
+    SpinHost host;
+    host.Start(5);
+    QVERIFY(host.ShowAndFocus());
+    if (!focused)
+        host.other->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(host.spin->hasFocus(), focused);
+    const QPointF at = host.spin->rect().center();
+    QWheelEvent wheel(at, host.spin->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(host.spin, &wheel);
+    QCOMPARE(host.seen, seen);
+    QCOMPARE(host.spin->hasFocus(), focused); // the wheel gives no focus either
+}
+
 void TestToolkit::spinEmptiedFieldRunsNothingAndComesBack()
 {
     SpinHost host;
@@ -660,6 +738,87 @@ void TestToolkit::spinTypedTextStaysInRange()
         QCOMPARE(host.seen.last(), host.spin->Value());
     else
         QCOMPARE(host.spin->Value(), 5);
+}
+
+// A toolkit button in a window of its own, focused, beside a field.
+struct ButtonHost
+{
+    ButtonHost()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        button = new toolkit::Button(QStringLiteral("FIND ALL SOLUTIONS"), &window);
+        layout->addWidget(button);
+        layout->addWidget(new QLineEdit(&window));
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+    }
+    bool ShowAndFocus() { return showAndFocus(window, button); }
+    QWidget window;
+    toolkit::Button* button = nullptr;
+    int clicks = 0;
+};
+
+void TestToolkit::buttonKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("autoRepeat"); // the key is held: a second press repeats
+    QTest::addColumn<int>("clicks");
+
+    const auto none = Qt::KeyboardModifiers();
+    QTest::newRow("Return") << int(Qt::Key_Return) << none << false << 1;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << false << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << none << false << 1;
+    QTest::newRow("Return held") << int(Qt::Key_Return) << none << true << 1;
+    QTest::newRow("Space held") << int(Qt::Key_Space) << none << true << 1;
+    QTest::newRow("Alt+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::AltModifier)
+                                << false << 0;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << none << false << 0;
+    QTest::newRow("a letter") << int(Qt::Key_F) << none << false << 0;
+}
+
+// Qt presses a button on Return only when it is a dialog's default; the original platform's
+// focused button takes Return and the keypad's Enter as well as Space, once for each press.
+void TestToolkit::buttonKeys()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, autoRepeat);
+    QFETCH(int, clicks);
+
+    ButtonHost host;
+    QVERIFY(host.ShowAndFocus());
+    QTest::sendKeyEvent(QTest::KeyAction::Press, host.button, Qt::Key(key), QString(), modifiers);
+    if (autoRepeat) {
+        QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QString(), true);
+        QApplication::sendEvent(host.button, &repeat);
+    }
+    QTest::sendKeyEvent(QTest::KeyAction::Release, host.button, Qt::Key(key), QString(), modifiers);
+    QCOMPARE(host.clicks, clicks);
+    QVERIFY(host.button->hasFocus());
+}
+
+// Taking Return must not make a button a default one, which some styles frame differently.
+void TestToolkit::buttonLooksAsQtDraws()
+{
+    ButtonHost host;
+    QVERIFY(host.ShowAndFocus());
+    QPushButton plain(host.button->text(), &host.window);
+    plain.setGeometry(host.button->geometry());
+    plain.show();
+    for (const bool focused : {true, false}) {
+        if (!focused)
+            host.window.findChild<QLineEdit*>()->setFocus(Qt::TabFocusReason);
+        // The plain button's look with the same focus, drawn in the same place.
+        plain.setAttribute(Qt::WA_UnderMouse, false);
+        const QImage mine = host.button->grab().toImage();
+        host.button->hide();
+        if (focused)
+            plain.setFocus(Qt::TabFocusReason);
+        const QImage qts = plain.grab().toImage();
+        host.button->show();
+        QVERIFY(mine == qts);
+    }
 }
 
 void TestToolkit::format_data()

@@ -7,6 +7,7 @@
 #include "tests/support/testmain.h"
 
 #include "app/u_morvane.h"
+#include "toolkit/button.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
@@ -19,7 +20,6 @@
 #include <QFrame>
 #include <QHelpEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextCursor>
@@ -156,6 +156,7 @@ class TestWindow : public QObject
     void textColoursAndPointers();
     void tabWalksTheControlsInOrder();
     void onlyTabControlsTakeFocus();
+    void startUpFocusIsSearchButtonAndReturnPressesIt();
     void memoTexts_data();
     void memoTexts();
     void introductionHasThreeParagraphs();
@@ -450,6 +451,21 @@ void TestWindow::tabWalksTheControlsInOrder()
         QCOMPARE(nameOf(w.form, QApplication::focusWidget()), order.at(step % order.size()));
     }
     // Nothing typed or opened on the way.
+    QVERIFY(w.dialogs.shown.isEmpty());
+}
+
+// The first control of the tab order has the focus when the window opens, and a user's first
+// Return there searches, once.
+void TestWindow::startUpFocusIsSearchButtonAndReturnPressesIt()
+{
+    Window w;
+    QVERIFY(ShowAndActivate(w.form));
+    QCOMPARE(nameOf(w.form, QApplication::focusWidget()), QStringLiteral("WirthBtn"));
+    int searches = 0;
+    connect(w.form.WirthBtn, &QPushButton::clicked, [&] { ++searches; });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(searches, 1);
+    QVERIFY(w.form.ListBox1->Items().Count() >= 1); // at least the summary line
     QVERIFY(w.dialogs.shown.isEmpty());
 }
 

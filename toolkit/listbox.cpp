@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <iterator>
+
 namespace toolkit {
 
 // ---- ListItems ----
@@ -13,11 +16,11 @@ QString ListItems::Strings(int index) const
 {
     if (index < 0 || index >= Count())
         return {};
-    const size_t i = static_cast<size_t>(index);
-    const quint32 begin = m_starts[i];
-    const quint32 end =
-        i + 1 < m_starts.size() ? m_starts[i + 1] : static_cast<quint32>(m_text.size());
-    return QString::fromLatin1(m_text.data() + begin, static_cast<qsizetype>(end - begin));
+    // The last run that starts at or before the line; a list has few runs.
+    const auto run = std::prev(std::upper_bound(m_runs.begin(), m_runs.end(), index,
+                                                [](int i, const Run& r) { return i < r.first; }));
+    const size_t begin = run->offset + static_cast<size_t>(index - run->first) * run->length;
+    return QString::fromLatin1(m_text.data() + begin, run->length);
 }
 
 void ListItems::Add(const QString& line)
@@ -26,13 +29,39 @@ void ListItems::Add(const QString& line)
     Add(bytes.constData(), static_cast<int>(bytes.size()));
 }
 
+void ListItems::Add(const char* line, int length)
+{
+    AddLines(std::string(line, static_cast<size_t>(length)), length);
+}
+
+void ListItems::AddLines(std::string text, int length)
+{
+    const int lines = length > 0 ? static_cast<int>(text.size() / static_cast<size_t>(length))
+                                 : (text.empty() ? 1 : 0);
+    if (lines == 0)
+        return;
+    if (!m_updating)
+        beginInsertRows({}, m_count, m_count + lines - 1);
+    if (m_runs.empty() || m_runs.back().length != length)
+        m_runs.push_back({m_count, length, m_text.size()});
+    text.resize(static_cast<size_t>(lines) * static_cast<size_t>(std::max(length, 0)));
+    if (m_text.empty())
+        m_text = std::move(text);
+    else
+        m_text.append(text, 0, static_cast<size_t>(lines) * static_cast<size_t>(length));
+    m_count += lines;
+    if (!m_updating)
+        endInsertRows();
+}
+
 void ListItems::Clear()
 {
     if (!m_updating)
         beginResetModel();
     // The memory goes back: a list of half a million lines need not outlive its use.
-    std::vector<char>().swap(m_text);
-    std::vector<quint32>().swap(m_starts);
+    std::string().swap(m_text);
+    std::vector<Run>().swap(m_runs);
+    m_count = 0;
     if (!m_updating)
         endResetModel();
 }
@@ -51,7 +80,7 @@ void ListItems::EndUpdate()
 
 size_t ListItems::MemoryBytes() const
 {
-    return m_text.capacity() + m_starts.capacity() * sizeof(quint32);
+    return m_text.capacity() + m_runs.capacity() * sizeof(Run);
 }
 
 int ListItems::rowCount(const QModelIndex& parent) const

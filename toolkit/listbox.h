@@ -8,32 +8,29 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace toolkit {
 
 // The lines of a ListBox. Between BeginUpdate and EndUpdate the view is not told of changes;
-// EndUpdate shows the whole list at once, with no line selected.
+// EndUpdate shows the whole list at once, with no line selected. The lines are kept back to back
+// in one text, in runs of lines of one length, so a search's half a million lines of N digits
+// cost their digits and nothing more.
 class ListItems : public QAbstractListModel
 {
   public:
     using QAbstractListModel::QAbstractListModel;
 
-    int Count() const { return static_cast<int>(m_starts.size()); }
+    int Count() const { return m_count; }
     // The line's text; empty outside the list.
     QString Strings(int index) const;
     void Add(const QString& line);
-    // Adds a line of Latin-1 bytes without building a QString; inline, since a search adds
-    // half a million lines in one update.
-    void Add(const char* line, int length)
-    {
-        if (!m_updating)
-            beginInsertRows({}, Count(), Count());
-        m_starts.push_back(static_cast<quint32>(m_text.size()));
-        m_text.insert(m_text.end(), line, line + length);
-        if (!m_updating)
-            endInsertRows();
-    }
+    // Adds a line of Latin-1 bytes without building a QString.
+    void Add(const char* line, int length);
+    // Adds every line of `text`, which holds lines of `length` bytes back to back with nothing
+    // between them; into an empty list the text is taken over without a copy.
+    void AddLines(std::string text, int length);
     void Clear();
     void BeginUpdate();
     void EndUpdate();
@@ -45,9 +42,31 @@ class ListItems : public QAbstractListModel
     QVariant data(const QModelIndex& index, int role) const override;
 
   private:
-    std::vector<char> m_text;      // all lines, back to back
-    std::vector<quint32> m_starts; // where each line begins in m_text
+    struct Run
+    {
+        int first;     // the index of its first line
+        int length;    // bytes per line
+        size_t offset; // where its first line begins in m_text
+    };
+
+    std::string m_text;      // all lines, back to back
+    std::vector<Run> m_runs; // in line order
+    int m_count = 0;
     int m_updating = 0;
+};
+
+// Holds a list's bulk update open for a scope, and closes it however the scope is left, so the
+// view never stays detached from its lines.
+class ListUpdate
+{
+  public:
+    explicit ListUpdate(ListItems& items) : m_items(items) { m_items.BeginUpdate(); }
+    ~ListUpdate() { m_items.EndUpdate(); }
+    ListUpdate(const ListUpdate&) = delete;
+    ListUpdate& operator=(const ListUpdate&) = delete;
+
+  private:
+    ListItems& m_items;
 };
 
 // Gives every row of a list the same height in pixels.

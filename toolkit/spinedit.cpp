@@ -5,6 +5,7 @@
 
 #include <QFocusEvent>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace toolkit {
 
@@ -27,6 +28,24 @@ void SpinEdit::SetValue(int value)
     }
     if (this->value() != shown)
         runChange();
+}
+
+void SpinEdit::stepBy(int steps)
+{
+    // Qt steps ten at once on PageUp and PageDown and with Ctrl held; the handler would see one
+    // change of many steps, and a resize of ten would come from a single key.
+    if (steps != 0)
+        QSpinBox::stepBy(steps > 0 ? 1 : -1);
+}
+
+void SpinEdit::wheelEvent(QWheelEvent* event)
+{
+    // A wheel turned over the field in passing changes nothing: the focus shows intent.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QSpinBox::wheelEvent(event);
 }
 
 void SpinEdit::focusInEvent(QFocusEvent* event)

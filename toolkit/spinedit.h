@@ -19,13 +19,17 @@ class SpinEdit : public QSpinBox
     // A failure raised by the handler here reaches the caller.
     void SetValue(int value);
 
-    // Arrows and the Up and Down keys change the number one step at a time. Typed text takes
+    // Arrows, the Up and Down keys, PageUp and PageDown and the wheel over the focused field
+    // change the number one step at a time, whatever the modifiers. Typed text takes
     // effect when the user presses Enter or leaves the field, so the numbers a user passes
     // through while typing (an empty field, the "1" of "10") never reach the handler. Closing
     // the window is no leaving: the text not yet taken is dropped.
     std::function<void()> OnChange;
 
+    void stepBy(int steps) override;
+
   protected:
+    void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

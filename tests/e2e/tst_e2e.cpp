@@ -173,6 +173,7 @@ class TestEndToEnd : public QObject
     // One scenario: each step starts from the state the previous one left.
     void windowOpensCentredAtDesignSize();
     void boardShowsDefaultSections();
+    void returnOnFocusedSearchButtonSearches();
     void leftClickPaintsChosenColour();
     void rightClickPutsStar();
     void reloadWithoutSavingRestoresStoredCase();
@@ -665,6 +666,20 @@ void TestEndToEnd::boardShowsDefaultSections()
             QString problem = boardMismatch(m_default, {});
             return problem.isEmpty() ? paletteMismatch(m_default.n) : problem;
         }))
+        QFAIL(qPrintable(m_failure));
+}
+
+// The search button holds the focus from start-up; a real Return presses it.
+void TestEndToEnd::returnOnFocusedSearchButtonSearches()
+{
+    const int lines = static_cast<int>(solve(m_default).size()) + 1;
+    // With no window manager to do it, the test gives the window the keyboard, as a desktop
+    // does to a window that opens.
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+    QThread::msleep(200);
+    key({QStringLiteral("Return")});
+    if (!waitUntil(QStringLiteral("return-search"), [&] { return listMismatch(lines); }))
         QFAIL(qPrintable(m_failure));
 }
 

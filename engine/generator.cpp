@@ -1,0 +1,231 @@
+// The generator: plant a star layout, grow one section around each star, then, while the search
+// finds a second solution, move one of that solution's cells into a neighbouring section, which
+// puts two of its stars into one section and breaks it; the planted layout stays a solution
+// throughout. A board that does not settle within its budget is grown afresh.
+#include "engine/generator.h"
+
+#include "engine/search.h"
+
+#include <array>
+#include <vector>
+
+namespace engine {
+
+int Random::Below(int bound)
+{
+    const std::uint64_t b = static_cast<std::uint64_t>(bound);
+    // Draws below 2^64 mod b would make the small results likelier; they are drawn again.
+    const std::uint64_t threshold = (0 - b) % b;
+    std::uint64_t x;
+    do
+        x = m_bits();
+    while (x < threshold);
+    return static_cast<int>(x % b);
+}
+
+namespace {
+
+constexpr int kRegrowths = 200;     // fresh boards before giving up
+constexpr int kMovesPerBoard = 400; // cells moved on one board before growing it afresh
+
+// A random full placement: one star per column and row, none touching diagonally.
+bool PlantStars(int n, Random& random, Solution& solution, int k = 0, unsigned freeRows = 0)
+{
+    if (k == 0) {
+        solution.side = n;
+        freeRows = (1u << n) - 1;
+    }
+    if (k == n)
+        return true;
+    std::array<int, kMaxSide> rows{};
+    for (int r = 0; r < n; ++r)
+        rows[static_cast<size_t>(r)] = r;
+    random.Shuffle(std::span<int>(rows.data(), static_cast<size_t>(n)));
+    for (int i = 0; i < n; ++i) {
+        const int r = rows[static_cast<size_t>(i)];
+        if (!(freeRows & (1u << r)))
+            continue;
+        if (k > 0 && (r - solution.row[static_cast<size_t>(k - 1)] == 1 ||
+                      solution.row[static_cast<size_t>(k - 1)] - r == 1))
+            continue;
+        solution.row[static_cast<size_t>(k)] = static_cast<std::uint8_t>(r);
+        if (PlantStars(n, random, solution, k + 1, freeRows & ~(1u << r)))
+            return true;
+    }
+    return false;
+}
+
+bool OnBoard(int n, Cell at)
+{
+    return at.col >= 0 && at.col < n && at.row >= 0 && at.row < n;
+}
+
+std::array<Cell, 4> Neighbours(Cell at)
+{
+    return {Cell{at.col - 1, at.row}, Cell{at.col + 1, at.row}, Cell{at.col, at.row - 1},
+            Cell{at.col, at.row + 1}};
+}
+
+// Section k grows from the star of column k; each step gives a random unassigned cell beside
+// the grown ones the section of a random grown neighbour.
+Board GrowSections(int n, const Solution& planted, Random& random)
+{
+    Board board(n);
+    constexpr std::uint8_t kUnassigned = 255;
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            board.SetSection({c, r}, kUnassigned);
+    for (int c = 0; c < n; ++c)
+        board.SetSection({c, planted.row[static_cast<size_t>(c)]}, static_cast<std::uint8_t>(c));
+    for (int left = n * n - n; left > 0; --left) {
+        std::vector<Cell> edge;
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r) {
+                if (board.Section({c, r}) != kUnassigned)
+                    continue;
+                for (const Cell& to : Neighbours({c, r}))
+                    if (OnBoard(n, to) && board.Section(to) != kUnassigned) {
+                        edge.push_back({c, r});
+                        break;
+                    }
+            }
+        const Cell at = edge[static_cast<size_t>(random.Below(static_cast<int>(edge.size())))];
+        std::vector<std::uint8_t> beside;
+        for (const Cell& to : Neighbours(at))
+            if (OnBoard(n, to) && board.Section(to) != kUnassigned)
+                beside.push_back(board.Section(to));
+        board.SetSection(
+            at, beside[static_cast<size_t>(random.Below(static_cast<int>(beside.size())))]);
+    }
+    return board;
+}
+
+// Whether the section of `without` stays one piece when that cell leaves it.
+bool StaysConnected(const Board& board, Cell without)
+{
+    const int n = board.Side();
+    const std::uint8_t section = board.Section(without);
+    std::bitset<kMaxSide * kMaxSide> seen;
+    std::vector<Cell> todo;
+    int total = 0;
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            if (board.Section({c, r}) == section && !(Cell{c, r} == without)) {
+                ++total;
+                if (todo.empty()) {
+                    todo.push_back({c, r});
+                    seen[static_cast<size_t>(c * kMaxSide + r)] = true;
+                }
+            }
+    int reached = 0;
+    while (!todo.empty()) {
+        const Cell at = todo.back();
+        todo.pop_back();
+        ++reached;
+        for (const Cell& to : Neighbours(at)) {
+            const size_t i = static_cast<size_t>(to.col * kMaxSide + to.row);
+            if (!OnBoard(n, to) || to == without || seen[i] || board.Section(to) != section)
+                continue;
+            seen[i] = true;
+            todo.push_back(to);
+        }
+    }
+    return reached == total;
+}
+
+// A solution other than the planted one, if the board has one.
+bool OtherSolution(const Board& board, const Solution& planted, Solution& other)
+{
+    bool found = false;
+    ForEachSolution(board, [&](const Solution& s) {
+        if (s == planted)
+            return true;
+        other = s;
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+// Breaks `other` by moving one of its cells that is no planted star into a section beside it:
+// every section holds one of its stars, so the cell's new section then holds two. The cell's
+// old section must stay connected; it keeps its planted star. False when no cell can move.
+bool BreakSolution(Board& board, const Solution& planted, const Solution& other, Random& random)
+{
+    const int n = board.Side();
+    struct Move
+    {
+        Cell at;
+        std::uint8_t to;
+    };
+    std::vector<Move> moves;
+    for (int c = 0; c < n; ++c) {
+        const Cell at{c, other.row[static_cast<size_t>(c)]};
+        if (at.row == planted.row[static_cast<size_t>(c)])
+            continue;
+        if (!StaysConnected(board, at))
+            continue;
+        for (const Cell& to : Neighbours(at))
+            if (OnBoard(n, to) && board.Section(to) != board.Section(at))
+                moves.push_back({at, board.Section(to)});
+    }
+    if (moves.empty())
+        return false;
+    const Move& move = moves[static_cast<size_t>(random.Below(static_cast<int>(moves.size())))];
+    board.SetSection(move.at, move.to);
+    return true;
+}
+
+// Sections renumbered in order of first appearance, column after column, so a board's cells
+// read "A" first, as designers write them.
+Board Renumbered(const Board& board)
+{
+    const int n = board.Side();
+    std::array<int, 256> number;
+    number.fill(-1);
+    int next = 0;
+    Board out(n);
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r) {
+            int& k = number[board.Section({c, r})];
+            if (k < 0)
+                k = next++;
+            out.SetSection({c, r}, static_cast<std::uint8_t>(k));
+        }
+    return out;
+}
+
+} // namespace
+
+Generated GenerateBoard(int side, std::uint64_t seed)
+{
+    Generated result;
+    if (side < 1 || side > kMaxSide) {
+        result.error = GenerateError::SideOutOfRange;
+        return result;
+    }
+    if (side == 2 || side == 3) {
+        result.error = GenerateError::NoSolution;
+        return result;
+    }
+    Random random(seed);
+    for (int growth = 0; growth < kRegrowths; ++growth) {
+        Solution planted;
+        PlantStars(side, random, planted);
+        Board board = GrowSections(side, planted, random);
+        for (int move = 0; move <= kMovesPerBoard; ++move) {
+            Solution other;
+            if (!OtherSolution(board, planted, other)) {
+                result.board = Renumbered(board);
+                result.solution = planted;
+                return result;
+            }
+            if (!BreakSolution(board, planted, other, random))
+                break;
+        }
+    }
+    result.error = GenerateError::OutOfTries;
+    return result;
+}
+
+} // namespace engine

@@ -1,0 +1,57 @@
+// New boards: connected sections grown around a random star layout, kept only when that layout
+// is the board's one solution. The same seed gives the same board on every machine.
+#pragma once
+
+#include "engine/board.h"
+
+#include <cstdint>
+#include <random>
+#include <span>
+
+namespace engine {
+
+// Draws from std::mt19937_64, whose output the C++ standard fixes; the bounded draw and the
+// shuffle are our own, since the standard library's distributions may differ between
+// implementations.
+class Random
+{
+  public:
+    explicit Random(std::uint64_t seed) : m_bits(seed) {}
+
+    std::uint64_t Next() { return m_bits(); }
+    // A number from 0 to bound - 1, each equally likely. Precondition: bound >= 1.
+    int Below(int bound);
+    // Fisher-Yates: every order of the items equally likely.
+    template <class T> void Shuffle(std::span<T> items)
+    {
+        for (size_t i = items.size(); i > 1; --i) {
+            const size_t j = static_cast<size_t>(Below(static_cast<int>(i)));
+            std::swap(items[i - 1], items[j]);
+        }
+    }
+
+  private:
+    std::mt19937_64 m_bits;
+};
+
+enum class GenerateError
+{
+    None,
+    SideOutOfRange, // N is not 1 to 10
+    NoSolution,     // N is 2 or 3: no board of that side has a solution
+    OutOfTries,     // no unique board within the budget (not seen in practice)
+};
+
+struct Generated
+{
+    Board board;       // sections 0 to N - 1, numbered in order of first appearance
+    Solution solution; // the board's one solution
+    GenerateError error = GenerateError::None;
+};
+
+// A board of the given side whose N sections are each connected and which has exactly one
+// solution, returned with that solution. Sides 1 and 4 to 10. The result depends on the side
+// and the seed alone.
+Generated GenerateBoard(int side, std::uint64_t seed);
+
+} // namespace engine

@@ -1,0 +1,103 @@
+// The exhaustive search: one star per column, column after column, the rows of each column
+// tried in ascending order, backtracking when a column has no row left. A full placement is a
+// solution when no two stars share a row, no two stars of neighbouring columns lie in
+// neighbouring rows, and its N stars lie in N different sections. Solutions come in ascending
+// order of the first column's row, then the second's, and so on; nothing random.
+#pragma once
+
+#include "engine/board.h"
+
+#include <bit>
+#include <string>
+
+namespace engine {
+
+enum class Uniqueness
+{
+    None,
+    One,
+    Several,
+};
+
+namespace detail {
+
+// The board as the search reads it, and the placement so far.
+struct SearchState
+{
+    int side = 0;
+    std::uint8_t section[kMaxSide][kMaxSide]{}; // [column][row]
+    bool used[256]{};                           // sections holding a star of the placement
+    Solution solution;
+    char line[kMaxSide]{}; // the placement's digits, kept as it grows
+
+    explicit SearchState(const Board& board) : side(board.Side())
+    {
+        solution.side = side;
+        for (int c = 0; c < side; ++c)
+            for (int r = 0; r < side; ++r)
+                section[c][r] = board.Section({c, r});
+    }
+};
+
+// Places column k and the ones after it. Rows are bits 0 to N - 1; a star's neighbours in the
+// next column are the bits beside it. A section already used ends a partial placement, which
+// drops only placements that could never be kept. Returns false once `sink` asks to stop.
+template <class Sink>
+bool PlaceColumn(SearchState& s, int k, unsigned freeRows, unsigned previousBit, Sink& sink)
+{
+    unsigned candidates = freeRows & ~((previousBit << 1) | (previousBit >> 1));
+    while (candidates) {
+        const unsigned bit = candidates & (0u - candidates);
+        candidates ^= bit;
+        const int r = std::countr_zero(bit);
+        const std::uint8_t section = s.section[k][r];
+        if (s.used[section])
+            continue;
+        s.solution.row[static_cast<size_t>(k)] = static_cast<std::uint8_t>(r);
+        s.line[k] = static_cast<char>('0' + (r + 1) % 10);
+        if (k + 1 == s.side) {
+            if (!sink(s))
+                return false;
+            continue;
+        }
+        s.used[section] = true;
+        const bool goOn = PlaceColumn(s, k + 1, freeRows ^ bit, bit, sink);
+        s.used[section] = false;
+        if (!goOn)
+            return false;
+    }
+    return true;
+}
+
+template <class Sink> void Search(const Board& board, Sink& sink)
+{
+    SearchState s(board);
+    PlaceColumn(s, 0, (1u << s.side) - 1, 0, sink);
+}
+
+} // namespace detail
+
+// Calls visit(const Solution&) for every solution in search order; visit returns true to go on
+// and false to stop the search there.
+template <class Visit> void ForEachSolution(const Board& board, Visit&& visit)
+{
+    auto sink = [&visit](const detail::SearchState& s) { return visit(s.solution); };
+    detail::Search(board, sink);
+}
+
+// Every solution line in search order, back to back, N characters each and nothing between
+// them: exactly the lines the window lists, without its summary line.
+std::string SolutionLines(const Board& board);
+
+// The number of solutions, counted up to `limit` and no further: the search stops at the
+// limit-th. A limit below 1 counts nothing.
+int CountSolutions(const Board& board, int limit);
+
+// Whether the board has no solution, exactly one, or more; stops at the second.
+Uniqueness SolutionUniqueness(const Board& board);
+
+// The greatest number of solutions a board of this side can have: the full placements, which
+// every board whose sections are its rows lists. 0 outside 1 to 10.
+int FullPlacements(int side);
+
+} // namespace engine

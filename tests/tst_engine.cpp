@@ -1,0 +1,343 @@
+// The puzzle engine on its own, without the window: the search's lines and their order against
+// a plain permutation search, the bounded count, the hand check's rule order, connected
+// sections, and the generator's boards.
+#include "tests/support/reference.h"
+
+#include "engine/board.h"
+#include "engine/generator.h"
+#include "engine/rules.h"
+#include "engine/search.h"
+
+#include <QTest>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+engine::Board board(int n, const std::string& cells)
+{
+    const engine::ParsedBoard parsed = engine::ParseBoard(n, cells);
+    if (parsed.error != engine::BoardError::None)
+        qFatal("bad fixture %s", cells.c_str());
+    return parsed.board;
+}
+
+// Every cell of row r carries the letter "A" + r, so every full placement is a solution.
+engine::Board rowsBoard(int n)
+{
+    std::string cells;
+    for (int c = 0; c < n; ++c)
+        cells += std::string("ABCDEFGHIJ").substr(0, static_cast<size_t>(n));
+    return board(n, cells);
+}
+
+std::vector<std::string> split(const std::string& text, int n)
+{
+    std::vector<std::string> lines;
+    for (size_t i = 0; i + static_cast<size_t>(n) <= text.size(); i += static_cast<size_t>(n))
+        lines.push_back(text.substr(i, static_cast<size_t>(n)));
+    return lines;
+}
+
+// Stars from "col,row" pairs counted from 0, separated by blanks.
+engine::Stars stars(const QString& pairs)
+{
+    engine::Stars s;
+    for (const QString& pair : pairs.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList parts = pair.split(QLatin1Char(','));
+        s.Set({parts[0].toInt(), parts[1].toInt()});
+    }
+    return s;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(engine::BrokenRule)
+
+class TestEngine : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void searchMatchesEveryPermutationTried_data();
+    void searchMatchesEveryPermutationTried();
+    void rowsBoardListsEveryFullPlacement_data();
+    void rowsBoardListsEveryFullPlacement();
+    void countStopsAtItsLimit();
+    void parseRefusesWhatIsNoBoard();
+    void checkReportsTheFirstBrokenRule_data();
+    void checkReportsTheFirstBrokenRule();
+    void sectionsConnected_data();
+    void sectionsConnected();
+    void generatedBoardsHaveOneSolutionAndConnectedSections_data();
+    void generatedBoardsHaveOneSolutionAndConnectedSections();
+    void generatorGivesTheSameBoardForTheSameSeed();
+    void generatorRefusesSidesWithoutSolutions();
+    void boundedDrawAndShuffleAreFixed();
+};
+
+void TestEngine::searchMatchesEveryPermutationTried_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QStringList>("expected"); // empty: whatever the permutations give
+
+    // Sections that no reflection or transposition maps onto themselves, so a board read by
+    // rows instead of columns, or rows counted from the bottom, lists other lines.
+    QTest::newRow("5x5 one solution") << 5 << "AABBBAABBBCABBBCEDDDCEEDD" << QStringList{"24153"};
+    QTest::newRow("4x4 five letters") << 4 << "EBCDABCDABCDACCD" << QStringList{"2413"};
+    QTest::newRow("4x4 transposed rows board")
+        << 4 << "AAAABBBBCCCCDDDD" << QStringList{"2413", "3142"};
+    QTest::newRow("4x4 fewer letters") << 4 << "AAAABBBBCCCCCCCC" << QStringList{};
+    QTest::newRow("6x6 staircase") << 6 << "AAABBBACCBBDACCEDDFCCEEDFFCEEDFFFFEE" << QStringList{};
+    QTest::newRow("7x7 odd characters")
+        << 7 << "AAB#CCDAAB#CCDEAB##CDEEBB#FDEEGBFFDEGGGFFDEGGGFFD" << QStringList{};
+    QTest::newRow("8x8 shipped Default")
+        << 8 << "AAAAEEEHAAAEEEEHACCCCCGGACCCCFFGBDDDCFFGBDDDFFFGBDDDFFFGBBDFFFGG" << QStringList{};
+    QTest::newRow("9x9 more letters than N")
+        << 9 << "AHEBIFCJGDAHEBIFCJGDAHEBIFCJGDAHEBIFCJGDAHEBIFCJGDAHEBIFCJGDAHEBIFCJGDAHEBIFCJGDA"
+        << QStringList{};
+}
+
+void TestEngine::searchMatchesEveryPermutationTried()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+    QFETCH(QStringList, expected);
+
+    const engine::Board b = board(n, cells.toStdString());
+    const std::vector<std::string> lines = split(engine::SolutionLines(b), n);
+    QCOMPARE(lines, reference::SolutionLines(b));
+    if (!expected.isEmpty()) {
+        QStringList got;
+        for (const std::string& line : lines)
+            got << QString::fromStdString(line);
+        QCOMPARE(got, expected);
+    }
+    QCOMPARE(engine::CountSolutions(b, INT_MAX), static_cast<int>(lines.size()));
+    // The visiting search gives the same solutions in the same order.
+    std::vector<std::string> visited;
+    engine::ForEachSolution(b, [&](const engine::Solution& s) {
+        visited.push_back(engine::SolutionLine(s));
+        return true;
+    });
+    QCOMPARE(visited, lines);
+}
+
+void TestEngine::rowsBoardListsEveryFullPlacement_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("placements");
+
+    const int table[] = {1, 0, 0, 2, 14, 90, 646, 5242, 47622, 479306};
+    for (int n = 1; n <= 10; ++n)
+        QTest::addRow("N=%d", n) << n << table[n - 1];
+}
+
+void TestEngine::rowsBoardListsEveryFullPlacement()
+{
+    QFETCH(int, n);
+    QFETCH(int, placements);
+
+    const std::string text = engine::SolutionLines(rowsBoard(n));
+    QCOMPARE(text.size(), static_cast<size_t>(placements) * static_cast<size_t>(n));
+    QCOMPARE(engine::FullPlacements(n), placements);
+    QCOMPARE(engine::CountSolutions(rowsBoard(n), INT_MAX), placements);
+    if (n == 10) {
+        // Row 10 is written "0" and sorts after row 9.
+        QCOMPARE(text.substr(0, 10), std::string("1352468079"));
+        QCOMPARE(text.substr(text.size() - 10), std::string("0869753142"));
+    }
+}
+
+void TestEngine::countStopsAtItsLimit()
+{
+    const engine::Board rows = rowsBoard(10);
+    QCOMPARE(engine::CountSolutions(rows, 0), 0);
+    QCOMPARE(engine::CountSolutions(rows, 1), 1);
+    QCOMPARE(engine::CountSolutions(rows, 2), 2);
+    QCOMPARE(engine::SolutionUniqueness(rows), engine::Uniqueness::Several);
+    QCOMPARE(engine::SolutionUniqueness(board(5, "AABBBAABBBCABBBCEDDDCEEDD")),
+             engine::Uniqueness::One);
+    QCOMPARE(engine::SolutionUniqueness(board(3, "ABCABCABC")), engine::Uniqueness::None);
+    // A visitor that stops is not called again.
+    int calls = 0;
+    engine::ForEachSolution(rows, [&](const engine::Solution&) { return ++calls < 3; });
+    QCOMPARE(calls, 3);
+}
+
+void TestEngine::parseRefusesWhatIsNoBoard()
+{
+    QCOMPARE(engine::ParseBoard(0, "").error, engine::BoardError::SideOutOfRange);
+    QCOMPARE(engine::ParseBoard(11, std::string(121, 'A')).error,
+             engine::BoardError::SideOutOfRange);
+    QCOMPARE(engine::ParseBoard(3, "AABBBCCC").error, engine::BoardError::CellCount);
+    QCOMPARE(engine::ParseBoard(3, "AABBBCCCCC").error, engine::BoardError::CellCount);
+    // Letters keep their sections; other characters are sections of their own.
+    const engine::Board b = engine::ParseBoard(2, "J a ").board;
+    QCOMPARE(int(b.Section({0, 0})), 9);
+    QCOMPARE(int(b.Section({0, 1})), 10);
+    QCOMPARE(int(b.Section({1, 0})), 11);
+    QCOMPARE(int(b.Section({1, 1})), 10);
+    QCOMPARE(engine::Letters(board(3, "AABABBCCC")), std::string("AABABBCCC"));
+}
+
+void TestEngine::checkReportsTheFirstBrokenRule_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("starred");
+    QTest::addColumn<engine::BrokenRule>("broken");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("count");
+
+    // (2c + r) mod 5: diagonal neighbours in different sections; rows 0 2 4 1 3 solve it.
+    const QString five = QStringLiteral("ABCDECDEABEABCDBCDEADEABC");
+    // (c + r) mod 5 and (c - r) mod 5: a cell shares its section with its upper-right,
+    // respectively upper-left, neighbour.
+    const QString rising = QStringLiteral("ABCDEBCDEACDEABDEABCEABCD");
+    const QString falling = QStringLiteral("AEDCBBAEDCCBAEDDCBAEEDCBA");
+    using R = engine::BrokenRule;
+    QTest::newRow("none") << 5 << five << "" << R::None << 0 << 0 << 0;
+    QTest::newRow("solution") << 5 << five << "0,0 1,2 2,4 3,1 4,3" << R::None << 0 << 0 << 5;
+    QTest::newRow("progress") << 5 << five << "0,0 2,4" << R::None << 0 << 0 << 2;
+    QTest::newRow("column") << 5 << five << "2,1 2,4" << R::Column << 2 << 4 << 2;
+    QTest::newRow("row") << 5 << five << "0,2 3,2" << R::Row << 3 << 2 << 2;
+    QTest::newRow("upper star to the right")
+        << 5 << five << "0,3 1,2" << R::Diagonal << 0 << 3 << 1;
+    QTest::newRow("upper star to the left") << 5 << five << "0,2 1,3" << R::Diagonal << 1 << 3 << 2;
+    QTest::newRow("diagonal in one section, upper right")
+        << 5 << rising << "0,3 1,2" << R::Diagonal << 0 << 3 << 1;
+    QTest::newRow("diagonal in one section, upper left")
+        << 5 << falling << "0,2 1,3" << R::Section << 1 << 3 << 2;
+    QTest::newRow("section apart") << 5 << five << "0,0 1,3" << R::Section << 1 << 3 << 2;
+    QTest::newRow("column before row") << 5 << five << "0,4 1,1 1,4" << R::Column << 1 << 4 << 3;
+    QTest::newRow("first in scan order wins")
+        << 5 << five << "1,0 1,4 3,0" << R::Column << 1 << 4 << 2;
+    QTest::newRow("odd characters") << 4 << "AHBABAB #BAH AAB"
+                                    << "0,1 1,3 2,0 3,2" << R::None << 0 << 0 << 4;
+    QTest::newRow("one cell") << 1 << "A"
+                              << "0,0" << R::None << 0 << 0 << 1;
+    QTest::newRow("star beyond the board ignored") << 4 << "ABCDABCDABCDABCD"
+                                                   << "1,0 5,5" << R::None << 0 << 0 << 1;
+}
+
+void TestEngine::checkReportsTheFirstBrokenRule()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+    QFETCH(QString, starred);
+    QFETCH(engine::BrokenRule, broken);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(int, count);
+
+    const engine::Board b = board(n, cells.toStdString());
+    const engine::Verdict v = engine::CheckStars(b, stars(starred));
+    QCOMPARE(v.broken, broken);
+    if (broken != engine::BrokenRule::None)
+        QCOMPARE(v.at, (engine::Cell{col, row}));
+    QCOMPARE(v.stars, count);
+    const engine::Verdict r = reference::CheckStars(b, stars(starred));
+    QCOMPARE(r.broken, v.broken);
+    QCOMPARE(r.stars, v.stars);
+}
+
+void TestEngine::sectionsConnected_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<bool>("connected");
+
+    QTest::newRow("one cell") << 1 << "A" << true;
+    QTest::newRow("columns") << 3 << "AAABBBCCC" << true;
+    QTest::newRow("snake") << 3 << "AAABBABBB" << true;
+    QTest::newRow("split by another") << 3 << "ABAABACCC" << false;
+    QTest::newRow("touching only at a corner") << 2 << "ABBA" << false;
+    QTest::newRow("shipped Default")
+        << 8 << "AAAAEEEHAAAEEEEHACCCCCGGACCCCFFGBDDDCFFGBDDDFFFGBDDDFFFGBBDFFFGG" << true;
+    QTest::newRow("last cell alone") << 3 << "AAAAAAAAA" << true;
+    QTest::newRow("second piece last") << 3 << "AAABBBAAC" << false;
+}
+
+void TestEngine::sectionsConnected()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+    QFETCH(bool, connected);
+
+    QCOMPARE(engine::SectionsConnected(board(n, cells.toStdString())), connected);
+}
+
+void TestEngine::generatedBoardsHaveOneSolutionAndConnectedSections_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<quint64>("seed");
+
+    for (const int n : {1, 4, 5, 6, 7, 8, 9, 10})
+        for (const quint64 seed : {0ull, 1ull, 2ull, 3ull, 0xFFFFFFFFFFFFFFFFull})
+            QTest::addRow("N=%d seed %llu", n, seed) << n << seed;
+}
+
+void TestEngine::generatedBoardsHaveOneSolutionAndConnectedSections()
+{
+    QFETCH(int, n);
+    QFETCH(quint64, seed);
+
+    const engine::Generated g = engine::GenerateBoard(n, seed);
+    QCOMPARE(g.error, engine::GenerateError::None);
+    QCOMPARE(g.board.Side(), n);
+    // The exhaustive search, not stopped at two: exactly one line, the one returned.
+    const std::string lines = engine::SolutionLines(g.board);
+    QCOMPARE(lines, engine::SolutionLine(g.solution));
+    QVERIFY(engine::SectionsConnected(g.board));
+    // N sections, "A" to the N-th letter, "A" first.
+    const std::string letters = engine::Letters(g.board);
+    QCOMPARE(letters.front(), 'A');
+    for (const char c : letters)
+        QVERIFY(c >= 'A' && c < 'A' + n);
+    for (int k = 0; k < n; ++k)
+        QVERIFY(letters.find(static_cast<char>('A' + k)) != std::string::npos);
+}
+
+void TestEngine::generatorGivesTheSameBoardForTheSameSeed()
+{
+    // Golden boards: a change here changes every board a designer made from a seed.
+    QCOMPARE(engine::Letters(engine::GenerateBoard(8, 1).board),
+             std::string("AABBBBBBAACBDBBBAAEBDBDBAAEEDBDBAEEDDBDDEEEEDDDFEGGGGGFFGGGGGGHF"));
+    QCOMPARE(engine::Letters(engine::GenerateBoard(4, 1).board), std::string("ABBCABCCAACDDDDD"));
+    QCOMPARE(engine::GenerateBoard(10, 7).board, engine::GenerateBoard(10, 7).board);
+    QVERIFY(!(engine::GenerateBoard(10, 7).board == engine::GenerateBoard(10, 8).board));
+}
+
+void TestEngine::generatorRefusesSidesWithoutSolutions()
+{
+    QCOMPARE(engine::GenerateBoard(2, 1).error, engine::GenerateError::NoSolution);
+    QCOMPARE(engine::GenerateBoard(3, 1).error, engine::GenerateError::NoSolution);
+    QCOMPARE(engine::GenerateBoard(0, 1).error, engine::GenerateError::SideOutOfRange);
+    QCOMPARE(engine::GenerateBoard(11, 1).error, engine::GenerateError::SideOutOfRange);
+}
+
+void TestEngine::boundedDrawAndShuffleAreFixed()
+{
+    engine::Random random(1);
+    std::vector<int> draws;
+    for (int i = 0; i < 8; ++i)
+        draws.push_back(random.Below(10));
+    std::vector<int> items{0, 1, 2, 3, 4, 5, 6, 7};
+    random.Shuffle(std::span<int>(items));
+    QCOMPARE(draws, (std::vector<int>{8, 2, 0, 6, 4, 9, 8, 5}));
+    QCOMPARE(items, (std::vector<int>{4, 6, 5, 1, 3, 2, 7, 0}));
+    // Every value below the bound comes up.
+    std::vector<int> seen(7, 0);
+    for (int i = 0; i < 700; ++i)
+        ++seen[static_cast<size_t>(random.Below(7))];
+    for (const int s : seen)
+        QVERIFY(s > 0);
+}
+
+QTEST_APPLESS_MAIN(TestEngine)
+#include "tst_engine.moc"

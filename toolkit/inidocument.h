@@ -1,0 +1,119 @@
+// The bytes of an INI file in memory, by the rules of the Windows private-profile service:
+// sections and keys found in them, values looked up and replaced, and the bytes to store
+// rendered. It touches no file and converts no text; IniFile puts both around it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace toolkit {
+
+// Names (of sections and keys) are matched without regard to ASCII letter case; names with
+// other bytes are matched by the key that a FoldName gives them, so that the text layer
+// decides which spellings are the same name. Without one, such bytes must match exactly.
+//
+// Reading is linear in the input: one pass finds the sections and indexes the first of each
+// name (12 bytes a section and a hash table of 4-byte slots, kept at most two-thirds full);
+// lines are never stored, a key is found by going through its section's lines.
+// Untouched lines are written back byte for byte; after a write, every line ends in CRLF.
+class IniDocument
+{
+  public:
+    static constexpr qsizetype kValueBuffer = 2048; // a value is read through this many bytes
+    static constexpr qsizetype kSectionBuffer =
+        16384; // section names are listed through one buffer
+    // The longest value or list of names that these buffers hold, a byte being kept for the
+    // terminator.
+    static constexpr qsizetype kMaxValueBytes = kValueBuffer - 1;
+    static constexpr qsizetype kMaxListedBytes = kSectionBuffer - 1;
+
+    // The matching key of a name that holds other bytes than ASCII; called only for such names.
+    using FoldName = QByteArray (*)(std::string_view name);
+
+    explicit IniDocument(QByteArray bytes = {}, FoldName fold = nullptr);
+
+    // Every section name in file order, the first spelling of each name once, as many as fit
+    // the list buffer (each name and its terminator).
+    std::vector<std::string_view> SectionNames() const;
+    // The key's value: after the first "=", blanks trimmed, one pair of quotes removed, cut to
+    // what the value buffer holds. Nothing when the section or the key is missing. The first
+    // of duplicate sections or keys wins.
+    std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
+
+    // Why a write of these bytes would not read back as written; empty when it would. A
+    // section name is checked only when its header must be written (a new section).
+    static QString SectionNameProblem(std::string_view name);
+    static QString KeyNameProblem(std::string_view key);
+    static QString ValueProblem(std::string_view value);
+    // Replaces the value where it stands, or adds the key after the last key of its section,
+    // or appends the section at the end. A value is put between double quotes where reading
+    // would otherwise trim it or take a pair of quotes off it. Returns false, and changes
+    // nothing, when one of the problems above stands in the way.
+    bool SetValue(std::string_view section, std::string_view key, std::string_view value);
+
+    // True once a value has been set.
+    bool Modified() const { return !m_replaced.empty() || !m_added.empty() || !m_new.empty(); }
+    // The bytes to store: the bytes as given while nothing is set; otherwise every line, with
+    // the set ones in their places, each ended by CRLF, a UTF-8 byte-order mark kept in front.
+    QByteArray Render() const;
+
+    // Bytes gone through so far by reading and lookups, for checks that reading stays linear.
+    std::size_t Work() const { return m_work; }
+
+  private:
+    // The first section of each name; later ones of the same name are only lines.
+    struct Section
+    {
+        std::uint32_t name;    // offset of the name's first byte (trimmed)
+        std::uint32_t nameEnd; // one past its last byte
+        std::uint32_t end;     // one past the section's last line: the next header or the end
+    };
+    // A section that the file does not hold yet, appended on writing.
+    struct NewSection
+    {
+        QByteArray name;
+        std::vector<QByteArray> lines;
+    };
+    // Where a key was found: a line of the file (its content's end as the anchor), a line
+    // added to a section of the file, or a line of a new section.
+    struct KeyPlace
+    {
+        std::vector<QByteArray>* lines = nullptr; // null: the line of the file at `anchor`
+        std::size_t index = 0;
+        std::uint32_t start = 0, anchor = 0; // the line's start and its content's end
+    };
+
+    std::string_view view(std::uint32_t from, std::uint32_t to) const
+    {
+        return {m_data.constData() + from, to - from};
+    }
+    std::string_view sectionName(const Section& s) const { return view(s.name, s.nameEnd); }
+    void index();
+    void foldInto(std::string_view name, std::string& out) const;
+    bool sameName(std::string_view a, std::string_view b) const;
+    std::optional<std::size_t> findSection(std::string_view name) const;
+    const NewSection* findNewSection(std::string_view name) const;
+    std::optional<KeyPlace> findKey(std::string_view section, std::string_view key,
+                                    std::uint32_t* lastKeyAnchor, bool* inFile) const;
+
+    QByteArray m_data;
+    std::uint32_t m_begin = 0; // after a byte-order mark
+    FoldName m_fold;
+    std::vector<Section> m_sections;
+    std::vector<std::uint32_t> m_table; // 0 empty, else an index into m_sections plus one
+    mutable std::size_t m_work = 0;
+    mutable std::string m_foldA, m_foldB; // scratch for folded names
+
+    std::map<std::uint32_t, QByteArray> m_replaced;           // content end -> new line
+    std::map<std::uint32_t, std::vector<QByteArray>> m_added; // content end -> lines after it
+    std::vector<NewSection> m_new;
+};
+
+} // namespace toolkit
