@@ -1,6 +1,8 @@
 // Board-wide operations on the cell texts: a cell is its section letter, then "*" when starred.
 #include "app/u_morvane.h"
 
+#include "board/celltext.h"
+
 #include "toolkit/dialogs.h"
 #include "toolkit/format.h"
 #include "toolkit/listbox.h"
@@ -18,7 +20,7 @@ void Tflist::ClearStars()
         for (int r = 0; r < StarCount; ++r) {
             const QString s = StringGrid2->Cells(c, r);
             if (!s.isEmpty())
-                StringGrid2->SetCells(c, r, s.left(1));
+                StringGrid2->SetCells(c, r, CellLetter(s));
         }
     ManualMode = false;
 }
@@ -34,7 +36,7 @@ int Tflist::CountStars() const
     int count = 0;
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
-            if (StringGrid2->Cells(c, r).size() == 2)
+            if (CellStarred(StringGrid2->Cells(c, r)))
                 ++count;
     return count;
 }
@@ -45,12 +47,12 @@ bool Tflist::CheckColorCount()
         return true;
     // Every distinct first character is a colour of its own, letters A to J or not, the same
     // rule by which the search and the hand check tell sections apart.
-    QSet<QChar> letters;
+    QSet<QString> letters;
     for (int c = 0; c < StringGrid2->ColCount(); ++c)
         for (int r = 0; r < StringGrid2->RowCount(); ++r) {
             const QString s = StringGrid2->Cells(c, r);
             if (!s.isEmpty())
-                letters.insert(s.at(0));
+                letters.insert(CellLetter(s));
         }
     const int distinct = static_cast<int>(letters.size());
     if (distinct == StarCount)
@@ -69,7 +71,7 @@ engine::Board Tflist::BoardOnGrid() const
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r) {
             const QString s = StringGrid2->Cells(c, r);
-            letters += s.isEmpty() ? char32_t(0) : char32_t(s.at(0).unicode());
+            letters += CellCodePoint(s);
         }
     return engine::ParseBoard(StarCount, letters).board;
 }

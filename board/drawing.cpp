@@ -17,6 +17,8 @@ void Tflist::StringGrid2DrawCell(toolkit::StringGrid& Sender, int ACol, int ARow
     canvas.Rectangle(Rect);
     if (s.endsWith(QLatin1Char('*')))
         canvas.StretchDraw(Rect, StarImage->TransparentPicture());
+    DrawCursor(canvas, ACol, ARow, Rect);
+    DrawSectionLetter(canvas, Rect, s.at(0));
 }
 
 void Tflist::ColorGridDrawCell(toolkit::StringGrid& Sender, int /*ACol*/, int ARow,
@@ -26,4 +28,5 @@ void Tflist::ColorGridDrawCell(toolkit::StringGrid& Sender, int /*ACol*/, int AR
     canvas.SetBrushColor(SectionColor(QChar('A' + ARow)));
     // The pen stays the one the grid drew its lines with.
     canvas.Rectangle(Rect);
+    DrawSectionLetter(canvas, Rect, QChar('A' + ARow));
 }

@@ -3,10 +3,9 @@
 #include "app/u_morvane.h"
 
 #include "cases/casenames.h"
+#include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/inifile.h"
-
-#include <QComboBox>
 
 void Tflist::CaseInBoxClick(QObject* /*Sender*/)
 {

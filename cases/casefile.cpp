@@ -1,15 +1,17 @@
-// The case file Morvane.ini beside the executable: one INI section per case, with its title, its
-// size N and its cells in column-major order. Each operation opens the file afresh.
+// The case file Morvane.ini (beside the executable, or where FormCreate found it): one INI section
+// per case, with its title, its size N and its cells in column-major order. Each operation opens
+// the file afresh.
 #include "app/u_morvane.h"
 
+#include "board/celltext.h"
+
+#include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
-
-#include <QComboBox>
 
 #include <algorithm>
 
@@ -23,7 +25,7 @@ constexpr int kMaxStars = 10;
 
 QString Tflist::CaseFileName() const
 {
-    return AppDir + QStringLiteral("Morvane.ini");
+    return CaseFile;
 }
 
 void Tflist::LoadCaseList()
@@ -81,12 +83,14 @@ void Tflist::LoadCase(const QString& Name)
     StringGrid2->SetColCount(n);
     StringGrid2->SetRowCount(n);
     const QString cells = ini.ReadString(Name, kCells, QString(n * n, QLatin1Char(' ')));
+    // One whole character a cell. A short "Cells" leaves the rest of the board unpainted, as
+    // a missing one does.
+    qsizetype pos = 0;
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r) {
-            // A short "Cells" leaves the rest of the board unpainted, as a missing one does.
-            const qsizetype k = static_cast<qsizetype>(c) * n + r;
-            StringGrid2->SetCells(c, r,
-                                  k < cells.size() ? QString(cells.at(k)) : QStringLiteral(" "));
+            const qsizetype length = LetterLength(cells, pos);
+            StringGrid2->SetCells(c, r, length > 0 ? cells.mid(pos, length) : QStringLiteral(" "));
+            pos += length;
         }
     ListBox1->Items().Clear();
     CaseLbl->SetCaption(QStringLiteral("Case: ") + CaseName);
@@ -94,17 +98,21 @@ void Tflist::LoadCase(const QString& Name)
     ShowCaseLine();
     StartingUp = false;
     ManualMode = false;
+    History.Clear();
 }
 
 void Tflist::SaveCase()
 {
     toolkit::IniFile ini(CaseFileName());
-    ini.WriteString(CaseName, kTitle, CaseTitle);
-    ini.WriteInteger(CaseName, kStarcount, StarCount);
     QString cells;
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
-            cells += StringGrid2->Cells(c, r).left(1);
+            cells += CellLetter(StringGrid2->Cells(c, r));
+    // The layer refuses what would not read back, such as a title from a damaged file that
+    // grows past the value buffer as stored, or what the file's character set cannot hold;
+    // UpdateFile then stores nothing and raises with the reason.
+    ini.WriteString(CaseName, kTitle, CaseTitle);
+    ini.WriteInteger(CaseName, kStarcount, StarCount);
     ini.WriteString(CaseName, kCells, cells);
     // The file is stored whole here or not at all; a failure raises before anything below.
     ini.UpdateFile();
@@ -112,6 +120,7 @@ void Tflist::SaveCase()
     TitleLbl->SetCaption(CaseTitle);
     ShowCaseLine();
     Modified = false;
+    History.Clear();
     LoadCaseList();
     CaseInBox->setCurrentIndex(CaseInBox->count() - 1);
 }

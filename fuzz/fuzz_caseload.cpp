@@ -3,11 +3,11 @@
 // without its letter.
 #include "app/u_morvane.h"
 #include "toolkit/application.h"
+#include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/stringgrid.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,12 +3,18 @@
 // a solution.
 #include "app/u_morvane.h"
 
+#include "board/celltext.h"
+
 #include "toolkit/dialogs.h"
 #include "toolkit/format.h"
 #include "toolkit/label.h"
 #include "toolkit/stringgrid.h"
 
 #include "engine/rules.h"
+
+namespace {
+const QString kCongratulation = QStringLiteral("Congratulations!  You found a solution!");
+} // namespace
 
 void Tflist::ToggleStar(int X, int Y)
 {
@@ -21,20 +27,26 @@ void Tflist::ToggleStar(int X, int Y)
     if (col < 0 || row < 0)
         return;
     QString s = StringGrid2->Cells(col, row);
-    if (s.size() == 1)
+    if (s.size() == LetterLength(s))
         s += QLatin1Char('*');
-    else if (s.size() == 2 && s.at(1) == QLatin1Char('*'))
-        s.truncate(1);
+    else if (CellStarred(s) && s.back() == QLatin1Char('*'))
+        s = CellLetter(s);
     StringGrid2->SetCells(col, row, s);
     CheckPlayerStars();
 }
 
 bool Tflist::HasStar(int Col, int Row) const
 {
-    return StringGrid2->Cells(Col, Row).size() == 2;
+    return CellStarred(StringGrid2->Cells(Col, Row));
 }
 
 void Tflist::CheckPlayerStars()
+{
+    if (ReportPlayerStars())
+        toolkit::ShowMessage(kCongratulation);
+}
+
+bool Tflist::ReportPlayerStars()
 {
     const int n = StarCount;
     engine::Stars stars;
@@ -50,28 +62,26 @@ void Tflist::CheckPlayerStars()
     case engine::BrokenRule::Column:
         MsgBar->SetCaption(
             toolkit::Format(QStringLiteral("Multiple stars found in column %d"), {c}));
-        return;
+        return false;
     case engine::BrokenRule::Row:
         MsgBar->SetCaption(toolkit::Format(QStringLiteral("Multiple stars found in row %d"), {r}));
-        return;
+        return false;
     case engine::BrokenRule::Section:
         MsgBar->SetCaption(
             toolkit::Format(QStringLiteral("Repeated star for color at col %d, row %d"), {c, r}));
-        return;
+        return false;
     case engine::BrokenRule::Diagonal:
         MsgBar->SetCaption(toolkit::Format(
             QStringLiteral("Disgonally adjacent star above col %d, row %d"), {c, r}));
-        return;
+        return false;
     case engine::BrokenRule::None:
         break;
     }
     const int count = verdict.stars;
     if (count == n) {
-        const QString congratulation = QStringLiteral("Congratulations!  You found a solution!");
-        MsgBar->SetCaption(congratulation);
+        MsgBar->SetCaption(kCongratulation);
         MsgBar->SetFontColor(QColor(0, 128, 0));
-        toolkit::ShowMessage(congratulation);
-        return;
+        return true;
     }
     MsgBar->SetFontColor(QColor(0, 128, 0));
     MsgBar->SetFontBold(false);
@@ -79,4 +89,5 @@ void Tflist::CheckPlayerStars()
                                            (count == 1 ? QString() : QStringLiteral("s")) +
                                            QStringLiteral(" placed OK so far."),
                                        {count}));
+    return false;
 }

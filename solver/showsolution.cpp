@@ -2,6 +2,8 @@
 // that each digit of the line names.
 #include "app/u_morvane.h"
 
+#include "board/celltext.h"
+
 #include "toolkit/application.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/listbox.h"
@@ -32,9 +34,7 @@ void Tflist::ListBox1Click(QObject* /*Sender*/)
             return;
         const int d = line.at(k - 1).unicode() - '0';
         const int r = d == 0 ? 10 : d;
-        QString s = StringGrid2->Cells(k - 1, r - 1);
-        if (s.size() > 1)
-            s.chop(1);
+        const QString s = CellLetter(StringGrid2->Cells(k - 1, r - 1));
         StringGrid2->SetCells(k - 1, r - 1, s + QLatin1Char('*'));
     }
     ShowNeutral(QStringLiteral("Program solution ") + line + QStringLiteral(" displayed"));

@@ -7,13 +7,13 @@
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
 #include "toolkit/button.h"
+#include "toolkit/combobox.h"
 #include "toolkit/inifile.h"
 #include "toolkit/listbox.h"
 #include "toolkit/scaling.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 
-#include <QComboBox>
 #include <QFile>
 #include <QTest>
 

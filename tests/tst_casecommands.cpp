@@ -9,6 +9,7 @@
 #include "cases/casenames.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
+#include "toolkit/combobox.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
@@ -17,7 +18,6 @@
 #include "util/gridutils.h"
 
 #include <QAbstractItemView>
-#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -78,12 +78,17 @@ struct Fixture
         form.CaseInBox->setFocus();
     }
     void PickByKey(Qt::Key key) { QTest::keyClick(form.CaseInBox, key); }
+    // The open list, ready for the user's keys and clicks.
+    QAbstractItemView* OpenList()
+    {
+        form.CaseInBox->showPopup();
+        QAbstractItemView* view = form.CaseInBox->view();
+        return QTest::qWaitForWindowExposed(view->window()) ? view : nullptr;
+    }
     void PickByMouse(int index)
     {
-        QComboBox* box = form.CaseInBox;
-        box->showPopup();
-        QAbstractItemView* view = box->view();
-        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        QAbstractItemView* view = OpenList();
+        QVERIFY(view);
         // The popup ignores a release that comes right after it opened.
         QTest::qWait(QApplication::doubleClickInterval() + 100);
         const QPoint at = view->visualRect(view->model()->index(index, 0)).center();
@@ -176,7 +181,8 @@ enum class Pick
 {
     Down,
     End,
-    Mouse
+    Mouse,
+    Typed // the entry's whole name typed in the open list, in another case
 };
 
 void pick(Fixture& f, Pick how, int index)
@@ -191,6 +197,10 @@ void pick(Fixture& f, Pick how, int index)
         break;
     case Pick::Mouse:
         f.PickByMouse(index);
+        break;
+    case Pick::Typed:
+        if (QAbstractItemView* view = f.OpenList())
+            QTest::keyClicks(view, f.form.CaseInBox->itemText(index).toLower());
         break;
     }
 }
@@ -207,6 +217,8 @@ class TestCaseCommands : public QObject
   private slots:
     void pickLoadsTheCaseAsStored_data();
     void pickLoadsTheCaseAsStored();
+    void typingPartOfNameOnlyMovesInOpenList_data();
+    void typingPartOfNameOnlyMovesInOpenList();
     void programSelectionLoadsNothing();
     void pickOnModifiedBoardAnsweredYesSavesTheOldCaseFirst();
     void pickWhoseSaveFailsLoadsNothing();
@@ -261,6 +273,10 @@ void TestCaseCommands::pickLoadsTheCaseAsStored_data()
                                    << "Same size" << kSecondCells;
     QTest::newRow("mouse, other N") << Pick::Mouse << 2 << "Third"
                                     << "Larger" << kThirdCells;
+    QTest::newRow("typed, same N") << Pick::Typed << 1 << "Second"
+                                   << "Same size" << kSecondCells;
+    QTest::newRow("typed, other N") << Pick::Typed << 2 << "Third"
+                                    << "Larger" << kThirdCells;
 }
 
 void TestCaseCommands::pickLoadsTheCaseAsStored()
@@ -293,6 +309,45 @@ void TestCaseCommands::pickLoadsTheCaseAsStored()
     QCOMPARE(f.form.TitleLbl->Caption(), "Title: " + title);
     QCOMPARE(f.form.MsgBar->Caption(), f.CaseLine());
     QCOMPARE(f.form.CaseInBox->currentIndex(), index);
+    QVERIFY(!f.form.CaseInBox->view()->isVisible()); // the list has closed
+}
+
+void TestCaseCommands::typingPartOfNameOnlyMovesInOpenList_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("row"); // the entry the open list then shows as current
+
+    // The list: Default, Second, Third, Sixth. It opens on Default.
+    QTest::newRow("start of a name") << QStringLiteral("th") << 2;
+    QTest::newRow("start, other case") << QStringLiteral("SI") << 3;
+    QTest::newRow("one letter") << QStringLiteral("s") << 1;
+    QTest::newRow("one letter twice") << QStringLiteral("ss") << 3;
+    QTest::newRow("no name starts so") << QStringLiteral("x") << 0;
+    QTest::newRow("a start, then a letter no name has") << QStringLiteral("thx") << 2;
+}
+
+// Typing the start of a name moves through the open list without loading anything; only a
+// whole name closes it.
+void TestCaseCommands::typingPartOfNameOnlyMovesInOpenList()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, row);
+
+    Fixture f(threeCases() +
+              IniLines(section(QStringLiteral("Sixth"), QStringLiteral("Six"), 4, kSecondCells)));
+    f.Show();
+    f.form.CaseInBox->setCurrentIndex(0);
+    const Snapshot before(f);
+    QAbstractItemView* view = f.OpenList();
+    QVERIFY(view);
+    QTest::keyClicks(view, typed);
+
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->currentIndex().row(), row);
+    QCOMPARE_UNCHANGED(f, before);
+    QCOMPARE(f.form.CaseInBox->currentIndex(), 0);
+    QVERIFY(f.dialogs.shown.isEmpty());
+    f.form.CaseInBox->hidePopup();
 }
 
 // Only the user's picks load: the start-up list fill selects the first entry, and a save

@@ -8,13 +8,13 @@
 
 #include "app/u_morvane.h"
 #include "toolkit/button.h"
+#include "toolkit/combobox.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -237,7 +237,9 @@ class TestCaseFile : public QObject
     void encodedFileKeepsEveryByte();
     void accentedNamesMatchWithoutCase_data();
     void accentedNamesMatchWithoutCase();
+    void saveOfTextTheFileCannotHoldStoresNothing_data();
     void saveOfTextTheFileCannotHoldStoresNothing();
+    void cellsHoldWholeCharacters();
 };
 
 void TestCaseFile::startUpLoadsDefaultAndListsFileOrder()
@@ -751,7 +753,9 @@ void TestCaseFile::failedSaveLeavesEverything()
         break;
     }
     FakeDialogs dialogs;
-    Tflist form;
+    // A folder that is read-only at start-up sends the case file to the user's data folder;
+    // one named for the run (--cases) stays where it is, so its save fails.
+    Tflist form(nullptr, unwritable == ReadOnlyFolder ? folder.CaseFile() : QString());
     TflistProbe p(form);
     p.SetBoard(QStringLiteral("BBBCCCA*AA"));
     p.Modified() = true;
@@ -1019,18 +1023,39 @@ void TestCaseFile::accentedNamesMatchWithoutCase()
     QCOMPARE(dialogs.shown.size(), 0);
 }
 
-// The case came from a UTF-8 file that was then replaced by one in Windows-1252: the save before
-// a reload cannot store the title, so it stores nothing, says why, and nothing is loaded.
+void TestCaseFile::saveOfTextTheFileCannotHoldStoresNothing_data()
+{
+    QTest::addColumn<QByteArray>("atStart");
+    QTest::addColumn<QByteArray>("atSave"); // the file as it is when the save comes
+    QTest::addColumn<QString>("why");
+
+    // The case came from a UTF-8 file that was then replaced by one in Windows-1252.
+    QTest::newRow("title outside the character set")
+        << IniLines({"[Default]", QStringLiteral("Title=\u00C9toile \u2605"), "Starcount=3",
+                     "Cells=AABABBCCC"})
+        << raw("[Default]\r\nTitle=Caf\xE9\r\nStarcount=3\r\nCells=CBBCABAAA\r\n")
+        << QStringLiteral("The case file is stored in the Windows-1252 character set, which "
+                          "cannot hold the character \"\u2605\" (U+2605).");
+    // A title read whole through the value buffer that needs quotes to be stored.
+    const QByteArray quoted = "[Default]\r\nTitle=\" " + QByteArray(2045, 't') +
+                              " \"\r\nStarcount=3\r\nCells=AABABBCCC\r\n";
+    QTest::newRow("title that grows past the value buffer")
+        << quoted << quoted << QStringLiteral("The text is longer than 2047 bytes as stored.");
+}
+
+// The save before a reload cannot store the title, so it stores nothing, says why, and
+// nothing is loaded.
 void TestCaseFile::saveOfTextTheFileCannotHoldStoresNothing()
 {
-    CaseFolder folder(IniLines({"[Default]", QStringLiteral("Title=\u00C9toile \u2605"),
-                                "Starcount=3", "Cells=AABABBCCC"}));
+    QFETCH(QByteArray, atStart);
+    QFETCH(QByteArray, atSave);
+    QFETCH(QString, why);
+
+    CaseFolder folder(atStart);
     FakeDialogs dialogs;
     Tflist form;
     TflistProbe p(form);
-    const QByteArray cp1252 =
-        raw("[Default]\r\nTitle=Caf\xE9\r\nStarcount=3\r\nCells=CBBCABAAA\r\n");
-    folder.Write(cp1252);
+    folder.Write(atSave);
     p.SetBoard(QStringLiteral("BBBCCCA*AA"));
     p.Modified() = true;
     const Snapshot before = Snapshot::Of(form);
@@ -1042,11 +1067,38 @@ void TestCaseFile::saveOfTextTheFileCannotHoldStoresNothing()
     checkSaveQuestion(dialogs.shown[0]);
     QCOMPARE(dialogs.shown[1].kind, BoxKind::Error);
     QCOMPARE(dialogs.shown[1].text,
-             "Unable to write to " + QFileInfo(folder.CaseFile()).absoluteFilePath() +
-                 QStringLiteral("\nThe case file is stored in the Windows-1252 character set, "
-                                "which cannot hold the character \"\u2605\" (U+2605)."));
+             "Unable to write to " + QFileInfo(folder.CaseFile()).absoluteFilePath() + '\n' + why);
     compareSnapshots(Snapshot::Of(form), before);
-    QCOMPARE(folder.Read(), cp1252);
+    QCOMPARE(folder.Read(), atSave);
+}
+
+// A letter outside the Basic Multilingual Plane is two UTF-16 units: it used to be split over
+// two cells (and the second half counted as a star), and a save wrote "?" in its place.
+void TestCaseFile::cellsHoldWholeCharacters()
+{
+    const QString cells = QStringLiteral("A\U0001F600B\U0001D11E");
+    const QByteArray file = IniLines({QStringLiteral("[Default]"), QStringLiteral("Title=Wide"),
+                                      QStringLiteral("Starcount=2"), "Cells=" + cells});
+    CaseFolder folder(file);
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+
+    QCOMPARE(p.Cells(), (QStringList{"A", "\U0001F600", "B", "\U0001D11E"}));
+    QCOMPARE(p.CountStars(), 0);
+    p.Modified() = true;
+    p.SaveCase();
+    QCOMPARE(folder.Read(), file);
+
+    // A star on such a cell comes and goes like one on any other.
+    const QRect cell = form.StringGrid2->CellRect(0, 1);
+    p.ToggleStar(cell.center().x(), cell.center().y());
+    QCOMPARE(p.Cells().at(1), QStringLiteral("\U0001F600*"));
+    QCOMPARE(p.CountStars(), 1);
+    p.ToggleStar(cell.center().x(), cell.center().y());
+    QCOMPARE(p.Cells().at(1), QStringLiteral("\U0001F600"));
+    p.LoadCase(QStringLiteral("Default"));
+    QCOMPARE(p.Letters(), cells);
 }
 
 MORVANE_TEST_MAIN(TestCaseFile)

@@ -7,10 +7,10 @@
 #include "tests/support/testmain.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
+#include "toolkit/combobox.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>

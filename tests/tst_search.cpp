@@ -7,10 +7,10 @@
 
 #include "app/u_morvane.h"
 #include "toolkit/button.h"
+#include "toolkit/combobox.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 
-#include <QComboBox>
 #include <QFile>
 #include <QTest>
 

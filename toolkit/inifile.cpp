@@ -70,7 +70,59 @@ std::string_view bytesOf(const QByteArray& b)
     return {b.constData(), std::size_t(b.size())};
 }
 
+// The file system, through ReadFileBytes and QSaveFile.
+class FileStore : public IniFile::Store
+{
+  public:
+    IniFile::FileBytes Read(const QString& fileName) override
+    {
+        return IniFile::ReadFileBytes(fileName);
+    }
+
+    void Write(const QString& fileName, const QByteArray& bytes) override
+    {
+        // A read-only file stays read-only, even for a user (root) whom the system would let
+        // write it.
+        const QFileInfo info(fileName);
+        if (info.exists() && (info.isDir() || !info.isWritable() ||
+                              !info.permissions().testFlag(QFileDevice::WriteOwner)))
+            throw IniFile::WriteError(fileName);
+        QSaveFile file(fileName);
+        file.setDirectWriteFallback(false);
+        if (!file.open(QIODevice::WriteOnly))
+            throw IniFile::WriteError(fileName);
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            throw IniFile::WriteError(fileName); // the temporary file goes with `file`
+        if (beforeReplace())
+            beforeReplace()();
+        if (!file.commit())
+            throw IniFile::WriteError(fileName);
+    }
+};
+
+FileStore& fileStore()
+{
+    static FileStore files;
+    return files;
+}
+
+IniFile::Store*& storeSlot()
+{
+    static IniFile::Store* store = &fileStore();
+    return store;
+}
+
+IniFile::Store& store()
+{
+    return *storeSlot();
+}
+
 } // namespace
+
+void IniFile::SetStoreForTesting(Store* replacement)
+{
+    storeSlot() = replacement ? replacement : &fileStore();
+}
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
@@ -128,7 +180,7 @@ void IniFile::load()
     if (m_loaded)
         return;
     m_loaded = true;
-    FileBytes file = ReadFileBytes(m_fileName);
+    FileBytes file = store().Read(m_fileName);
     m_state = file.state;
     m_encoding = DetectEncoding(bytesOf(file.bytes));
     m_doc = IniDocument(std::move(file.bytes), m_encoding == TextEncoding::Utf8
@@ -200,9 +252,9 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
     return false;
 }
 
-void IniFile::WriteInteger(const QString& section, const QString& key, int value)
+bool IniFile::WriteInteger(const QString& section, const QString& key, int value)
 {
-    WriteString(section, key, QString::number(value));
+    return WriteString(section, key, QString::number(value));
 }
 
 void IniFile::ReadSections(QStringList& list)
@@ -213,38 +265,37 @@ void IniFile::ReadSections(QStringList& list)
         list.append(Decode(name, m_encoding));
 }
 
+EIniFileException IniFile::WriteError(const QString& fileName, const QString& why)
+{
+    QString message =
+        QStringLiteral("Unable to write to ") + QFileInfo(fileName).absoluteFilePath();
+    if (!why.isEmpty())
+        message += u'\n' + why;
+    return EIniFileException(message.toStdString());
+}
+
 void IniFile::UpdateFile()
 {
     if (!m_dirty && m_refused.isEmpty())
         return;
-    const QFileInfo info(m_fileName);
-    const auto fail = [&info](const QString& why = QString(), bool encoding = false) {
-        QString message = QStringLiteral("Unable to write to ") + info.absoluteFilePath();
-        if (!why.isEmpty())
-            message += u'\n' + why;
-        if (encoding)
-            throw EIniFileEncodingError(message.toStdString());
-        throw EIniFileException(message.toStdString());
-    };
     // The writes of one access belong together: none is stored once one was refused.
-    if (!m_refused.isEmpty())
-        fail(m_refused, m_refusedEncoding);
-    // A file that could not be read would lose its contents; a read-only one stays read-only,
-    // even for a user (root) whom the system would let write it.
+    if (!m_refused.isEmpty()) {
+        if (m_refusedEncoding)
+            throw EIniFileEncodingError(WriteError(m_fileName, m_refused).what());
+        throw WriteError(m_fileName, m_refused);
+    }
+    // A file that could not be read would lose its contents.
     if (m_state == FileState::TooLarge)
-        fail(QStringLiteral("The file is larger than %1 MB, the most a case file may hold, so "
-                            "it was not read.")
-                 .arg(kMaxFileBytes >> 20));
+        throw WriteError(m_fileName, QStringLiteral("The file is larger than %1 MB, the most a "
+                                                    "case file may hold, so it was not read.")
+                                         .arg(kMaxFileBytes >> 20));
     if (m_state == FileState::Unreadable)
-        fail();
-    if (info.exists() && (info.isDir() || !info.isWritable() ||
-                          !info.permissions().testFlag(QFileDevice::WriteOwner)))
-        fail();
+        throw WriteError(m_fileName);
     const QByteArray bytes = m_doc.Render();
     if (bytes.size() > kMaxFileBytes)
-        fail(QStringLiteral("Stored, the file would be larger than %1 MB, the most a case file "
-                            "may hold.")
-                 .arg(kMaxFileBytes >> 20));
+        throw WriteError(m_fileName, QStringLiteral("Stored, the file would be larger than %1 MB, "
+                                                    "the most a case file may hold.")
+                                         .arg(kMaxFileBytes >> 20));
     // A Windows-1252 file whose high bytes all happen to form UTF-8 after this save would be
     // read as UTF-8 next time, and its text would change; one without high bytes reads alike.
     if (m_encoding == TextEncoding::Windows1252) {
@@ -252,21 +303,15 @@ void IniFile::UpdateFile()
         const bool high =
             std::any_of(all.begin(), all.end(), [](char c) { return (c & 0x80) != 0; });
         if (high && IsValidUtf8(all))
-            fail(QStringLiteral("The case file is stored in the Windows-1252 character set, and "
-                                "with this text it would be read as UTF-8, which would change "
-                                "its accented letters. Nothing was saved."),
-                 true);
+            throw EIniFileEncodingError(
+                WriteError(m_fileName,
+                           QStringLiteral("The case file is stored in the Windows-1252 character "
+                                          "set, and with this text it would be read as UTF-8, "
+                                          "which would change its accented letters. Nothing was "
+                                          "saved."))
+                    .what());
     }
-    QSaveFile file(m_fileName);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        fail(); // the temporary file is removed with `file`; the old file is untouched
-    if (beforeReplace())
-        beforeReplace()();
-    if (!file.commit())
-        fail();
+    store().Write(m_fileName, bytes);
     m_dirty = false;
 }
 

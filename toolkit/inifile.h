@@ -62,7 +62,7 @@ class IniFile
     // a name or value that would not read back (IniDocument's problems) or that the file's
     // character set cannot hold; UpdateFile then refuses to store anything.
     bool WriteString(const QString& section, const QString& key, const QString& value);
-    void WriteInteger(const QString& section, const QString& key, int value);
+    bool WriteInteger(const QString& section, const QString& key, int value);
     // Empties `list`, then adds every section name in file order (duplicates once).
     void ReadSections(QStringList& list);
     // Stores pending writes; does nothing when there are none. Throws EIniFileException, and
@@ -90,6 +90,21 @@ class IniFile
         QByteArray bytes;
     };
     static FileBytes ReadFileBytes(const QString& fileName, qint64 limit = kMaxFileBytes);
+    // The write error for the file, with a second line saying why when there is one.
+    static EIniFileException WriteError(const QString& fileName, const QString& why = QString());
+
+    // Where the bytes come from and go to: the file system (ReadFileBytes, then QSaveFile),
+    // unless a test or a fuzzer puts a store in memory in its place.
+    class Store
+    {
+      public:
+        virtual ~Store() = default;
+        virtual FileBytes Read(const QString& fileName) = 0;
+        // Stores the bytes whole, or throws WriteError and leaves the old file as it was.
+        virtual void Write(const QString& fileName, const QByteArray& bytes) = 0;
+    };
+    // Not owned; null puts the file system back.
+    static void SetStoreForTesting(Store* store);
 
     // Leading spaces, one sign, then decimal (-2147483648 to 2147483647) or hexadecimal after
     // "$", "x", "X", "0x" or "0X" (at most 8 significant digits, read as signed 32 bits); the

@@ -180,6 +180,7 @@ class TestEndToEnd : public QObject
     void searchListsSolutionsAndSummary();
     void clickedSolutionShowsItsStars();
     void pickedCaseRefitsBoardAndPalette();
+    void keysMoveCursorPaintStarAndUndo();
 
   private:
     QString run(const QString& program, const QStringList& args, int* exitCode = nullptr,
@@ -199,7 +200,9 @@ class TestEndToEnd : public QObject
     void key(const QStringList& keys);
 
     QRgb pixel(QPoint at) const { return m_shot.pixel(at) & 0xFFFFFF; }
-    QString boardMismatch(const Case& board, const QSet<int>& stars) const;
+    QString boardMismatch(const Case& board, const QSet<int>& stars,
+                          QPoint cursor = QPoint(-1, -1)) const;
+    QString cursorMismatch(const Case& board, QPoint cursor, bool star) const;
     QString paletteMismatch(int n) const;
     QString listMismatch(int lines) const;
     QString refitMismatch(int n, int oldN, QRgb panel) const;
@@ -430,10 +433,17 @@ QPoint TestEndToEnd::paletteRowCentre(int r) const
 
 // Each cell must show its section colour inside its gray edge; a starred cell shows a white
 // star over it with the colour left in its corners, an unstarred one no white at all.
-QString TestEndToEnd::boardMismatch(const Case& board, const QSet<int>& stars) const
+QString TestEndToEnd::boardMismatch(const Case& board, const QSet<int>& stars, QPoint cursor) const
 {
     for (int c = 0; c < board.n; ++c) {
         for (int r = 0; r < board.n; ++r) {
+            if (QPoint(c, r) == cursor) {
+                if (QString problem =
+                        cursorMismatch(board, cursor, stars.contains(c * board.n + r));
+                    !problem.isEmpty())
+                    return problem;
+                continue;
+            }
             const int k = c * board.n + r;
             const QRgb want = sectionColor(board.cells.at(k));
             const QPoint topLeft = kBoard + QPoint(kPitch * c, kPitch * r);
@@ -461,6 +471,34 @@ QString TestEndToEnd::boardMismatch(const Case& board, const QSet<int>& stars) c
             }
         }
     }
+    return {};
+}
+
+// The keyboard cursor: a frame just inside the cell's gray edge, white on the five dark section
+// colours and black on the others, around the cell's colour or its star.
+QString TestEndToEnd::cursorMismatch(const Case& board, QPoint cursor, bool star) const
+{
+    const QChar letter = board.cells.at(cursor.x() * board.n + cursor.y());
+    const QRgb frame = QStringLiteral("ADFGJ").contains(letter) ? 0xFFFFFF : 0x000000;
+    const QPoint topLeft = kBoard + cursor * kPitch;
+    const QString where =
+        QStringLiteral("the cursor's cell (%1, %2)").arg(cursor.x()).arg(cursor.y());
+    for (const QPoint p : {QPoint(2, 20), QPoint(29, 20), QPoint(16, 1), QPoint(16, 30)})
+        if (pixel(topLeft + p) != frame)
+            return where + QStringLiteral(" has no frame of %1 at (%2, %3), but %4")
+                               .arg(hex(frame))
+                               .arg(p.x())
+                               .arg(p.y())
+                               .arg(hex(pixel(topLeft + p)));
+    int white = 0;
+    for (int y = 8; y < 24; ++y)
+        for (int x = 8; x < 24; ++x)
+            white += nearWhite(pixel(topLeft + QPoint(x, y)));
+    if (star != (white > 100))
+        return where + (star ? QStringLiteral(" shows no star") : QStringLiteral(" shows a star"));
+    if (!star && pixel(topLeft + QPoint(16, 16)) != sectionColor(letter))
+        return where + QStringLiteral(" is %1 inside, not %2")
+                           .arg(hex(pixel(topLeft + QPoint(16, 16))), hex(sectionColor(letter)));
     return {};
 }
 
@@ -596,6 +634,9 @@ void TestEndToEnd::initTestCase()
     QVERIFY(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     appEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // A copy with its case file in a writable folder keeps using that file: nothing may appear
+    // in the user's data folder.
+    appEnv.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
     m_app.setProcessEnvironment(appEnv);
     m_app.setWorkingDirectory(m_dir.path());
     m_app.setStandardOutputFile(m_dir.filePath(QStringLiteral("morvane.log")));
@@ -631,6 +672,8 @@ void TestEndToEnd::cleanup()
 void TestEndToEnd::cleanupTestCase()
 {
     stopAll();
+    QVERIFY2(!QFileInfo::exists(m_dir.filePath(QStringLiteral("data"))),
+             "the program wrote a case file into the user's data folder");
     if (m_anyFailure) {
         m_dir.setAutoRemove(false);
         qInfo("screenshots and logs kept in %s", qPrintable(m_dir.path()));
@@ -805,6 +848,49 @@ void TestEndToEnd::pickedCaseRefitsBoardAndPalette()
         }))
         QFAIL(qPrintable(m_failure));
     QVERIFY2(caseFileMismatch().isEmpty(), "answering No still saved the case");
+}
+
+void TestEndToEnd::keysMoveCursorPaintStarAndUndo()
+{
+    const Case loaded = m_board;
+    click(paletteRowCentre(1)); // yellow, whose cursor frame is black
+    // A middle click gives the board the focus and does nothing else.
+    click(cellCentre(loaded.n - 1, loaded.n - 1), 2);
+    key({QStringLiteral("Right")});
+    if (!waitUntil(QStringLiteral("cursor-shown"),
+                   [&] { return boardMismatch(m_board, {}, QPoint(0, 0)); }))
+        QFAIL(qPrintable(m_failure));
+    key({QStringLiteral("Right"), QStringLiteral("Down")});
+    if (!waitUntil(QStringLiteral("cursor-moved"),
+                   [&] { return boardMismatch(m_board, {}, QPoint(1, 1)); }))
+        QFAIL(qPrintable(m_failure));
+
+    key({QStringLiteral("space")});
+    m_board.cells[1 * m_board.n + 1] = QLatin1Char('B');
+    if (!waitUntil(QStringLiteral("space-paints"),
+                   [&] { return boardMismatch(m_board, {}, QPoint(1, 1)); }))
+        QFAIL(qPrintable(m_failure));
+    key({QStringLiteral("Return")});
+    const QSet<int> star{1 * m_board.n + 1};
+    if (!waitUntil(QStringLiteral("enter-stars"),
+                   [&] { return boardMismatch(m_board, star, QPoint(1, 1)); }))
+        QFAIL(qPrintable(m_failure));
+
+    key({QStringLiteral("ctrl+z")});
+    if (!waitUntil(QStringLiteral("undo-star"),
+                   [&] { return boardMismatch(m_board, {}, QPoint(1, 1)); }))
+        QFAIL(qPrintable(m_failure));
+    key({QStringLiteral("ctrl+z")});
+    m_board = loaded;
+    if (!waitUntil(QStringLiteral("undo-paint"),
+                   [&] { return boardMismatch(m_board, {}, QPoint(1, 1)); }))
+        QFAIL(qPrintable(m_failure));
+
+    // The palette takes the focus, and the cursor goes.
+    click(paletteRowCentre(0));
+    if (!waitUntil(QStringLiteral("cursor-gone"), [&] { return boardMismatch(m_board, {}); }))
+        QFAIL(qPrintable(m_failure));
+    QVERIFY2(caseFileMismatch().isEmpty(), "a key wrote the case file");
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

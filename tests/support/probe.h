@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/u_morvane.h"
+#include "board/celltext.h"
 #include "toolkit/label.h"
 #include "toolkit/stringgrid.h"
 
@@ -16,6 +17,7 @@ class TflistProbe
 
     int& StarCount() { return f.StarCount; }
     QString& AppDir() { return f.AppDir; }
+    QString& CaseFile() { return f.CaseFile; }
     QString& CaseName() { return f.CaseName; }
     QString& CaseTitle() { return f.CaseTitle; }
     bool& Modified() { return f.Modified; }
@@ -48,7 +50,7 @@ class TflistProbe
     {
         QString letters;
         for (const QString& cell : Cells())
-            letters += cell.left(1);
+            letters += CellLetter(cell);
         return letters;
     }
     // The starred cells as "col,row" pairs counted from 0, in column-major order.
@@ -57,7 +59,7 @@ class TflistProbe
         QStringList stars;
         for (int c = 0; c < f.StringGrid2->ColCount(); ++c)
             for (int r = 0; r < f.StringGrid2->RowCount(); ++r)
-                if (f.StringGrid2->Cells(c, r).size() == 2)
+                if (CellStarred(f.StringGrid2->Cells(c, r)))
                     stars << QStringLiteral("%1,%2").arg(c).arg(r);
         return stars;
     }
