@@ -8,6 +8,7 @@
 #include "cli/defaultcasefile.h"
 #include "toolkit/inidocument.h"
 #include "toolkit/inifile.h"
+#include "toolkit/textcodec.h"
 
 #include "engine/board.h"
 #include "engine/generator.h"
@@ -130,10 +131,10 @@ QString fileArgument(const std::vector<std::string>& words, size_t at)
     return at < words.size() ? QString::fromStdString(words[at]) : DefaultCaseFile();
 }
 
-bool sameName(const QString& a, const QString& b)
+// Whether two case names are one in a file of that character set, as the INI layer matches them.
+bool sameName(const QString& a, const QString& b, toolkit::TextEncoding encoding)
 {
-    return toolkit::IniFile::FoldName(toolkit::IniFile::Encode(a).toStdString()) ==
-           toolkit::IniFile::FoldName(toolkit::IniFile::Encode(b).toStdString());
+    return toolkit::FoldCase(a, encoding) == toolkit::FoldCase(b, encoding);
 }
 
 engine::Board boardOf(const StoredCase& stored)
@@ -306,7 +307,7 @@ std::optional<Failure> findCase(toolkit::IniFile& ini, const QString& file, cons
     QStringList names;
     ini.ReadSections(names);
     for (const QString& name : names)
-        if (sameName(name, wanted)) {
+        if (sameName(name, wanted, ini.Encoding())) {
             found = name;
             return std::nullopt;
         }
@@ -385,14 +386,14 @@ ToolResult check(const std::vector<std::string>& args)
 }
 
 // A name that no case of the file has: "Generated", else "Generated 2", "Generated 3" ...
-QString freeName(const QStringList& names)
+QString freeName(const QStringList& names, toolkit::TextEncoding encoding)
 {
     for (int k = 1;; ++k) {
         const QString candidate =
             k == 1 ? QStringLiteral("Generated") : QStringLiteral("Generated %1").arg(k);
         bool taken = false;
         for (const QString& name : names)
-            taken = taken || sameName(name, candidate);
+            taken = taken || sameName(name, candidate, encoding);
         if (!taken)
             return candidate;
     }
@@ -432,24 +433,28 @@ ToolResult generate(const std::vector<std::string>& args)
         stored.Cells << QString(QLatin1Char(letter));
     stored.Title = a.title ? QString::fromStdString(*a.title)
                            : QStringLiteral("Generated %1 x %1, seed %2").arg(n).arg(seed);
-    if (const QString refusal = CaseTitleRefusal(stored.Title); !refusal.isEmpty())
-        return fail({kExitUsage, "morvane-cases: " + utf8(refusal) + "\n"});
-    if (a.name) {
-        const QString name = QString::fromStdString(*a.name);
-        if (const QString refusal = CaseNameRefusal(name); !refusal.isEmpty())
-            return fail({kExitUsage, "morvane-cases: " + utf8(refusal) + "\n"});
-    }
+    // The window's save refuses the same names and titles, in the character set of the file.
+    const auto refused = [&](toolkit::TextEncoding encoding) -> std::optional<Failure> {
+        if (const QString refusal = CaseTitleRefusal(stored.Title, encoding); !refusal.isEmpty())
+            return Failure{kExitUsage, "morvane-cases: " + utf8(refusal) + "\n"};
+        if (a.name)
+            if (const QString refusal = CaseNameRefusal(QString::fromStdString(*a.name), encoding);
+                !refusal.isEmpty())
+                return Failure{kExitUsage, "morvane-cases: " + utf8(refusal) + "\n"};
+        return std::nullopt;
+    };
 
     if (!a.name && a.words.size() == 1) {
-        // Nowhere to store it: the case as the file would hold it, to paste or redirect.
-        toolkit::IniDocument doc({}, &toolkit::IniFile::FoldName);
-        const std::string section =
-            toolkit::IniFile::Encode(QStringLiteral("Generated")).toStdString();
-        doc.SetValue(section, "Title", toolkit::IniFile::Encode(stored.Title).toStdString());
+        // Nowhere to store it: the case as a UTF-8 file would hold it, to paste or redirect.
+        const toolkit::TextEncoding utf8Text = toolkit::TextEncoding::Utf8;
+        if (auto f = refused(utf8Text))
+            return fail(*f);
+        toolkit::IniDocument doc;
+        const std::string section = "Generated";
+        doc.SetValue(section, "Title", toolkit::Encode(stored.Title, utf8Text).toStdString());
         doc.SetValue(section, "Starcount", std::to_string(n));
         doc.SetValue(section, "Cells", engine::Letters(g.board));
-        const QByteArray bytes = doc.Render();
-        return {kExitOk, bytes.toStdString(), {}};
+        return {kExitOk, doc.Render().toStdString(), {}};
     }
 
     const QString file = fileArgument(a.words, 1);
@@ -457,11 +462,13 @@ ToolResult generate(const std::vector<std::string>& args)
     if (state != toolkit::IniFile::FileState::Read && state != toolkit::IniFile::FileState::Missing)
         return fail(*readable(file));
     toolkit::IniFile ini(file);
+    if (auto f = refused(ini.Encoding()))
+        return fail(*f);
     QStringList names;
     ini.ReadSections(names);
-    const QString name = a.name ? QString::fromStdString(*a.name) : freeName(names);
+    const QString name = a.name ? QString::fromStdString(*a.name) : freeName(names, ini.Encoding());
     for (const QString& existing : names)
-        if (sameName(existing, name))
+        if (sameName(existing, name, ini.Encoding()))
             return fail(fileError(file, "a case named \"" + utf8(existing) +
                                             "\" is already there; choose another name"));
     WriteStoredCase(ini, name, stored);

@@ -348,12 +348,16 @@ void TestCaseTool::generateRefuses_data()
                                     << "morvane-cases: the seed must be a number";
     QTest::newRow("name the file cannot hold")
         << QStringList{"generate", "8", "--name", "a]b"}
-        << "morvane-cases: " + CaseNameRefusal(QStringLiteral("a]b")) + "\n";
+        << "morvane-cases: " + CaseNameRefusal(QStringLiteral("a]b"), toolkit::TextEncoding::Utf8) +
+               "\n";
     QTest::newRow("empty name") << QStringList{"generate", "8", "--name", ""}
-                                << "morvane-cases: " + CaseNameRefusal(QString()) + "\n";
+                                << "morvane-cases: " +
+                                       CaseNameRefusal(QString(), toolkit::TextEncoding::Utf8) +
+                                       "\n";
     QTest::newRow("title the file cannot hold")
         << QStringList{"generate", "8", "--title", "two\nlines"}
-        << "morvane-cases: " + CaseTitleRefusal(QStringLiteral("two\nlines")) + "\n";
+        << "morvane-cases: " +
+               CaseTitleRefusal(QStringLiteral("two\nlines"), toolkit::TextEncoding::Utf8) + "\n";
     QTest::newRow("name already there") << QStringList{"generate", "8", "--name", "twice"}
                                         << ": a case named \"Twice\" is already there";
 }
@@ -363,7 +367,7 @@ void TestCaseTool::generateRefuses()
     QFETCH(QStringList, args);
     QFETCH(QString, err);
 
-    QVERIFY(!CaseNameRefusal(QStringLiteral("a]b")).isEmpty());
+    QVERIFY(!CaseNameRefusal(QStringLiteral("a]b"), toolkit::TextEncoding::Utf8).isEmpty());
     const QByteArray before = IniLines(kCases);
     CaseFolder folder(before);
     args << folder.CaseFile();
