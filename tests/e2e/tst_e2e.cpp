@@ -18,12 +18,17 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <vector>
 
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
+#endif
+
+#ifdef MORVANE_E2E_XCB
+#include <xcb/xcb.h>
 #endif
 
 namespace {
@@ -176,6 +181,44 @@ void endWithTest(QProcess& process)
 #endif
 }
 
+// Asks a window to close, as a window manager's close button does: the WM_DELETE_WINDOW
+// message of the window-manager protocols, which xdotool cannot send.
+bool askToClose(const QString& display, const QString& window)
+{
+#ifdef MORVANE_E2E_XCB
+    xcb_connection_t* connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window.toUInt();
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    const bool sent = xcb_flush(connection) > 0 && message.type != XCB_ATOM_NONE;
+    xcb_disconnect(connection);
+    return sent;
+#else
+    Q_UNUSED(display);
+    Q_UNUSED(window);
+    return false;
+#endif
+}
+
 // The process id that an X server wrote into its lock file for display `n`, or 0.
 qint64 lockOwner(int n)
 {
@@ -216,6 +259,8 @@ class TestEndToEnd : public QObject
     void clickedSolutionShowsItsStars();
     void pickedCaseRefitsBoardAndPalette();
     void keysMoveCursorPaintStarAndUndo();
+    void wheelStepsOnlyTheFocusedSpinEdit();
+    void closingWithTypedNumberAsksAndWritesNothing();
 
   private:
     QString run(const QString& program, const QStringList& args, int* exitCode = nullptr,
@@ -933,6 +978,84 @@ void TestEndToEnd::keysMoveCursorPaintStarAndUndo()
     if (!waitUntil(QStringLiteral("cursor-gone"), [&] { return boardMismatch(m_board, {}); }))
         QFAIL(qPrintable(m_failure));
     QVERIFY2(caseFileMismatch().isEmpty(), "a key wrote the case file");
+}
+
+// A wheel turned over the spin edit in passing changes nothing; over the focused spin edit one
+// notch is one step of N.
+void TestEndToEnd::wheelStepsOnlyTheFocusedSpinEdit()
+{
+    const int n = m_board.n;
+    QVERIFY(n < 10);
+    QVERIFY(grab());
+    const QRgb panel = pixel(kBarePanel);
+    const QString x = QString::number(kStarCountSpin.center().x());
+    const QString y = QString::number(kStarCountSpin.center().y());
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                    m_window, x, y, QStringLiteral("click"), QStringLiteral("4"),
+                                    QStringLiteral("click"), QStringLiteral("4")});
+    QThread::msleep(700); // time for the program to take the turns, had it wanted them
+    if (!waitUntil(QStringLiteral("stray-wheel"), [&] {
+            QString problem = boardMismatch(m_board, m_stars);
+            return problem.isEmpty() ? refitMismatch(n, n, panel) : problem;
+        }))
+        QFAIL(qPrintable(m_failure));
+    QVERIFY2(visibleWindow("--name", kConfirmName).isEmpty(), "a stray wheel turn asked to save");
+
+    // Into the field, then one notch up.
+    click(QPoint(kStarCountSpin.left() + scaled(12), kStarCountSpin.center().y()));
+    QThread::msleep(200);
+    run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("4")});
+    Case grown{n + 1, QString()};
+    for (int c = 0; c <= n; ++c)
+        for (int r = 0; r <= n; ++r)
+            grown.cells +=
+                c < n && r < n ? m_board.cells.at(c * n + r) : QChar('A' + std::max(c, r));
+    m_board = grown;
+    m_stars.clear();
+    // A painted board asks to save first; the question may come at any time until the board
+    // has grown.
+    bool answered = true;
+    if (!waitUntil(
+            QStringLiteral("focused-wheel"),
+            [&] {
+                if (!visibleWindow("--name", kConfirmName).isEmpty())
+                    answered = answerNo(QStringLiteral("wheel"));
+                if (!answered)
+                    return m_failure;
+                QString problem = boardMismatch(m_board, {});
+                return problem.isEmpty() ? refitMismatch(n + 1, n + 1, panel) : problem;
+            },
+            10000))
+        QFAIL(qPrintable(m_failure));
+}
+
+// Closing the window with a number typed into the spin edit and not committed, on a painted
+// board: once the save question came up after the window had gone.
+void TestEndToEnd::closingWithTypedNumberAsksAndWritesNothing()
+{
+#ifndef MORVANE_E2E_XCB
+    QSKIP("built without xcb, which sends the close request");
+#endif
+    click(paletteRowCentre(2));
+    click(cellCentre(0, 0));
+    m_board.cells[0] = QLatin1Char('C');
+    if (!waitUntil(QStringLiteral("paint-before-close"),
+                   [&] { return boardMismatch(m_board, {}); }))
+        QFAIL(qPrintable(m_failure));
+    click(QPoint(kStarCountSpin.left() + scaled(12), kStarCountSpin.center().y()));
+    key({QStringLiteral("ctrl+a"), m_board.n == 3 ? QStringLiteral("4") : QStringLiteral("3")});
+    QThread::msleep(300);
+
+    QVERIFY2(askToClose(m_xenv.value(QStringLiteral("DISPLAY")), m_window),
+             "the close request could not be sent");
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_app.waitForFinished(100) && timer.elapsed() < 10000)
+        QVERIFY2(visibleWindow("--name", kConfirmName).isEmpty(), "closing asked to save");
+    QVERIFY2(m_app.state() == QProcess::NotRunning, "the program did not end on closing");
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_app.exitCode(), 0);
+    QVERIFY2(caseFileMismatch().isEmpty(), "closing wrote the case file");
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
