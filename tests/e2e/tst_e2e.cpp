@@ -209,7 +209,9 @@ bool askToClose(const QString& display, const QString& window)
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
-    const bool sent = xcb_flush(connection) > 0 && message.type != XCB_ATOM_NONE;
+    // A round trip: the server has taken the message before the connection closes.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const bool sent = !xcb_connection_has_error(connection) && message.type != XCB_ATOM_NONE;
     xcb_disconnect(connection);
     return sent;
 #else
@@ -1052,7 +1054,21 @@ void TestEndToEnd::closingWithTypedNumberAsksAndWritesNothing()
     timer.start();
     while (!m_app.waitForFinished(100) && timer.elapsed() < 10000)
         QVERIFY2(visibleWindow("--name", kConfirmName).isEmpty(), "closing asked to save");
-    QVERIFY2(m_app.state() == QProcess::NotRunning, "the program did not end on closing");
+    if (m_app.state() != QProcess::NotRunning) {
+        QStringList shown;
+        for (const QString& id :
+             run(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--class"), QString::fromLatin1(kProgramClass)})
+                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            shown << id + QLatin1Char(' ') +
+                         run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id})
+                             .trimmed();
+        grab();
+        QFAIL(qPrintable(
+            QStringLiteral("the program did not end on closing; shown: %1%2")
+                .arg(shown.join(QStringLiteral(", ")), keptShot(QStringLiteral("close")))));
+    }
     QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_app.exitCode(), 0);
     QVERIFY2(caseFileMismatch().isEmpty(), "closing wrote the case file");
