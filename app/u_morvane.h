@@ -110,7 +110,7 @@ class Tflist : public QWidget
     // A left click's painting, for the cell under the screen point P.
     void PaintAt(const QPoint& P);
     // Over a drawn cell: the section's letter (Ctrl+L), the keyboard cursor.
-    void DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, QChar Letter);
+    void DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, const QString& Letter);
     void DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
 
     // Case store
@@ -139,6 +139,8 @@ class Tflist : public QWidget
     void RestorePosition(const BoardPosition& Position);
     void ToggleLetters();
     void ShowKeys();
+    void ShowHint(); // play/hint.cpp
+    void NewBoard(); // cases/newboard.cpp
 
     // The case line in the message bar, in the neutral style, after a load or a save.
     void ShowCaseLine();

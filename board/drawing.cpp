@@ -2,6 +2,7 @@
 // palette (the first N section colours from the top).
 #include "app/u_morvane.h"
 
+#include "board/celltext.h"
 #include "board/sectioncolors.h"
 #include "toolkit/image.h"
 #include "toolkit/stringgrid.h"
@@ -18,7 +19,7 @@ void Tflist::StringGrid2DrawCell(toolkit::StringGrid& Sender, int ACol, int ARow
     if (s.endsWith(QLatin1Char('*')))
         canvas.StretchDraw(Rect, StarImage->TransparentPicture());
     DrawCursor(canvas, ACol, ARow, Rect);
-    DrawSectionLetter(canvas, Rect, s.at(0));
+    DrawSectionLetter(canvas, Rect, CellLetter(s));
 }
 
 void Tflist::ColorGridDrawCell(toolkit::StringGrid& Sender, int /*ACol*/, int ARow,
@@ -28,5 +29,5 @@ void Tflist::ColorGridDrawCell(toolkit::StringGrid& Sender, int /*ACol*/, int AR
     canvas.SetBrushColor(SectionColor(QChar('A' + ARow)));
     // The pen stays the one the grid drew its lines with.
     canvas.Rectangle(Rect);
-    DrawSectionLetter(canvas, Rect, QChar('A' + ARow));
+    DrawSectionLetter(canvas, Rect, QString(QChar('A' + ARow)));
 }

@@ -30,7 +30,7 @@ QColor LetterColor(const QColor& fill)
     return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? QColor(Qt::black) : QColor(Qt::white);
 }
 
-void Tflist::DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, QChar Letter)
+void Tflist::DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, const QString& Letter)
 {
     if (!ShowLetters)
         return;
@@ -40,8 +40,8 @@ void Tflist::DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, QChar
     QFont font = StringGrid2->font();
     font.setBold(true);
     font.setPixelSize(std::max(6, Rect.height() * 10 / 32));
-    Canvas.TextRect(Rect.adjusted(margin, margin - 1, -margin, -margin), QString(Letter), font,
-                    LetterColor(SectionColor(Letter)));
+    Canvas.TextRect(Rect.adjusted(margin, margin - 1, -margin, -margin), Letter, font,
+                    LetterColor(SectionColor(Letter.isEmpty() ? QChar() : Letter.at(0))));
 }
 
 QPoint Tflist::CursorCell() const

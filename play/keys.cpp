@@ -67,9 +67,17 @@ bool Tflist::FormKeyDown(QObject* /*Sender*/, QKeyEvent* Key)
         if (ctrl)
             action = [this] { RedoStep(); };
         break;
+    case Qt::Key_H:
+        if (ctrl)
+            action = [this] { ShowHint(); };
+        break;
     case Qt::Key_L:
         if (ctrl)
             action = [this] { ToggleLetters(); };
+        break;
+    case Qt::Key_N:
+        if (ctrl)
+            action = [this] { NewBoard(); };
         break;
     case Qt::Key_F1:
         if (shift == Qt::NoModifier)
@@ -110,6 +118,9 @@ bool Tflist::StringGrid2KeyDown(QObject* /*Sender*/, QKeyEvent* Key)
             action = [this] {
                 RecordStep([this] { PaintAt(StringGrid2->mapToGlobal(CursorCentre())); });
             };
+        break;
+    case Qt::Key_H:
+        action = [this] { ShowHint(); };
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

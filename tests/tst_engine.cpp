@@ -1,6 +1,7 @@
 // The puzzle engine on its own, without the window: the search's lines and their order against
 // a plain permutation search, the bounded count, the hand check's rule order, connected
 // sections, and the generator's boards.
+#include "tests/support/enginefixtures.h"
 #include "tests/support/reference.h"
 
 #include "engine/board.h"
@@ -16,13 +17,8 @@
 
 namespace {
 
-engine::Board board(int n, const std::string& cells)
-{
-    const engine::ParsedBoard parsed = engine::ParseBoard(n, cells);
-    if (parsed.error != engine::BoardError::None)
-        qFatal("bad fixture %s", cells.c_str());
-    return parsed.board;
-}
+using fixture::board;
+using fixture::stars;
 
 // Every cell of row r carries the letter "A" + r, so every full placement is a solution.
 engine::Board rowsBoard(int n)
@@ -39,17 +35,6 @@ std::vector<std::string> split(const std::string& text, int n)
     for (size_t i = 0; i + static_cast<size_t>(n) <= text.size(); i += static_cast<size_t>(n))
         lines.push_back(text.substr(i, static_cast<size_t>(n)));
     return lines;
-}
-
-// Stars from "col,row" pairs counted from 0, separated by blanks.
-engine::Stars stars(const QString& pairs)
-{
-    engine::Stars s;
-    for (const QString& pair : pairs.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QStringList parts = pair.split(QLatin1Char(','));
-        s.Set({parts[0].toInt(), parts[1].toInt()});
-    }
-    return s;
 }
 
 } // namespace

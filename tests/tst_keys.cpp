@@ -9,10 +9,14 @@
 #include "tests/support/testmain.h"
 
 #include "app/u_morvane.h"
+#include "engine/board.h"
+#include "engine/generator.h"
+#include "engine/search.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
+#include "toolkit/random.h"
 #include "toolkit/shape.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
@@ -28,7 +32,7 @@
 namespace {
 
 // Cell (c, r) holds section (2c + r) mod 5; stars at rows 0, 2, 4, 1, 3 of columns 0 to 4 are
-// its one solution. No column reads the same as the row of its number.
+// the first of its five solutions. No column reads the same as the row of its number.
 const QString kFive = QStringLiteral("ABCDECDEABEABCDBCDEADEABC");
 const QString kCaseLine = QStringLiteral("Case: Default     Title: Keys");
 const QColor kGreen(0, 128, 0);
@@ -145,6 +149,16 @@ int letterPixels(const QImage& image, QPoint topLeft, const QColor& colour)
     return count;
 }
 
+// The seeds a test's new boards get, for as long as it lives.
+struct Seeds
+{
+    explicit Seeds(std::function<std::uint64_t()> seeds)
+    {
+        toolkit::SetSeedsForTesting(std::move(seeds));
+    }
+    ~Seeds() { toolkit::SetSeedsForTesting(nullptr); }
+};
+
 // Everything a paint or a toggle can change, and the boxes it showed.
 struct Outcome
 {
@@ -199,6 +213,17 @@ class TestKeys : public QObject
     void letterContrastsWithItsColour();
 
     void f1ListsEveryKeyAndGesture();
+
+    void hintWordsTheEnginesDeduction_data();
+    void hintWordsTheEnginesDeduction();
+
+    void newBoardHasOneSolutionAndConnectedSections_data();
+    void newBoardHasOneSolutionAndConnectedSections();
+    void newBoardOnBoardsWithoutSolutionChangesNothing_data();
+    void newBoardOnBoardsWithoutSolutionChangesNothing();
+    void newBoardOffersToSaveFirst_data();
+    void newBoardOffersToSaveFirst();
+    void newBoardNameIsNewToTheFile();
 
     void mouseSessionLooksAsWithoutKeys();
 };
@@ -498,7 +523,7 @@ void TestKeys::undoneHandStarsStayHandStars()
 void TestKeys::historyEmptiedBy_data()
 {
     QTest::addColumn<QString>("event");
-    for (const char* event : {"load", "reload", "resize", "search", "save"})
+    for (const char* event : {"load", "reload", "resize", "search", "save", "new board"})
         QTest::newRow(event) << event;
 }
 
@@ -529,6 +554,9 @@ void TestKeys::historyEmptiedBy()
         form.StarCountSpin->SetValue(6);
     } else if (event == QLatin1String("search")) {
         form.WirthBtn->click();
+    } else if (event == QLatin1String("new board")) {
+        dialogs.Answer(toolkit::ModalResult::mrNo);
+        key(form.WirthBtn, Qt::Key_N, Qt::ControlModifier);
     } else {
         dialogs.AnswerText(QStringLiteral("Default")).AnswerText(QStringLiteral("Keys"));
         form.SaveBtn->click();
@@ -716,6 +744,238 @@ void TestKeys::f1ListsEveryKeyAndGesture()
           "Spin edit", "Arrow keys", "Space", "Enter or S", "H:", "Ctrl+Z", "Ctrl+Shift+Z",
           "Ctrl+Y", "Ctrl+H", "Ctrl+L", "Ctrl+N", "F1", "Tab"})
         QVERIFY2(box.text.contains(QString::fromLatin1(item)), item);
+}
+
+// ---- Hints ----
+
+void TestKeys::hintWordsTheEnginesDeduction_data()
+{
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("stars"); // placed by right clicks, "col,row" from 0
+    QTest::addColumn<bool>("onBoard");  // H on the board, else Ctrl+H on a button
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("only cell in its row, H on the board")
+        << kFive << "1,0" << true << "Column 5, row 2: the only cell left in its row" << kGreen
+        << false;
+    QTest::newRow("only cell in its column")
+        << kFive << "0,1" << false << "Column 2, row 4: the only cell left in its column" << kGreen
+        << false;
+    QTest::newRow("only cell in its section")
+        << "BBCACCEEAECACCCDCBDDBACAC"
+        << "0,1" << false << "Column 2, row 5: the only cell left in its section" << kGreen
+        << false;
+    QTest::newRow("in every solution")
+        << kFive << "0,0" << false
+        << "Column 2, row 3 holds a star in every solution that keeps your stars" << kGreen
+        << false;
+    QTest::newRow("in one of several")
+        << kFive << "" << true
+        << "Column 1, row 1 holds a star in one of the solutions that keep your stars" << kGreen
+        << false;
+    QTest::newRow("stars that rule out every solution")
+        << kFive << "0,0 1,4" << false << "Column 2, row 5: take this star away first" << kMaroon
+        << true;
+    QTest::newRow("no solution at all")
+        << "AAAAABBBBBAAAAABBBBBCCCCC"
+        << "" << true << "This board has no solution" << kMaroon << true;
+}
+
+void TestKeys::hintWordsTheEnginesDeduction()
+{
+    QFETCH(QString, cells);
+    QFETCH(QString, stars);
+    QFETCH(bool, onBoard);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    QFETCH(bool, bold);
+
+    CaseFolder folder(defaultCase(cells));
+    const QByteArray caseFile = folder.Read();
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    for (const QString& pair : stars.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        clickCell(form, pair.section(',', 0, 0).toInt(), pair.section(',', 1, 1).toInt(),
+                  Qt::RightButton);
+    const QStringList before = p.Cells();
+    const bool manual = p.ManualMode();
+
+    if (onBoard)
+        key(form.StringGrid2, Qt::Key_H);
+    else
+        key(form.SaveBtn, Qt::Key_H, Qt::ControlModifier);
+
+    QCOMPARE(form.MsgBar->Caption(), text);
+    QCOMPARE(form.MsgBar->FontColor(), colour);
+    QCOMPARE(form.MsgBar->FontBold(), bold);
+    // A hint only speaks: the board, its marks and the case file stay.
+    QCOMPARE(p.Cells(), before);
+    QCOMPARE(p.ManualMode(), manual);
+    QVERIFY(!p.Modified());
+    QCOMPARE(dialogs.shown.size(), 0);
+    QCOMPARE(folder.Read(), caseFile);
+}
+
+// ---- New board ----
+
+void TestKeys::newBoardHasOneSolutionAndConnectedSections_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<quint64>("seed");
+    for (const int n : {1, 4, 5, 6, 7, 8, 9, 10})
+        for (const quint64 seed : {1ull, 424242ull})
+            QTest::addRow("N=%d, seed %llu", n, seed) << n << seed;
+}
+
+void TestKeys::newBoardHasOneSolutionAndConnectedSections()
+{
+    QFETCH(int, n);
+    QFETCH(quint64, seed);
+
+    CaseFolder folder(defaultCase(QStringLiteral("ABCDEFGHIJ").left(n).repeated(n), n));
+    const QByteArray caseFile = folder.Read();
+    FakeDialogs dialogs;
+    const Seeds seeds([seed] { return seed; });
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    if (n == 1)
+        dialogs.Ok(); // the one star is a solution
+    clickCell(form, 0, 0, Qt::RightButton);
+    form.ListBox1->Items().Add(QStringLiteral("1"));
+
+    dialogs.shown.clear();
+    key(form.CaseInBox, Qt::Key_N, Qt::ControlModifier);
+
+    const engine::ParsedBoard shown = engine::ParseBoard(n, p.Letters().toStdString());
+    QCOMPARE(shown.error, engine::BoardError::None);
+    QCOMPARE(engine::SolutionUniqueness(shown.board), engine::Uniqueness::One);
+    QVERIFY(engine::SectionsConnected(shown.board));
+    // N sections, lettered from "A", and the board the seed in its name makes.
+    const QString letters = p.Letters();
+    QCOMPARE(QSet<QChar>(letters.begin(), letters.end()).size(), n);
+    QCOMPARE(shown.board, engine::GenerateBoard(n, seed).board);
+    const QString name = QStringLiteral("Random%1-%2").arg(n).arg(seed);
+    QCOMPARE(p.CaseName(), name);
+    QCOMPARE(p.CaseTitle(), QStringLiteral("Generated, one solution"));
+    QCOMPARE(form.CaseLbl->Caption(), QStringLiteral("Case: ") + name);
+    QCOMPARE(form.TitleLbl->Caption(), QStringLiteral("Title: Generated, one solution"));
+    QCOMPARE(form.MsgBar->Caption(),
+             QStringLiteral("Case: %1     Title: Generated, one solution").arg(name));
+    QCOMPARE(p.Stars(), QStringList());
+    QCOMPARE(form.ListBox1->Items().Count(), 0);
+    QVERIFY(!p.ManualMode());
+    QVERIFY(p.Modified());
+    QCOMPARE(p.StarCount(), n);
+    QCOMPARE(dialogs.shown.size(), 0);
+    QCOMPARE(folder.Read(), caseFile); // not stored until saved
+
+    // Saved, it reads back as shown.
+    dialogs.Answer(toolkit::ModalResult::mrCancel).Answer(toolkit::ModalResult::mrCancel);
+    form.SaveBtn->click();
+    QVERIFY(folder.Read().contains(
+        (QStringLiteral("[%1]\r\nTitle=Generated, one solution\r\nStarcount=%2\r\nCells=")
+             .arg(name)
+             .arg(n) +
+         p.Letters())
+            .toUtf8()));
+}
+
+void TestKeys::newBoardOnBoardsWithoutSolutionChangesNothing_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::newRow("N=2") << 2;
+    QTest::newRow("N=3") << 3;
+}
+
+void TestKeys::newBoardOnBoardsWithoutSolutionChangesNothing()
+{
+    QFETCH(int, n);
+    CaseFolder folder(defaultCase(QStringLiteral("ABC").left(n).repeated(n), n));
+    const QByteArray caseFile = folder.Read();
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    choosePaletteRow(form, 1);
+    clickCell(form, 0, 0); // modified: still no question, as nothing is to change
+    const QStringList cells = p.Cells();
+
+    key(form.StringGrid2, Qt::Key_N, Qt::ControlModifier);
+
+    QCOMPARE(form.MsgBar->Caption(), QStringLiteral("No board of this size has a solution"));
+    QCOMPARE(p.Cells(), cells);
+    QCOMPARE(p.CaseName(), QStringLiteral("Default"));
+    QCOMPARE(p.CaseTitle(), QStringLiteral("Keys"));
+    QVERIFY(p.Modified());
+    QCOMPARE(dialogs.shown.size(), 0);
+    QCOMPARE(folder.Read(), caseFile);
+}
+
+void TestKeys::newBoardOffersToSaveFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("Yes") << int(toolkit::ModalResult::mrYes) << true << true;
+    QTest::newRow("No") << int(toolkit::ModalResult::mrNo) << false << true;
+    QTest::newRow("Cancel") << int(toolkit::ModalResult::mrCancel) << false << false;
+}
+
+void TestKeys::newBoardOffersToSaveFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    QFETCH(bool, replaced);
+
+    CaseFolder folder(defaultCase());
+    const QByteArray caseFile = folder.Read();
+    FakeDialogs dialogs;
+    const Seeds seeds([] { return 5; });
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    choosePaletteRow(form, 0);
+    clickCell(form, 1, 1);
+    const QString painted = p.Letters();
+    dialogs.Answer(toolkit::ModalResult(answer));
+
+    key(form.ResettBtn, Qt::Key_N, Qt::ControlModifier);
+
+    QCOMPARE(dialogs.Texts(), QStringList{QStringLiteral("Save current case first?")});
+    QCOMPARE(folder.Read() != caseFile, saved);
+    if (saved)
+        QVERIFY(folder.Read().contains(("Cells=" + painted).toUtf8()));
+    QCOMPARE(p.CaseName(), replaced ? QStringLiteral("Random5-5") : QStringLiteral("Default"));
+    QCOMPARE(p.Letters() != painted, replaced);
+    QVERIFY(p.Modified());
+}
+
+void TestKeys::newBoardNameIsNewToTheFile()
+{
+    // The file holds "random5-7" in another letter case, and the board on screen is an unsaved
+    // "Random5-8": both names are taken, so the third seed names the board.
+    CaseFolder folder(defaultCase() +
+                      IniLines({QStringLiteral("[random5-7]"), QStringLiteral("Title=Mine"),
+                                QStringLiteral("Starcount=5"), QStringLiteral("Cells=") + kFive}));
+    FakeDialogs dialogs;
+    QList<std::uint64_t> drawn = {8, 7, 8, 9};
+    const Seeds seeds([&] { return drawn.isEmpty() ? 1 : drawn.takeFirst(); });
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    key(form.StringGrid2, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(p.CaseName(), QStringLiteral("Random5-8"));
+    dialogs.Answer(toolkit::ModalResult::mrNo);
+    key(form.StringGrid2, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(p.CaseName(), QStringLiteral("Random5-9"));
+    QVERIFY(drawn.isEmpty());
+    QCOMPARE(p.Letters(),
+             QString::fromStdString(engine::Letters(engine::GenerateBoard(5, 9).board)));
 }
 
 // ---- The mouse alone ----
