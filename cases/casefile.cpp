@@ -109,12 +109,11 @@ void Tflist::SaveCase()
         for (int r = 0; r < StarCount; ++r)
             cells += CellLetter(StringGrid2->Cells(c, r));
     // The layer refuses what would not read back, such as a title from a damaged file that
-    // grows past the value buffer as stored; then nothing is stored.
-    if (!ini.WriteString(CaseName, kTitle, CaseTitle) ||
-        !ini.WriteInteger(CaseName, kStarcount, StarCount) ||
-        !ini.WriteString(CaseName, kCells, cells))
-        throw toolkit::IniFile::WriteError(
-            CaseFileName(), QStringLiteral("The case cannot be stored as it stands."));
+    // grows past the value buffer as stored, or what the file's character set cannot hold;
+    // UpdateFile then stores nothing and raises with the reason.
+    ini.WriteString(CaseName, kTitle, CaseTitle);
+    ini.WriteInteger(CaseName, kStarcount, StarCount);
+    ini.WriteString(CaseName, kCells, cells);
     // The file is stored whole here or not at all; a failure raises before anything below.
     ini.UpdateFile();
     CaseLbl->SetCaption(CaseName);

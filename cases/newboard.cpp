@@ -15,13 +15,15 @@ void Tflist::NewBoard()
 {
     const int n = StarCount;
     QStringList stored;
-    toolkit::IniFile(CaseFileName()).ReadSections(stored);
+    toolkit::IniFile ini(CaseFileName());
+    ini.ReadSections(stored);
+    const toolkit::TextEncoding encoding = ini.Encoding();
     // The seed is in the name, so the board can be made again; the name must be new to the
     // file and to the case on the board, which the save offer below may store.
     const auto taken = [&](const QString& name) {
         return name.compare(CaseName, Qt::CaseInsensitive) == 0 ||
                stored.contains(name, Qt::CaseInsensitive) ||
-               !toolkit::IniFile::SectionNameProblem(name).isEmpty();
+               !toolkit::IniFile::SectionNameProblem(name, encoding).isEmpty();
     };
     std::uint64_t seed = 0;
     QString name;

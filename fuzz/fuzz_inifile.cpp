@@ -28,21 +28,12 @@ void require(bool ok)
         std::abort();
 }
 
-// Names match without regard to ASCII letter case, as IniFile matches them.
-QString folded(QString s)
-{
-    for (QChar& c : s)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    return s;
-}
+// The character set of the file being fuzzed: names match without regard to case by its rules.
+toolkit::TextEncoding encoding = toolkit::TextEncoding::Utf8;
 
-QString asciiUpper(QString s)
+QString folded(const QString& s)
 {
-    for (QChar& c : s)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    return s;
+    return toolkit::FoldCase(s, encoding);
 }
 
 QString entry(const QString& section, const QString& key)
@@ -95,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QHash<QString, QString> before; // entry -> value read
     {
         IniFile ini(path);
+        encoding = ini.Encoding();
         ini.ReadSections(listed);
         for (const QString& section : std::as_const(listed)) {
             for (const QString& key : {kTitle, kStarcount, kCells})
@@ -110,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!listed.isEmpty() && (control & 1)) {
         first = listed.at(int(pick.byte() % unsigned(listed.size())));
         if (control & 2)
-            first = asciiUpper(first); // names match without regard to ASCII case
+            first = first.toUpper(); // names match without regard to case
     } else {
         first = pick.text(1 + pick.byte() % 24);
     }
@@ -122,14 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         IniFile ini(path);
         const auto write = [&](const QString& section, const QString& key, const QString& value) {
-            if (!IniFile::SectionNameProblem(section).isEmpty() ||
-                !IniFile::ValueProblem(value).isEmpty())
+            if (!IniFile::SectionNameProblem(section, encoding).isEmpty() ||
+                !IniFile::ValueProblem(value, encoding).isEmpty())
                 return;
             ini.WriteString(section, key, value);
             written.insert(entry(section, key), value);
         };
         write(first, kTitle, pick.text(pick.byte() % 48));
-        if (IniFile::SectionNameProblem(first).isEmpty()) {
+        if (IniFile::SectionNameProblem(first, encoding).isEmpty()) {
             const int number = int(pick.byte() << 24 | pick.byte() << 16 | pick.byte());
             ini.WriteInteger(first, kStarcount, number);
             written.insert(entry(first, kStarcount), QString::number(number));
@@ -140,6 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             write(first, kTitle, pick.text(pick.byte() % 8)); // again, on the same object
         try {
             ini.UpdateFile();
+        } catch (const toolkit::EIniFileEncodingError&) {
+            // A Windows-1252 file the save would leave reading as UTF-8: refused, untouched.
+            QFile file(path);
+            require(file.open(QIODevice::ReadOnly));
+            require(file.readAll() ==
+                    QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+            return 0;
         } catch (const toolkit::EIniFileException&) {
             std::abort(); // the folder is writable: a save must not fail
         }
