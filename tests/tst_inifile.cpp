@@ -296,6 +296,18 @@ void TestIniFile::sections_data()
         << ('[' + QByteArray(16382, 'n') + ']') << QStringList{QString(16382, u'n')};
     QTest::newRow("16383 bytes do not")
         << ('[' + QByteArray(16383, 'n') + "]\r\n[c]") << QStringList{};
+    // In Windows-1252 every character is one byte, accented or not.
+    QTest::newRow("1252: 16382 accented characters fit alone")
+        << ('[' + QByteArray(16382, '\xFC') + ']') << QStringList{QString(16382, QChar(0xFC))};
+    QTest::newRow("1252: 16383 do not")
+        << ('[' + QByteArray(16383, '\xFC') + "]\r\n[c]") << QStringList{};
+    QTest::newRow("1252 names in file order, without case")
+        << QByteArray("[\xC4rger]\r\n[\xE9t\xE9]\r\n[\xE4RGER]\r\n[\xC9T\xC9]\r\n[\x9Cuvre]")
+        << QStringList{QStringLiteral("\u00C4rger"), QStringLiteral("\u00E9t\u00E9"),
+                       QStringLiteral("\u0153uvre")};
+    QTest::newRow("UTF-8 names without case")
+        << QByteArray("[\xC3\x84rger]\r\n[\xC3\xA4RGER]\r\n[\xC5\x93uvre]\r\n[\xC5\x92UVRE]")
+        << QStringList{QStringLiteral("\u00C4rger"), QStringLiteral("\u0153uvre")};
 }
 
 void TestIniFile::sections()
