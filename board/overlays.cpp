@@ -6,6 +6,8 @@
 #include "toolkit/canvas.h"
 #include "toolkit/stringgrid.h"
 
+#include <QFontMetrics>
+
 #include <cmath>
 
 namespace {
@@ -34,14 +36,22 @@ void Tflist::DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, const
 {
     if (!ShowLetters)
         return;
-    // Small, in the top left corner, clear of the cell's edge and the cursor's frame: the star's
-    // points leave that corner free, so a starred cell's letter stays on the section's own colour.
+    // Small, in the top left corner, clear of the cell's edge and the cursor's frame, where the
+    // star's points leave room. On small cells the star's tips may reach it: a patch of the
+    // section's colour just around the glyph keeps the letter on its own colour.
     const int margin = std::max(3, Rect.height() * 3 / 32);
     QFont font = StringGrid2->font();
     font.setBold(true);
-    font.setPixelSize(std::max(6, Rect.height() * 10 / 32));
-    Canvas.TextRect(Rect.adjusted(margin, margin - 1, -margin, -margin), Letter, font,
-                    LetterColor(SectionColor(Letter.isEmpty() ? QChar() : Letter.at(0))));
+    font.setPixelSize(std::max(8, Rect.height() * 10 / 32));
+    const QRect box = Rect.adjusted(margin, margin - 1, -margin, -margin);
+    const QColor fill = SectionColor(Letter.isEmpty() ? QChar() : Letter.at(0));
+    const QFontMetrics metrics(font);
+    Canvas.SetBrushColor(fill);
+    Canvas.FillRect(metrics.tightBoundingRect(Letter)
+                        .translated(box.left(), box.top() + metrics.ascent())
+                        .adjusted(-1, -1, 1, 1)
+                        .intersected(box));
+    Canvas.TextRect(box, Letter, font, LetterColor(fill));
 }
 
 QPoint Tflist::CursorCell() const
@@ -54,10 +64,12 @@ void Tflist::DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect
 {
     if (!CursorShown || !StringGrid2->hasFocus() || CursorCell() != QPoint(ACol, ARow))
         return;
-    // A frame two pixels wide just inside the gray edge, in black or white as the section's
-    // letter would be, so it shows on all ten colours.
-    const QRect outer = Rect.adjusted(1, 1, -1, -1);
-    const QRect inner = outer.adjusted(2, 2, -2, -2);
+    // A frame just inside the gray edge, two pixels wide on a 32-pixel cell, in black or white
+    // as the section's letter would be, so it shows on all ten colours.
+    const int inset = std::max(1, Rect.height() / 32);
+    const int width = std::max(2, Rect.height() / 16);
+    const QRect outer = Rect.adjusted(inset, inset, -inset, -inset);
+    const QRect inner = outer.adjusted(width, width, -width, -width);
     Canvas.SetBrushColor(LetterColor(SectionColor(StringGrid2->Cells(ACol, ARow).at(0))));
     Canvas.FillRect(QRect(outer.topLeft(), QPoint(outer.right(), inner.top() - 1)));
     Canvas.FillRect(QRect(QPoint(outer.left(), inner.bottom() + 1), outer.bottomRight()));

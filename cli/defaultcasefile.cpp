@@ -1,5 +1,8 @@
-// The executable's own folder, found without an application object.
+// The executable's own folder, found without an application object, and the window's rule for
+// the case file's place in it.
 #include "cli/defaultcasefile.h"
+
+#include "cases/caselocation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,5 +10,5 @@
 QString DefaultCaseFile()
 {
     const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    return QFileInfo(exe).absolutePath() + QStringLiteral("/Morvane.ini");
+    return cases::CaseFilePath(QFileInfo(exe).absolutePath());
 }

@@ -4,5 +4,6 @@
 
 #include <QString>
 
-// The Morvane.ini beside the executable.
+// The case file Morvane would use: the Morvane.ini beside the executable, or for an installed or
+// read-only copy the one in the user's data folder, made from the shipped cases on first use.
 QString DefaultCaseFile();

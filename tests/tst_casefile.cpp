@@ -987,6 +987,14 @@ void TestCaseFile::saveOfTextTheFileCannotHoldStoresNothing_data()
         << raw("[Default]\r\nTitle=Caf\xE9\r\nStarcount=3\r\nCells=CBBCABAAA\r\n")
         << QStringLiteral("The case file is stored in the Windows-1252 character set, which "
                           "cannot hold the character \"\u2605\" (U+2605).");
+    // The save replaces the only bytes that are no UTF-8 with ones that are.
+    QTest::newRow("Windows-1252 file that would read as UTF-8")
+        << IniLines({"[Default]", QStringLiteral("Title=\u00C3\u00A9"), "Starcount=3",
+                     "Cells=AABABBCCC"})
+        << raw("[Default]\r\nTitle=x\r\nStarcount=3\r\nCells=\xE9\xE9\xE9\r\n")
+        << QStringLiteral("The case file is stored in the Windows-1252 character set, and with "
+                          "this text it would be read as UTF-8, which would change its accented "
+                          "letters. Nothing was saved.");
     // A title read whole through the value buffer that needs quotes to be stored.
     const QByteArray quoted = "[Default]\r\nTitle=\" " + QByteArray(2045, 't') +
                               " \"\r\nStarcount=3\r\nCells=AABABBCCC\r\n";

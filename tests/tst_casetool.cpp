@@ -6,7 +6,9 @@
 
 #include "cases/casenames.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,7 +85,8 @@ class TestCaseTool : public QObject
     void unusableFiles_data();
     void unusableFiles();
     void damagedFileIsReadAsFarAsItGoes();
-    void defaultFileIsBesideTheExecutable();
+    void defaultFileFollowsTheWindowsRule_data();
+    void defaultFileFollowsTheWindowsRule();
     void generatePrintsASection();
     void generateAppendsUnderAFreeName();
     void generateRefuses_data();
@@ -271,21 +274,56 @@ void TestCaseTool::damagedFileIsReadAsFarAsItGoes()
     QCOMPARE(folder.Read(), bytes); // reading changes nothing
 }
 
-void TestCaseTool::defaultFileIsBesideTheExecutable()
+void TestCaseTool::defaultFileFollowsTheWindowsRule_data()
 {
+    QTest::addColumn<bool>("installed"); // the shipped cases in ../share/morvane
+    QTest::addColumn<bool>("beside");    // a Morvane.ini beside the executable
+    QTest::addColumn<bool>("writable");  // the executable's folder
+    QTest::addColumn<bool>("userFile");  // listed from, and so made in, the user's data folder
+    QTest::newRow("portable copy: the file beside it") << false << true << true << false;
+    QTest::newRow("installed: the user's file, made from the shipped one")
+        << true << false << true << true;
+    QTest::newRow("installed read-only: the user's file, made from the shipped one")
+        << true << false << false << true;
+}
+
+void TestCaseTool::defaultFileFollowsTheWindowsRule()
+{
+    QFETCH(bool, installed);
+    QFETCH(bool, beside);
+    QFETCH(bool, writable);
+    QFETCH(bool, userFile);
     QTemporaryDir dir;
-    const QString copy = dir.filePath(QStringLiteral("morvane-cases"));
+    const QString bin = dir.filePath(QStringLiteral("prefix/bin"));
+    QVERIFY(QDir().mkpath(bin));
+    const QString copy = bin + QStringLiteral("/morvane-cases");
     QVERIFY(QFile::copy(QStringLiteral(MORVANE_CASES_PATH), copy));
-    QFile ini(dir.filePath(QStringLiteral("Morvane.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(IniLines(kCases.mid(0, 4)));
-    ini.close();
+    const auto write = [](const QString& path, const QStringList& lines) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile ini(path);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(IniLines(lines));
+    };
+    const QString shipped = dir.filePath(QStringLiteral("prefix/share/morvane/Morvane.ini"));
+    if (installed)
+        write(shipped, kCases.mid(0, 4));
+    if (beside)
+        write(bin + QStringLiteral("/Morvane.ini"), kCases.mid(0, 4));
+    if (!writable)
+        QVERIFY(QFile::setPermissions(bin, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    process.setProcessEnvironment(env);
     process.start(copy, {QStringLiteral("list")});
     QVERIFY(process.waitForFinished(60000));
+    QFile::setPermissions(bin,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
              QStringLiteral("Single\t5\t1\tconnected\tOne solution\n"));
     QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("data/Morvane/Morvane.ini"))), userFile);
+    QCOMPARE(QFile::exists(bin + QStringLiteral("/Morvane.ini")), beside);
 }
 
 void TestCaseTool::generatePrintsASection()

@@ -142,6 +142,7 @@ class TestInstall : public QObject
     void firstStartCopiesTheOriginal_data();
     void firstStartCopiesTheOriginal();
     void saveLandsInTheUserFile();
+    void installedCaseToolUsesTheUserFile();
     void debianPackageHoldsTheInstall();
 
   private:
@@ -366,6 +367,27 @@ void TestInstall::saveLandsInTheUserFile()
                  QByteArray::number(p.StarCount()) + "\r\nCells=" + cells.toLatin1() + "\r\n");
     QCOMPARE(readAll(original()), m_shipped);
     QVERIFY(!QFileInfo::exists(bin() + QStringLiteral("/Morvane.ini")));
+}
+
+// morvane-cases without a FILE finds the same file as the window.
+void TestInstall::installedCaseToolUsesTheUserFile()
+{
+    if (!MORVANE_CASES_TOOL)
+        QSKIP("morvane-cases is not part of this build");
+    QTemporaryDir home;
+    const QString userFile = home.path() + QStringLiteral("/data/Morvane/Morvane.ini");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(bin() + QStringLiteral("/morvane-cases"), {QStringLiteral("list")});
+    QVERIFY(tool.waitForFinished(60000));
+
+    QCOMPARE(tool.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(tool.readAllStandardOutput()).startsWith(QLatin1String("Default\t")));
+    QCOMPARE(readAll(userFile), m_shipped);
+    QCOMPARE(readAll(original()), m_shipped);
 }
 
 void TestInstall::debianPackageHoldsTheInstall()

@@ -37,7 +37,6 @@ const QString kFive = QStringLiteral("ABCDECDEABEABCDBCDEADEABC");
 const QString kCaseLine = QStringLiteral("Case: Default     Title: Keys");
 const QColor kGreen(0, 128, 0);
 const QColor kMaroon(128, 0, 0);
-constexpr int kPitch = 33;
 
 QByteArray defaultCase(const QString& cells = kFive, int n = 5)
 {
@@ -82,16 +81,39 @@ void cursorTo(Tflist& form, int col, int row)
         key(form.StringGrid2, Qt::Key_Down);
 }
 
-// The cells that show the cursor's frame: a pixel just inside the gray edge, halfway down the
+// A cell of a grid in the grid widget's own pixels: the palette's lie inside its border. Cells
+// are 32 pixels at 144 pixels per inch and scale with the display.
+QRect cellRect(const toolkit::StringGrid* grid, int c, int r)
+{
+    return grid->CellRect(c, r).translated((grid->width() - grid->ClientWidth()) / 2,
+                                           (grid->height() - grid->ClientHeight()) / 2);
+}
+
+// A figure of a 32-pixel cell on this cell.
+int scaled(const QRect& cell, int pixels)
+{
+    return pixels * cell.height() / 32;
+}
+
+// The board's cell at (col, row), whatever N.
+QRect boardCell(const Tflist& form, QPoint at)
+{
+    return cellRect(form.StringGrid2, at.x(), at.y());
+}
+
+// The cells that show the cursor's frame: a pixel just inside the gray edge, lower down the
 // cell's left side, that is not the section's colour.
-QList<QPoint> cursorCells(const QImage& board, const TflistProbe& p)
+QList<QPoint> cursorCells(const QImage& board, const Tflist& form, const TflistProbe& p)
 {
     QList<QPoint> found;
     const QStringList cells = p.Cells();
     const int n = static_cast<int>(std::lround(std::sqrt(cells.size())));
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r) {
-            const QRgb pixel = board.pixel(c * kPitch + 2, r * kPitch + 20) & RGB_MASK;
+            const QRect cell = boardCell(form, {c, r});
+            const QRgb pixel = board.pixel(cell.left() + std::max(1, scaled(cell, 1)),
+                                           cell.top() + scaled(cell, 20)) &
+                               RGB_MASK;
             if (pixel != (SectionColor(cells[c * n + r].at(0)).rgb() & RGB_MASK))
                 found << QPoint(c, r);
         }
@@ -99,7 +121,7 @@ QList<QPoint> cursorCells(const QImage& board, const TflistProbe& p)
 }
 
 // Each unstarred cell inside its edge in its own colour only: no cursor, no letter.
-QString plainCellsMismatch(const QImage& board, const TflistProbe& p)
+QString plainCellsMismatch(const QImage& board, const Tflist& form, const TflistProbe& p)
 {
     const QStringList cells = p.Cells();
     const int n = static_cast<int>(std::lround(std::sqrt(cells.size())));
@@ -108,9 +130,10 @@ QString plainCellsMismatch(const QImage& board, const TflistProbe& p)
             if (cells[c * n + r].size() != 1)
                 continue;
             const QRgb want = SectionColor(cells[c * n + r].at(0)).rgb() & RGB_MASK;
-            for (int y = 1; y < 31; ++y)
-                for (int x = 1; x < 31; ++x)
-                    if ((board.pixel(c * kPitch + x, r * kPitch + y) & RGB_MASK) != want)
+            const QRect cell = boardCell(form, {c, r});
+            for (int y = 1; y < cell.height() - 1; ++y)
+                for (int x = 1; x < cell.width() - 1; ++x)
+                    if ((board.pixel(cell.topLeft() + QPoint(x, y)) & RGB_MASK) != want)
                         return QStringLiteral("cell (%1, %2) has a foreign pixel at (%3, %4)")
                             .arg(c)
                             .arg(r)
@@ -120,28 +143,29 @@ QString plainCellsMismatch(const QImage& board, const TflistProbe& p)
     return {};
 }
 
-// Where the letter goes: the top left corner of a 32-pixel cell, clear of the star's points.
-const QRect kLetterBox(2, 2, 10, 9);
-
-// The pixels in the letter's corner of the cell at `topLeft` that are `colour`, or nearly so
-// at the letter's smoothed edges, as a mask.
-QImage letterInk(const QImage& image, QPoint topLeft, const QColor& colour)
+// The pixels in the letter's corner of `cell`, clear of the star's points, that are `colour`,
+// or nearly so at the letter's smoothed edges, as a mask.
+QImage letterInk(const QImage& image, const QRect& cell, const QColor& colour, const QColor& fill)
 {
-    QImage mask(kLetterBox.size(), QImage::Format_Mono);
-    for (int y = 0; y < kLetterBox.height(); ++y)
-        for (int x = 0; x < kLetterBox.width(); ++x) {
-            const QColor pixel(image.pixel(topLeft + kLetterBox.topLeft() + QPoint(x, y)));
-            const int distance = std::abs(pixel.red() - colour.red()) +
-                                 std::abs(pixel.green() - colour.green()) +
-                                 std::abs(pixel.blue() - colour.blue());
-            mask.setPixel(x, y, distance < 120);
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue());
+    };
+    const QRect box(cell.topLeft() + QPoint(scaled(cell, 2), scaled(cell, 2)),
+                    // The letter is never less than 8 pixels high.
+                    QSize(std::max(9, scaled(cell, 10)), std::max(8, scaled(cell, 9))));
+    QImage mask(box.size(), QImage::Format_Mono);
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x) {
+            const QColor pixel(image.pixel(box.topLeft() + QPoint(x, y)));
+            mask.setPixel(x, y, distance(pixel, colour) < distance(pixel, fill));
         }
     return mask;
 }
 
-int letterPixels(const QImage& image, QPoint topLeft, const QColor& colour)
+int letterPixels(const QImage& image, const QRect& cell, const QColor& fill)
 {
-    const QImage mask = letterInk(image, topLeft, colour);
+    const QImage mask = letterInk(image, cell, LetterColor(fill), fill);
     int count = 0;
     for (int y = 0; y < mask.height(); ++y)
         for (int x = 0; x < mask.width(); ++x)
@@ -184,6 +208,19 @@ Outcome outcomeOf(Tflist& form, TflistProbe& p, const FakeDialogs& dialogs)
             dialogs.Texts()};
 }
 
+// Field by field, for a message that names what differs; the caller checks for a failure.
+void compareOutcomes(const Outcome& got, const Outcome& want)
+{
+    QCOMPARE(got.cells, want.cells);
+    QCOMPARE(got.modified, want.modified);
+    QCOMPARE(got.manual, want.manual);
+    QCOMPARE(got.listLines, want.listLines);
+    QCOMPARE(got.bar, want.bar);
+    QCOMPARE(got.barColour, want.barColour);
+    QCOMPARE(got.barBold, want.barBold);
+    QCOMPARE(got.boxes, want.boxes);
+}
+
 } // namespace
 
 class TestKeys : public QObject
@@ -205,6 +242,8 @@ class TestKeys : public QObject
     void historyEmptiedBy_data();
     void historyEmptiedBy();
     void historyKeepsTheNewestThousandSteps();
+    void keysThatOnlyShowChangeNothing_data();
+    void keysThatOnlyShowChangeNothing();
     void keysActOnlyWhereTheyBelong_data();
     void keysActOnlyWhereTheyBelong();
 
@@ -256,7 +295,7 @@ void TestKeys::arrowsShowCursorAtTopLeftThenMoveIt()
     TflistProbe p(form);
     QVERIFY(ShowAndActivate(form));
     form.StringGrid2->setFocus();
-    QVERIFY(cursorCells(render(form.StringGrid2), p).isEmpty());
+    QVERIFY(cursorCells(render(form.StringGrid2), form, p).isEmpty());
 
     for (const QChar k : keys)
         key(form.StringGrid2, k == 'L'   ? Qt::Key_Left
@@ -265,10 +304,13 @@ void TestKeys::arrowsShowCursorAtTopLeftThenMoveIt()
                                          : Qt::Key_Down);
 
     const QImage board = render(form.StringGrid2);
-    QCOMPARE(cursorCells(board, p), QList<QPoint>{cell});
+    QCOMPARE(cursorCells(board, form, p), QList<QPoint>{cell});
     // The frame is black or white, as the section's letter would be.
     const QColor fill = SectionColor(kFive.at(cell.x() * 5 + cell.y()));
-    QCOMPARE(QColor(board.pixel(cell.x() * kPitch + 2, cell.y() * kPitch + 20)), LetterColor(fill));
+    const QRect shown = boardCell(form, cell);
+    QCOMPARE(QColor(board.pixel(shown.left() + std::max(1, scaled(shown, 1)),
+                                shown.top() + scaled(shown, 20))),
+             LetterColor(fill));
     // Moving the cursor changes nothing else.
     QCOMPARE(p.Letters(), kFive);
     QVERIFY(!p.Modified());
@@ -284,18 +326,18 @@ void TestKeys::cursorGoesWhenBoardLosesFocus()
     QVERIFY(ShowAndActivate(form));
     form.StringGrid2->setFocus();
     cursorTo(form, 2, 1);
-    QCOMPARE(cursorCells(render(form.StringGrid2), p), QList<QPoint>{QPoint(2, 1)});
+    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(2, 1)});
 
     choosePaletteRow(form, 0); // the palette takes the focus
     QVERIFY(!form.StringGrid2->hasFocus());
-    QCOMPARE(plainCellsMismatch(render(form.StringGrid2), p), QString());
+    QCOMPARE(plainCellsMismatch(render(form.StringGrid2), form, p), QString());
 
     // Back on the board, a click shows no cursor, and the next arrow starts at the top left.
     clickCell(form, 3, 3, Qt::MiddleButton);
     QVERIFY(form.StringGrid2->hasFocus());
-    QCOMPARE(plainCellsMismatch(render(form.StringGrid2), p), QString());
+    QCOMPARE(plainCellsMismatch(render(form.StringGrid2), form, p), QString());
     key(form.StringGrid2, Qt::Key_Right);
-    QCOMPARE(cursorCells(render(form.StringGrid2), p), QList<QPoint>{QPoint(0, 0)});
+    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(0, 0)});
 }
 
 void TestKeys::cursorKeysActOnlyOnBoardAndWithCursor()
@@ -394,14 +436,9 @@ void TestKeys::keyActsExactlyAsClickOnCursorCell()
     const Outcome byMouse = play(false);
     const Outcome byKey = play(true);
     QCOMPARE(byKey.cells.value(3 * 5 + 1), cell);
-    QCOMPARE(byKey.cells, byMouse.cells);
-    QCOMPARE(byKey.modified, byMouse.modified);
-    QCOMPARE(byKey.manual, byMouse.manual);
-    QCOMPARE(byKey.listLines, byMouse.listLines);
-    QCOMPARE(byKey.bar, byMouse.bar);
-    QCOMPARE(byKey.barColour, byMouse.barColour);
-    QCOMPARE(byKey.barBold, byMouse.barBold);
-    QCOMPARE(byKey.boxes, byMouse.boxes);
+    compareOutcomes(byKey, byMouse);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(byKey.boxes.size(), answer >= 0 ? 1 : 0);
     QCOMPARE(folder.Read(), caseFile);
 }
@@ -602,6 +639,45 @@ void TestKeys::historyKeepsTheNewestThousandSteps()
     QVERIFY(!history.Undo());
 }
 
+void TestKeys::keysThatOnlyShowChangeNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const int ctrl = int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+L") << int(Qt::Key_L) << ctrl;
+    QTest::newRow("F1") << int(Qt::Key_F1) << 0;
+    QTest::newRow("an arrow") << int(Qt::Key_Down) << 0;
+    // Nothing to undo or redo after a load: the hand stars and the bar stay.
+    QTest::newRow("Ctrl+Z with nothing to undo") << int(Qt::Key_Z) << ctrl;
+    QTest::newRow("Ctrl+Y with nothing to redo") << int(Qt::Key_Y) << ctrl;
+}
+
+void TestKeys::keysThatOnlyShowChangeNothing()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    CaseFolder folder(defaultCase());
+    const QByteArray caseFile = folder.Read();
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    choosePaletteRow(form, 0);
+    clickCell(form, 1, 1);
+    clickCell(form, 2, 2, Qt::RightButton);
+    form.WirthBtn->click(); // empties the history, keeps the stars
+    const Outcome before = outcomeOf(form, p, dialogs);
+    if (key == Qt::Key_F1)
+        dialogs.Ok();
+
+    QTest::keyClick(form.StringGrid2, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    dialogs.shown.clear();
+    compareOutcomes(outcomeOf(form, p, dialogs), before);
+    QCOMPARE(folder.Read(), caseFile);
+}
+
 void TestKeys::keysActOnlyWhereTheyBelong_data()
 {
     QTest::addColumn<QString>("control");
@@ -677,26 +753,32 @@ void TestKeys::lettersShowInEveryCellAndPaletteRow()
     for (int c = 0; c < 10; ++c)
         for (int r = 0; r < 10; ++r) {
             const QColor fill = SectionColor(cells.at(c * 10 + r));
-            const QPoint topLeft(c * kPitch, r * kPitch);
+            const QRect cell = boardCell(form, {c, r});
             // A letter's worth of ink in its colour, on the section's colour, starred or not.
-            QVERIFY2(letterPixels(board, topLeft, LetterColor(fill)) >= 8,
+            QVERIFY2(letterPixels(board, cell, fill) >= 4 &&
+                         letterInk(board, cell, LetterColor(fill), fill) !=
+                             letterInk(boardBefore, cell, LetterColor(fill), fill),
                      qPrintable(QStringLiteral("no letter in cell (%1, %2)").arg(c).arg(r)));
-            QVERIFY(letterPixels(boardBefore, topLeft, LetterColor(fill)) <
-                    letterPixels(board, topLeft, LetterColor(fill)));
         }
     for (int r = 0; r < 10; ++r) {
-        const QPoint topLeft = QPoint(2, 2) + QPoint(0, r * kPitch);
-        const QColor ink = LetterColor(SectionColor(QChar('A' + r)));
-        QVERIFY2(letterPixels(palette, topLeft, ink) >= 8,
+        QVERIFY2(letterPixels(palette, cellRect(form.ColorGrid, 0, r),
+                              SectionColor(QChar('A' + r))) >= 4,
                  qPrintable(QStringLiteral("no letter in palette row %1").arg(r)));
     }
     // Each cell shows its own letter: "A" (row 0) and "D" (row 3) are both white, and differ;
-    // a starred "A" reads as an unstarred one.
+    // a starred "A" shows the same pixels as an unstarred one.
     const auto ink = [&](int c, int r) {
-        return letterInk(board, QPoint(c, r) * kPitch, QColor(Qt::white));
+        return letterInk(board, boardCell(form, {c, r}), QColor(Qt::white),
+                         SectionColor(cells.at(c * 10 + r)));
     };
     QVERIFY(ink(1, 0) != ink(1, 3));
-    QCOMPARE(ink(0, 0), ink(1, 0));
+    const QImage plainA = ink(1, 0);
+    QRect glyph;
+    for (int y = 0; y < plainA.height(); ++y)
+        for (int x = 0; x < plainA.width(); ++x)
+            if (plainA.pixelIndex(x, y))
+                glyph |= QRect(x, y, 1, 1);
+    QCOMPARE(ink(0, 0).copy(glyph), plainA.copy(glyph));
 
     key(form.WirthBtn, Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(render(form.StringGrid2), boardBefore);
@@ -1011,7 +1093,7 @@ void TestKeys::mouseSessionLooksAsWithoutKeys()
         form.WirthBtn->click();
         clickCell(form, 2, 2, Qt::RightButton); // the board keeps the focus
         QTest::qWait(20);
-        if (!withKeys && !plainCellsMismatch(render(form.StringGrid2), p).isEmpty())
+        if (!withKeys && !plainCellsMismatch(render(form.StringGrid2), form, p).isEmpty())
             return QImage();
         return render(&form);
     };

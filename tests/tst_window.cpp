@@ -28,6 +28,7 @@
 #include <QTextCursor>
 #include <QToolTip>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -158,6 +159,8 @@ class TestWindow : public QObject
     void memoBackgrounds();
     void textColoursAndPointers();
     void tabWalksTheControlsInOrder();
+    void closingAsksAndWritesNothingWhateverHasFocus_data();
+    void closingAsksAndWritesNothingWhateverHasFocus();
     void onlyTabControlsTakeFocus();
     void startUpFocusIsSearchButtonAndReturnPressesIt();
     void memoTexts_data();
@@ -441,6 +444,52 @@ void TestWindow::textColoursAndPointers()
 
     for (const toolkit::Label* staticText : {w.form.MsgBar, w.form.StaticText2})
         QCOMPARE(staticText->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TestWindow::closingAsksAndWritesNothingWhateverHasFocus_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("typed"); // into the open case list
+    // A number typed into the spin edit: tst_boardsize's closingDropsUncommittedText.
+    for (const char* name :
+         {"WirthBtn", "ListBox1", "StringGrid2", "Memo1", "StarCountSpin", "SaveBtn", "ColorGrid",
+          "Memo2", "CaseInBox", "Memo3", "Memo4", "ResettBtn"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QString();
+    QTest::newRow("CaseInBox, its list open") << QStringLiteral("CaseInBox") << QStringLiteral("D");
+}
+
+// On a painted board, with any control focused and whatever it holds, closing the window
+// shows no box, runs no command, and leaves the case file byte for byte.
+void TestWindow::closingAsksAndWritesNothingWhateverHasFocus()
+{
+    QFETCH(QString, focused);
+    QFETCH(QString, typed);
+
+    CaseFolder folder(kIni);
+    FakeDialogs dialogs;
+    auto form = std::make_unique<Tflist>();
+    TflistProbe p(*form);
+    QVERIFY(ShowAndActivate(*form));
+    const QByteArray file = folder.Read();
+    p.Modified() = true;
+    const QString letters = p.Letters();
+    QWidget* c = control(*form, focused);
+    c->setFocus(Qt::TabFocusReason);
+    QVERIFY(c->hasFocus());
+    if (!typed.isEmpty()) {
+        form->CaseInBox->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(form->CaseInBox->view()->window()));
+        QTest::keyClicks(form->CaseInBox->view(), typed); // a start of "Default", no whole name
+    }
+
+    QVERIFY(form->close());
+    QCoreApplication::processEvents();
+    QCOMPARE(p.Letters(), letters);
+    QCOMPARE(p.StarCount(), 5);
+    form.reset();
+    QCoreApplication::processEvents();
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(folder.Read(), file);
 }
 
 void TestWindow::tabWalksTheControlsInOrder()

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 
@@ -20,10 +21,28 @@ namespace toolkit {
 namespace {
 
 // The matching key of a name that holds other bytes than ASCII (IniDocument::FoldName), one
-// for each character set.
-template <TextEncoding encoding> QByteArray foldName(std::string_view name)
+// for each character set. Windows-1252 folds byte by byte, through the code page's own table.
+QByteArray foldUtf8Name(std::string_view name)
 {
-    return FoldCase(Decode(name, encoding), encoding).toUtf8();
+    return FoldCase(Decode(name, TextEncoding::Utf8), TextEncoding::Utf8).toUtf8();
+}
+
+QByteArray fold1252Name(std::string_view name)
+{
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString folded =
+                FoldCase(Decode({&byte, 1}, TextEncoding::Windows1252), TextEncoding::Windows1252);
+            t[std::size_t(b)] = Encode(folded, TextEncoding::Windows1252).at(0);
+        }
+        return t;
+    }();
+    QByteArray key(qsizetype(name.size()), Qt::Uninitialized);
+    for (std::size_t i = 0; i < name.size(); ++i)
+        key[qsizetype(i)] = table[static_cast<unsigned char>(name[i])];
+    return key;
 }
 
 // Why `encoding` cannot store `text`, or empty when it can. `subject` is "name" or "text".
@@ -183,9 +202,8 @@ void IniFile::load()
     FileBytes file = store().Read(m_fileName);
     m_state = file.state;
     m_encoding = DetectEncoding(bytesOf(file.bytes));
-    m_doc = IniDocument(std::move(file.bytes), m_encoding == TextEncoding::Utf8
-                                                   ? &foldName<TextEncoding::Utf8>
-                                                   : &foldName<TextEncoding::Windows1252>);
+    m_doc = IniDocument(std::move(file.bytes),
+                        m_encoding == TextEncoding::Utf8 ? &foldUtf8Name : &fold1252Name);
 }
 
 TextEncoding IniFile::Encoding()
