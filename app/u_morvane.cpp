@@ -130,6 +130,7 @@ Tflist::~Tflist()
     for (const QObject* sender :
          std::initializer_list<const QObject*>{WirthBtn, SaveBtn, CaseInBox, ResettBtn})
         disconnect(sender, nullptr, this, nullptr);
+    UnbindKeys();
 }
 
 void Tflist::CreateControls()

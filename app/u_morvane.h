@@ -128,7 +128,9 @@ class Tflist : public QWidget
     bool ReportPlayerStars();
 
     // Keys (play/)
+    QList<QWidget*> KeyControls() const;
     void BindKeys();
+    void UnbindKeys();
     void MoveCursor(int DCol, int DRow);
     QPoint CursorCell() const;   // column and row, within the board
     QPoint CursorCentre() const; // the cursor cell's centre in the board's client pixels

@@ -6,23 +6,32 @@
 
 #include "toolkit/application.h"
 #include "toolkit/button.h"
+#include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
-#include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/stringgrid.h"
 
-#include "toolkit/combobox.h"
 #include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
 
-void Tflist::BindKeys()
+QList<QWidget*> Tflist::KeyControls() const
 {
     // The memos and the spin edit are left out: there the keys edit text.
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             StringGrid2, ColorGrid, ListBox1, CaseInBox, WirthBtn, SaveBtn, ResettBtn})
+    return {StringGrid2, ColorGrid, ListBox1, CaseInBox, WirthBtn, SaveBtn, ResettBtn};
+}
+
+void Tflist::BindKeys()
+{
+    for (QWidget* control : KeyControls())
         control->installEventFilter(this);
+}
+
+void Tflist::UnbindKeys()
+{
+    for (QWidget* control : KeyControls())
+        control->removeEventFilter(this);
 }
 
 bool Tflist::eventFilter(QObject* watched, QEvent* event)
