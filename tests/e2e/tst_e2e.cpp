@@ -280,6 +280,7 @@ class TestEndToEnd : public QObject
     bool waitForWindow(const char* option, const char* regex, QString& id, int timeoutMs);
     bool answerNo(const QString& step);
     QString answerNoIfAsked(const QString& step);
+    bool openCaseList();
     void click(QPoint at, int button = 1);
     void key(const QStringList& keys);
 
@@ -498,6 +499,17 @@ QString TestEndToEnd::answerNoIfAsked(const QString& step)
     if (visibleWindow("--name", kConfirmName).isEmpty() || answerNo(step))
         return {};
     return m_failure;
+}
+
+// Drops the case list down and waits until it can take keys.
+bool TestEndToEnd::openCaseList()
+{
+    click(kCaseInBox.center());
+    QString popup;
+    if (!waitForWindow("--class", kProgramClass, popup, 5000))
+        return false;
+    QThread::msleep(200); // the list takes the keyboard once it is up
+    return true;
 }
 
 void TestEndToEnd::click(QPoint at, int button)
@@ -922,11 +934,7 @@ void TestEndToEnd::pickedCaseRefitsBoardAndPalette()
     const Case picked = it->second;
     const QRgb panel = pixel(kBarePanel);
 
-    click(kCaseInBox.center());
-    QString popup;
-    QVERIFY2(waitForWindow("--class", kProgramClass, popup, 5000),
-             "the case list did not drop down");
-    QThread::msleep(200); // the list takes the keyboard once it is up
+    QVERIFY2(openCaseList(), "the case list did not drop down");
     QStringList keys{QStringLiteral("Home")};
     for (int i = 0; i < index; ++i)
         keys << QStringLiteral("Down");
@@ -1003,11 +1011,7 @@ void TestEndToEnd::typedNameInOpenListLoadsThatCase()
     QVERIFY(grab());
     const QRgb panel = pixel(kBarePanel);
 
-    click(kCaseInBox.center());
-    QString popup;
-    QVERIFY2(waitForWindow("--class", kProgramClass, popup, 5000),
-             "the case list did not drop down");
-    QThread::msleep(200); // the list takes the keyboard once it is up
+    QVERIFY2(openCaseList(), "the case list did not drop down");
     run(QStringLiteral("xdotool"), {QStringLiteral("type"), name});
     m_board = it->second;
     m_stars.clear();
