@@ -143,6 +143,24 @@ QString plainCellsMismatch(const QImage& board, const Tflist& form, const Tflist
     return {};
 }
 
+// Each palette row inside its outline in its own colour only, as far as the palette shows it.
+QString plainPaletteMismatch(const QImage& palette, const Tflist& form)
+{
+    const int shownRight = (form.ColorGrid->width() + form.ColorGrid->ClientWidth()) / 2 - 1;
+    for (int r = 0; r < form.ColorGrid->RowCount(); ++r) {
+        const QRect cell = cellRect(form.ColorGrid, 0, r);
+        const QRgb want = SectionColor(QChar('A' + r)).rgb() & RGB_MASK;
+        for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+            for (int x = cell.left() + 1; x < std::min(cell.right(), shownRight); ++x)
+                if ((palette.pixel(x, y) & RGB_MASK) != want)
+                    return QStringLiteral("palette row %1 has a foreign pixel at (%2, %3)")
+                        .arg(r)
+                        .arg(x)
+                        .arg(y);
+    }
+    return {};
+}
+
 // The pixels in the letter's corner of `cell`, clear of the star's points, that are `colour`,
 // or nearly so at the letter's smoothed edges, as a mask.
 QImage letterInk(const QImage& image, const QRect& cell, const QColor& colour, const QColor& fill)
@@ -1093,14 +1111,16 @@ void TestKeys::mouseSessionLooksAsWithoutKeys()
         form.WirthBtn->click();
         clickCell(form, 2, 2, Qt::RightButton); // the board keeps the focus
         QTest::qWait(20);
-        if (!withKeys && !plainCellsMismatch(render(form.StringGrid2), form, p).isEmpty())
+        if (!withKeys && (!plainCellsMismatch(render(form.StringGrid2), form, p).isEmpty() ||
+                          !plainPaletteMismatch(render(form.ColorGrid), form).isEmpty()))
             return QImage();
         return render(&form);
     };
     QImage startPlain;
     QImage startKeys;
     const QImage plain = session(false, startPlain);
-    QVERIFY2(!plain.isNull(), "the mouse-only board shows something besides its colours");
+    QVERIFY2(!plain.isNull(),
+             "the mouse-only board or palette shows something besides its colours");
     const QImage withKeys = session(true, startKeys);
     QVERIFY(!withKeys.isNull());
     QCOMPARE(startKeys, startPlain);
