@@ -2,6 +2,7 @@
 // events, and the start-up sequence.
 #include "app/u_morvane.h"
 
+#include "cases/caselocation.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
@@ -106,7 +107,8 @@ QPlainTextEdit* makeMemo(QWidget* parent, const QStringList& lines, const QColor
 
 } // namespace
 
-Tflist::Tflist(QWidget* parent) : QWidget(parent)
+Tflist::Tflist(QWidget* parent, const QString& caseFile)
+    : QWidget(parent), m_caseFileArgument(caseFile)
 {
     CreateControls();
     BindEvents();
@@ -128,6 +130,7 @@ Tflist::~Tflist()
     for (const QObject* sender :
          std::initializer_list<const QObject*>{WirthBtn, SaveBtn, CaseInBox, ResettBtn})
         disconnect(sender, nullptr, this, nullptr);
+    UnbindKeys();
 }
 
 void Tflist::CreateControls()
@@ -202,6 +205,7 @@ void Tflist::CreateControls()
     StringGrid2->setFont(scale.Font(22, true));
     StringGrid2->SetBorder(toolkit::StringGrid::BorderStyle::bsNone);
     StringGrid2->DefaultDrawing = false;
+    StringGrid2->SetCellScale(scale.Ratio());
     StringGrid2->SetColCount(10);
     StringGrid2->SetRowCount(10);
     place(StringGrid2, 390, 477, 403, 339);
@@ -227,6 +231,7 @@ void Tflist::CreateControls()
     ColorGrid = new toolkit::StringGrid(Panel1);
     ColorGrid->SetBorder(toolkit::StringGrid::BorderStyle::bsSingle);
     ColorGrid->DefaultDrawing = true;
+    ColorGrid->SetCellScale(scale.Ratio());
     ColorGrid->SetColCount(1);
     ColorGrid->SetRowCount(10);
     place(ColorGrid, 1165, 439, 49, 342);
@@ -299,7 +304,9 @@ void Tflist::BindEvents()
     StringGrid2->OnExit = [this] { RunHandler([this] { StringGrid2Exit(StringGrid2); }); };
     StringGrid2->OnMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                     int y) {
-        RunHandler([&] { StringGrid2MouseUp(StringGrid2, button, shift, x, y); });
+        // Each paint or toggle is a step that Ctrl+Z undoes.
+        RunHandler(
+            [&] { RecordStep([&] { StringGrid2MouseUp(StringGrid2, button, shift, x, y); }); });
     };
     StarCountSpin->OnChange = [this] { CountChange(StarCountSpin); };
     connect(SaveBtn, &QPushButton::clicked, this,
@@ -314,6 +321,7 @@ void Tflist::BindEvents()
             [this] { RunHandler([this] { CaseInBoxClick(CaseInBox); }); });
     connect(ResettBtn, &QPushButton::clicked, this,
             [this] { RunHandler([this] { ResetBtnClick(ResettBtn); }); });
+    BindKeys();
 }
 
 void Tflist::showEvent(QShowEvent* event)
@@ -337,6 +345,10 @@ void Tflist::showEvent(QShowEvent* event)
 void Tflist::FormCreate(QObject* /*Sender*/)
 {
     AppDir = QFileInfo(toolkit::ExeName()).absolutePath() + QLatin1Char('/');
+    // One file for the whole run: the one the command line names, else the usual place, which
+    // on an installed copy's first start is created from the shipped cases.
+    CaseFile = m_caseFileArgument.isEmpty() ? cases::CaseFilePath(AppDir)
+                                            : QFileInfo(m_caseFileArgument).absoluteFilePath();
     CaseName = QStringLiteral("Default");
     StartingUp = true;
     LoadCase(CaseName);

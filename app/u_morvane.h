@@ -2,10 +2,15 @@
 // of the five subsystems. Each subsystem folder defines its own members.
 #pragma once
 
+#include "play/history.h"
+
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QFrame;
+class QKeyEvent;
 class QPlainTextEdit;
 
 namespace engine {
@@ -14,6 +19,7 @@ class Board;
 
 namespace toolkit {
 class Button;
+class Canvas;
 class ComboBox;
 class Image;
 class Label;
@@ -26,8 +32,9 @@ class StringGrid;
 class Tflist : public QWidget
 {
   public:
-    // Builds every control, then runs the start-up sequence FormCreate.
-    explicit Tflist(QWidget* parent = nullptr);
+    // Builds every control, then runs the start-up sequence FormCreate. A `caseFile` names the
+    // case file for the whole run (the command line's --cases); empty, the usual place is used.
+    explicit Tflist(QWidget* parent = nullptr, const QString& caseFile = QString());
     ~Tflist() override;
 
     // ---- Controls, in creation (and stacking) order. ----
@@ -76,8 +83,15 @@ class Tflist : public QWidget
     void WirthBtnClick(QObject* Sender);
     void ListBox1Click(QObject* Sender);
 
+    // ---- Keys (play/): board cursor, undo and redo, hints, section letters, new board ----
+    // Keys for the board, the palette, the lists and the buttons; not for the memos or the
+    // spin edit, where keys keep their text-editing meaning.
+    bool FormKeyDown(QObject* Sender, QKeyEvent* Key);
+    bool StringGrid2KeyDown(QObject* Sender, QKeyEvent* Key);
+
   protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     friend class TflistProbe; // tests read and set the state below
@@ -93,6 +107,11 @@ class Tflist : public QWidget
     // The board's sections as the puzzle engine takes them: every distinct first character of
     // a cell is a section of its own.
     engine::Board BoardOnGrid() const;
+    // A left click's painting, for the cell under the screen point P.
+    void PaintAt(const QPoint& P);
+    // Over a drawn cell: the section's letter (Ctrl+L), the keyboard cursor.
+    void DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, const QString& Letter);
+    void DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
 
     // Case store
     void LoadCaseList();
@@ -105,6 +124,25 @@ class Tflist : public QWidget
     void ToggleStar(int X, int Y);
     bool HasStar(int Col, int Row) const;
     void CheckPlayerStars();
+    // The check's verdict in the message bar, without the box; true for a solution.
+    bool ReportPlayerStars();
+
+    // Keys (play/)
+    QList<QWidget*> KeyControls() const;
+    void BindKeys();
+    void UnbindKeys();
+    void MoveCursor(int DCol, int DRow);
+    QPoint CursorCell() const;   // column and row, within the board
+    QPoint CursorCentre() const; // the cursor cell's centre in the board's client pixels
+    BoardPosition CurrentPosition() const;
+    void RecordStep(const std::function<void()>& Action);
+    void UndoStep();
+    void RedoStep();
+    void RestorePosition(const BoardPosition& Position);
+    void ToggleLetters();
+    void ShowKeys();
+    void ShowHint(); // play/hint.cpp
+    void NewBoard(); // cases/newboard.cpp
 
     // The case line in the message bar, in the neutral style, after a load or a save.
     void ShowCaseLine();
@@ -114,6 +152,7 @@ class Tflist : public QWidget
     // ---- State ----
     int StarCount = 0;
     QString AppDir;
+    QString CaseFile; // full path of the case file for this run, chosen by FormCreate
     QString CaseName;
     QString CaseTitle;
     bool Modified = false;
@@ -121,5 +160,13 @@ class Tflist : public QWidget
     bool ManualMode = false;
     bool Loading = false; // a load is setting the spin edit
 
+    // Keys (play/)
+    BoardHistory History;
+    bool ShowLetters = false; // Ctrl+L: each section's letter in its cells and palette row
+    bool CursorShown = false; // the board's keyboard cursor, drawn while the board has the focus
+    int CursorCol = 0;
+    int CursorRow = 0;
+
     bool m_shownOnce = false;
+    QString m_caseFileArgument;
 };

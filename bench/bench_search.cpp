@@ -1,36 +1,54 @@
-// Measures "FIND ALL SOLUTIONS" on the 10 x 10 rows board (every full placement is a solution,
-// 479,306 lines): the search alone, the search with the list shown, the list's memory, and the
-// floor, a bare enumeration of the same placements into one text buffer.
+// Measures the search on the 10 x 10 rows board (every full placement is a solution, 479,306
+// lines) against the floor, a bare enumeration of the same placements into one text buffer:
+// the engine's search, "FIND ALL SOLUTIONS" in the window hidden and shown, the list view alone
+// at two lengths, morvane-cases solve as a whole process, the uniqueness check of every shipped
+// case, and the generator. Every benchmark reports `floor_ratio`: its fastest run over the
+// floor's fastest run in the same process.
 #include "tests/support/casefolder.h"
 
 #include "app/u_morvane.h"
+#include "cases/storedcase.h"
 #include "toolkit/application.h"
+#include "toolkit/inifile.h"
 #include "toolkit/listbox.h"
 
+#include "engine/generator.h"
+#include "engine/search.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
 constexpr int kN = 10;
 constexpr int kPlacements = 479306;
 
+const QString kRowsCells = QStringLiteral("ABCDEFGHIJ").repeated(kN);
+
 QByteArray rowsCaseFile()
 {
     return IniLines({QStringLiteral("[Default]"), QStringLiteral("Title=Rows"),
-                     QStringLiteral("Starcount=10"),
-                     QStringLiteral("Cells=") + QStringLiteral("ABCDEFGHIJ").repeated(kN)});
+                     QStringLiteral("Starcount=10"), QStringLiteral("Cells=") + kRowsCells});
 }
 
 // One window for every benchmark, loaded with the rows board at start-up.
@@ -41,6 +59,35 @@ struct Window
 };
 std::unique_ptr<Window> window;
 
+using Clock = std::chrono::steady_clock;
+
+// The fastest run of a benchmark, in milliseconds; the machine is shared, so the fastest is
+// the figure to compare.
+class Fastest
+{
+  public:
+    void Start() { m_start = Clock::now(); }
+    void Stop()
+    {
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
+        m_ms = std::min(m_ms, ms);
+    }
+    double Ms() const { return m_ms; }
+
+  private:
+    Clock::time_point m_start;
+    double m_ms = std::numeric_limits<double>::infinity();
+};
+
+double floorMs = 0; // BM_Floor's fastest run; it runs first
+
+void reportAgainstFloor(benchmark::State& state, const Fastest& fastest)
+{
+    state.counters["fastest_ms"] = fastest.Ms();
+    if (floorMs > 0)
+        state.counters["floor_ratio"] = fastest.Ms() / floorMs;
+}
+
 bool rightCount(benchmark::State& state, const toolkit::ListItems& items)
 {
     if (items.Count() == kPlacements + 1)
@@ -49,64 +96,7 @@ bool rightCount(benchmark::State& state, const toolkit::ListItems& items)
     return false;
 }
 
-// (1) The search alone: the window is hidden, so nothing draws the list.
-void BM_SearchHidden(benchmark::State& state)
-{
-    Tflist& form = window->form;
-    form.hide();
-    for (auto _ : state)
-        form.WirthBtnClick(nullptr);
-    const toolkit::ListItems& items = form.ListBox1->Items();
-    if (!rightCount(state, items))
-        return;
-    // (3) What the list holds for its lines.
-    state.counters["lines"] = items.Count();
-    state.counters["list_bytes"] = static_cast<double>(items.MemoryBytes());
-    state.counters["bytes_per_line"] = static_cast<double>(items.MemoryBytes()) / items.Count();
-}
-
-// Heap bytes in use, whoever holds them: the list's store and the view's own per-row layout.
-double heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
-}
-
-// (2) The search as the user sees it: the window is shown, and the list box takes in and paints
-// the new list before the next press. The counters split the time between the two.
-void BM_SearchShown(benchmark::State& state)
-{
-    Tflist& form = window->form;
-    form.show();
-    form.ResetBtnClick(nullptr); // an empty list to start from
-    QCoreApplication::processEvents();
-    const double heapBefore = heapInUse();
-    double heapShown = 0;
-    double searchMs = 0;
-    double viewMs = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        form.WirthBtnClick(nullptr);
-        searchMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        timer.restart();
-        QCoreApplication::processEvents();
-        viewMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        heapShown = heapInUse();
-    }
-    if (!rightCount(state, form.ListBox1->Items()))
-        return;
-    const double n = static_cast<double>(state.iterations());
-    state.counters["search_ms"] = searchMs / n;
-    state.counters["view_ms"] = viewMs / n;
-    // The scroll bar covers the whole list: the box did take in every line.
-    state.counters["scroll_max"] = form.ListBox1->verticalScrollBar()->maximum();
-    // (3) What the shown list costs in all, the view's layout of its rows included.
-    state.counters["heap_bytes"] = heapShown - heapBefore;
-    form.hide();
-}
-
-// (4) The floor: the permutations of rows 1..10 with no two neighbours differing by 1, found
+// The floor: the permutations of rows 1..10 with no two neighbours differing by 1, found
 // with a bitmask of the free rows and written as digit lines into one buffer, which starts
 // empty each time as the list does.
 struct Floor
@@ -132,43 +122,260 @@ struct Floor
 
 void BM_Floor(benchmark::State& state)
 {
+    Fastest fastest;
     size_t size = 0;
     for (auto _ : state) {
+        fastest.Start();
         Floor floor;
         floor.place(0, 0x7FEu, 0);
         benchmark::DoNotOptimize(floor.text.data());
         size = floor.text.size();
+        fastest.Stop();
     }
     if (size != static_cast<size_t>(kPlacements) * kN)
         state.SkipWithError("wrong number of placements");
+    floorMs = floorMs > 0 ? std::min(floorMs, fastest.Ms()) : fastest.Ms();
+    reportAgainstFloor(state, fastest);
 }
 
 // The same with the buffer's memory kept from the run before: no growing, no fresh pages. A
 // lower bound still, for reference.
 void BM_FloorWarmBuffer(benchmark::State& state)
 {
+    Fastest fastest;
     Floor floor;
     for (auto _ : state) {
+        fastest.Start();
         floor.text.clear();
         floor.place(0, 0x7FEu, 0);
         benchmark::DoNotOptimize(floor.text.data());
+        fastest.Stop();
     }
     if (floor.text.size() != static_cast<size_t>(kPlacements) * kN)
         state.SkipWithError("wrong number of placements");
+    reportAgainstFloor(state, fastest);
 }
 
-// The machine is shared, so the fastest repetition is the figure to compare.
-double fastest(const std::vector<double>& v)
+// The engine's exhaustive search, every line into a fresh text, as the window takes them.
+void BM_EngineSearch(benchmark::State& state)
 {
-    return *std::min_element(v.begin(), v.end());
+    const engine::Board board = engine::ParseBoard(kN, kRowsCells.toStdString()).board;
+    Fastest fastest;
+    size_t size = 0;
+    for (auto _ : state) {
+        fastest.Start();
+        const std::string lines = engine::SolutionLines(board);
+        benchmark::DoNotOptimize(lines.data());
+        size = lines.size();
+        fastest.Stop();
+    }
+    if (size != static_cast<size_t>(kPlacements) * kN)
+        state.SkipWithError("wrong number of lines");
+    reportAgainstFloor(state, fastest);
+}
+
+// "FIND ALL SOLUTIONS" with the window hidden, so nothing draws the list.
+void BM_SearchHidden(benchmark::State& state)
+{
+    Tflist& form = window->form;
+    form.hide();
+    Fastest fastest;
+    for (auto _ : state) {
+        fastest.Start();
+        form.WirthBtnClick(nullptr);
+        fastest.Stop();
+    }
+    const toolkit::ListItems& items = form.ListBox1->Items();
+    if (!rightCount(state, items))
+        return;
+    state.counters["lines"] = items.Count();
+    state.counters["list_bytes"] = static_cast<double>(items.MemoryBytes());
+    reportAgainstFloor(state, fastest);
+}
+
+// Heap bytes in use, whoever holds them: the list's store and anything the view keeps per row.
+double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// "FIND ALL SOLUTIONS" as the user sees it: from the click until the window has taken in and
+// painted the new list. The counters split the time between the search and the view.
+void BM_SearchShown(benchmark::State& state)
+{
+    Tflist& form = window->form;
+    form.show();
+    form.ResetBtnClick(nullptr); // an empty list to start from
+    QCoreApplication::processEvents();
+    const double heapBefore = heapInUse();
+    double heapShown = 0;
+    double searchMs = 0;
+    double viewMs = 0;
+    Fastest fastest;
+    for (auto _ : state) {
+        fastest.Start();
+        const Clock::time_point start = Clock::now();
+        form.WirthBtnClick(nullptr);
+        const Clock::time_point searched = Clock::now();
+        form.ListBox1->viewport()->repaint();
+        QCoreApplication::processEvents();
+        const Clock::time_point shown = Clock::now();
+        fastest.Stop();
+        searchMs += std::chrono::duration<double, std::milli>(searched - start).count();
+        viewMs += std::chrono::duration<double, std::milli>(shown - searched).count();
+        heapShown = heapInUse();
+    }
+    if (!rightCount(state, form.ListBox1->Items()))
+        return;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["search_ms"] = searchMs / n;
+    state.counters["view_ms"] = viewMs / n;
+    // The scroll bar covers the whole list: the box did take in every line.
+    state.counters["scroll_max"] = form.ListBox1->verticalScrollBar()->maximum();
+    state.counters["heap_bytes"] = heapShown - heapBefore;
+    reportAgainstFloor(state, fastest);
+    form.hide();
+}
+
+// The list box alone taking in a new list of so many lines and painting it: the same for ten
+// lines as for the rows board's 479,307.
+void BM_ListShown(benchmark::State& state)
+{
+    toolkit::ListBox box;
+    box.setGeometry(0, 0, 299, 207);
+    box.show();
+    const int lines = static_cast<int>(state.range(0));
+    Fastest fastest;
+    for (auto _ : state) {
+        std::string text(static_cast<size_t>(lines) * kN, '7');
+        fastest.Start();
+        {
+            const toolkit::ListUpdate update(box.Items());
+            box.Items().Clear();
+            box.Items().AddLines(std::move(text), kN);
+        }
+        box.viewport()->repaint();
+        QCoreApplication::processEvents();
+        fastest.Stop();
+    }
+    if (box.Items().Count() != lines)
+        state.SkipWithError("wrong number of lines");
+    reportAgainstFloor(state, fastest);
+}
+
+// morvane-cases solve on the rows board as a whole process, start-up included, its lines
+// written to a file.
+void BM_CasesSolve(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString cases = dir.filePath(QStringLiteral("rows.ini"));
+    const QString out = dir.filePath(QStringLiteral("lines.txt"));
+    QFile file(cases);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rowsCaseFile()) < 0) {
+        state.SkipWithError("cannot write the case file");
+        return;
+    }
+    file.close();
+    const QByteArray casesPath = QFile::encodeName(cases);
+    const QByteArray outPath = QFile::encodeName(out);
+    char tool[] = MORVANE_CASES_PATH;
+    char solve[] = "solve";
+    char name[] = "Default";
+    char* argv[] = {tool, solve, const_cast<char*>(casesPath.constData()), name, nullptr};
+    Fastest fastest;
+    for (auto _ : state) {
+        fastest.Start();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        int status = -1;
+        if (posix_spawn(&pid, tool, &actions, nullptr, argv, environ) == 0)
+            waitpid(pid, &status, 0);
+        posix_spawn_file_actions_destroy(&actions);
+        fastest.Stop();
+        if (status != 0) {
+            state.SkipWithError("morvane-cases failed");
+            return;
+        }
+    }
+    if (QFileInfo(out).size() != static_cast<qint64>(kPlacements) * (kN + 1) + 24) {
+        state.SkipWithError("wrong output size");
+        return;
+    }
+    reportAgainstFloor(state, fastest);
+}
+
+// Whether each shipped case has exactly one solution; the slowest case is the figure.
+void BM_Unique(benchmark::State& state)
+{
+    toolkit::IniFile ini(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
+    QStringList names;
+    ini.ReadSections(names);
+    std::vector<engine::Board> boards;
+    for (const QString& name : names) {
+        const StoredCase stored = ReadStoredCase(ini, name);
+        boards.push_back(
+            engine::ParseBoard(stored.StarCount, stored.Cells.join(QString()).toStdU32String())
+                .board);
+    }
+    std::vector<Fastest> each(boards.size());
+    for (auto _ : state)
+        for (size_t i = 0; i < boards.size(); ++i) {
+            each[i].Start();
+            const engine::Uniqueness u = engine::SolutionUniqueness(boards[i]);
+            benchmark::DoNotOptimize(u);
+            each[i].Stop();
+            if (u != engine::Uniqueness::One)
+                state.SkipWithError("a shipped case has not exactly one solution");
+        }
+    Fastest slowest;
+    double worst = 0;
+    for (const Fastest& f : each)
+        worst = std::max(worst, f.Ms());
+    state.counters["cases"] = static_cast<double>(boards.size());
+    state.counters["slowest_case_ms"] = worst;
+    if (floorMs > 0)
+        state.counters["floor_ratio"] = worst / floorMs;
+}
+
+// The generator over seeds 1 to 20 for one N; the median is the figure.
+void BM_Generate(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> ms;
+    for (auto _ : state) {
+        ms.clear();
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            const Clock::time_point start = Clock::now();
+            const engine::Generated g = engine::GenerateBoard(n, seed);
+            benchmark::DoNotOptimize(g);
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            if (g.error != engine::GenerateError::None)
+                state.SkipWithError("no board generated");
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = (ms[9] + ms[10]) / 2;
+    state.counters["median_ms"] = median;
+    state.counters["slowest_ms"] = ms.back();
+    if (floorMs > 0)
+        state.counters["floor_ratio"] = median / floorMs;
 }
 
 } // namespace
 
-BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
-BENCHMARK(BM_FloorWarmBuffer)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
-BENCHMARK(BM_SearchHidden)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
-BENCHMARK(BM_SearchShown)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_FloorWarmBuffer)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_EngineSearch)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_SearchHidden)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_SearchShown)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ListShown)->Arg(10)->Arg(kPlacements + 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CasesSolve)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Unique)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generate)->DenseRange(4, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -54,4 +54,5 @@ void Tflist::CountChange(QObject* /*Sender*/)
     if (!StartingUp)
         ClearStarsAndList();
     Modified = false;
+    History.Clear();
 }

@@ -2,6 +2,7 @@
 // palette (the first N section colours from the top).
 #include "app/u_morvane.h"
 
+#include "board/celltext.h"
 #include "board/sectioncolors.h"
 #include "toolkit/image.h"
 #include "toolkit/stringgrid.h"
@@ -17,6 +18,8 @@ void Tflist::StringGrid2DrawCell(toolkit::StringGrid& Sender, int ACol, int ARow
     canvas.Rectangle(Rect);
     if (s.endsWith(QLatin1Char('*')))
         canvas.StretchDraw(Rect, StarImage->TransparentPicture());
+    DrawCursor(canvas, ACol, ARow, Rect);
+    DrawSectionLetter(canvas, Rect, CellLetter(s));
 }
 
 void Tflist::ColorGridDrawCell(toolkit::StringGrid& Sender, int /*ACol*/, int ARow,
@@ -26,4 +29,5 @@ void Tflist::ColorGridDrawCell(toolkit::StringGrid& Sender, int /*ACol*/, int AR
     canvas.SetBrushColor(SectionColor(QChar('A' + ARow)));
     // The pen stays the one the grid drew its lines with.
     canvas.Rectangle(Rect);
+    DrawSectionLetter(canvas, Rect, QString(QChar('A' + ARow)));
 }

@@ -31,7 +31,11 @@ void Tflist::StringGrid2MouseUp(QObject* /*Sender*/, Qt::MouseButton Button,
 void Tflist::StringGrid2Click(QObject* /*Sender*/)
 {
     // Read before any box can open: the cell painted is the one under the pointer at release.
-    const QPoint P = QCursor::pos();
+    PaintAt(QCursor::pos());
+}
+
+void Tflist::PaintAt(const QPoint& P)
+{
     if (ManualMode && CountStars() > 0 &&
         toolkit::MessageDlg(
             QStringLiteral("You have manually added stars which will be erased. Continue?"),

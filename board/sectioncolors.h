@@ -28,3 +28,6 @@ inline QColor SectionColor(QChar letter)
         return QColor(Qt::white);
     return QColor(SectionColors[static_cast<size_t>(index)]);
 }
+
+// Black or white, whichever contrasts more with `fill`: the colour of a section's letter.
+QColor LetterColor(const QColor& fill);

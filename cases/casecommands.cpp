@@ -5,6 +5,7 @@
 #include "cases/casenames.h"
 #include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/inifile.h"
 
 void Tflist::CaseInBoxClick(QObject* /*Sender*/)
 {
@@ -22,14 +23,19 @@ void Tflist::SaveBtnClick(QObject* /*Sender*/)
         QStringLiteral("Save Case"), QStringLiteral("Change case name is desired:"), CaseName);
     // A name the case file cannot hold would damage the file or store a case that never loads
     // again: refuse it before anything changes. The current name came from the file (or is
-    // "Default") and stores as it stands, even where a hand-edited file holds an odd one.
-    if (const QString refusal = CaseNameRefusal(name); name != CaseName && !refusal.isEmpty()) {
+    // "Default") and stores as it stands, even where a hand-edited file holds an odd one; the
+    // file's character set must still hold it, since the file may have changed meanwhile.
+    const toolkit::TextEncoding encoding = toolkit::IniFile(CaseFileName()).Encoding();
+    QString refusal = CaseNameRefusal(name, encoding);
+    if (name == CaseName && !toolkit::FirstUnencodable(name, encoding))
+        refusal.clear();
+    if (!refusal.isEmpty()) {
         toolkit::ShowMessage(refusal);
         return;
     }
     const QString title = toolkit::InputBox(QStringLiteral("Title:"),
                                             QStringLiteral("Change Title if desired:"), CaseTitle);
-    if (const QString refusal = CaseTitleRefusal(title); !refusal.isEmpty()) {
+    if (const QString refusal = CaseTitleRefusal(title, encoding); !refusal.isEmpty()) {
         toolkit::ShowMessage(refusal);
         return;
     }

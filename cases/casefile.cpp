@@ -1,8 +1,10 @@
-// The case file Morvane.ini beside the executable: one INI section per case, with its title, its
-// size N and its cells in column-major order. Each operation opens the file afresh.
+// The case file Morvane.ini (beside the executable, or where FormCreate found it): one INI section
+// per case, with its title, its size N and its cells in column-major order. Each operation opens
+// the file afresh.
 #include "app/u_morvane.h"
 
 #include "board/celltext.h"
+#include "cases/storedcase.h"
 
 #include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
@@ -12,19 +14,9 @@
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 
-#include <algorithm>
-
-namespace {
-const QString kTitle = QStringLiteral("Title");
-const QString kStarcount = QStringLiteral("Starcount");
-const QString kCells = QStringLiteral("Cells");
-constexpr int kMinStars = 1;
-constexpr int kMaxStars = 10;
-} // namespace
-
 QString Tflist::CaseFileName() const
 {
-    return AppDir + QStringLiteral("Morvane.ini");
+    return CaseFile;
 }
 
 void Tflist::LoadCaseList()
@@ -60,11 +52,12 @@ void Tflist::LoadCase(const QString& Name)
     if (!OfferSave())
         return;
     toolkit::IniFile ini(CaseFileName());
+    // Title, size and cells as the file gives them, with the reading defaults, the size brought
+    // into range and one letter for each of the N x N cells.
+    const StoredCase stored = ReadStoredCase(ini, Name);
     CaseName = Name;
-    CaseTitle = ini.ReadString(Name, kTitle, QStringLiteral("Unnamed"));
-    // Sizes beyond what the board supports are brought into range; the cells are then read
-    // with the N the board really gets.
-    StarCount = std::clamp(ini.ReadInteger(Name, kStarcount, 6), kMinStars, kMaxStars);
+    CaseTitle = stored.Title;
+    StarCount = stored.StarCount;
     {
         // The user has already said whether the outgoing board is to be saved; the size
         // handler must not ask again with the incoming case's name in place.
@@ -81,44 +74,36 @@ void Tflist::LoadCase(const QString& Name)
     const int n = StarCount;
     StringGrid2->SetColCount(n);
     StringGrid2->SetRowCount(n);
-    const QString cells = ini.ReadString(Name, kCells, QString(n * n, QLatin1Char(' ')));
-    // One whole character a cell. A short "Cells" leaves the rest of the board unpainted, as
-    // a missing one does.
-    qsizetype pos = 0;
     for (int c = 0; c < n; ++c)
-        for (int r = 0; r < n; ++r) {
-            const qsizetype length = LetterLength(cells, pos);
-            StringGrid2->SetCells(c, r, length > 0 ? cells.mid(pos, length) : QStringLiteral(" "));
-            pos += length;
-        }
+        for (int r = 0; r < n; ++r)
+            StringGrid2->SetCells(c, r, stored.Cells.value(c * n + r, QStringLiteral(" ")));
     ListBox1->Items().Clear();
     CaseLbl->SetCaption(QStringLiteral("Case: ") + CaseName);
     TitleLbl->SetCaption(QStringLiteral("Title: ") + CaseTitle);
     ShowCaseLine();
     StartingUp = false;
     ManualMode = false;
+    History.Clear();
 }
 
 void Tflist::SaveCase()
 {
     toolkit::IniFile ini(CaseFileName());
-    QString cells;
+    StoredCase stored{CaseTitle, StarCount, {}};
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
-            cells += CellLetter(StringGrid2->Cells(c, r));
+            stored.Cells << CellLetter(StringGrid2->Cells(c, r));
     // The layer refuses what would not read back, such as a title from a damaged file that
-    // grows past the value buffer as stored; then nothing is stored.
-    if (!ini.WriteString(CaseName, kTitle, CaseTitle) ||
-        !ini.WriteInteger(CaseName, kStarcount, StarCount) ||
-        !ini.WriteString(CaseName, kCells, cells))
-        throw toolkit::IniFile::WriteError(
-            CaseFileName(), QStringLiteral("The case cannot be stored as it stands."));
+    // grows past the value buffer as stored, or what the file's character set cannot hold;
+    // UpdateFile then stores nothing and raises with the reason.
+    WriteStoredCase(ini, CaseName, stored);
     // The file is stored whole here or not at all; a failure raises before anything below.
     ini.UpdateFile();
     CaseLbl->SetCaption(CaseName);
     TitleLbl->SetCaption(CaseTitle);
     ShowCaseLine();
     Modified = false;
+    History.Clear();
     LoadCaseList();
     CaseInBox->setCurrentIndex(CaseInBox->count() - 1);
 }

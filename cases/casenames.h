@@ -2,10 +2,12 @@
 // other tool that stores cases refuses with the same texts.
 #pragma once
 
+#include "toolkit/textcodec.h"
+
 #include <QString>
 
-// Why the case file cannot take `name` as a new case name, or empty when it can: the name must
-// read back from the file unchanged.
-QString CaseNameRefusal(const QString& name);
-// Why the case file cannot take `title`, or empty when it can.
-QString CaseTitleRefusal(const QString& title);
+// Why a case file in `encoding` (IniFile::Encoding) cannot take `name` as a new case name, or
+// empty when it can: the name must read back from the file unchanged.
+QString CaseNameRefusal(const QString& name, toolkit::TextEncoding encoding);
+// Why a case file in `encoding` cannot take `title`, or empty when it can.
+QString CaseTitleRefusal(const QString& title, toolkit::TextEncoding encoding);

@@ -8,7 +8,9 @@
 #include "engine/board.h"
 
 #include <bit>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -39,31 +41,35 @@ struct SearchState
     }
 };
 
-// Places column k and the ones after it. Rows are bits 0 to N - 1; a star's neighbours in the
+// Places column K and the ones after it. Rows are bits 0 to N - 1; a star's neighbours in the
 // next column are the bits beside it. A section already used ends a partial placement, which
-// drops only placements that could never be kept. Returns false once `sink` asks to stop.
-template <class Sink>
-bool PlaceColumn(SearchState& s, int k, unsigned freeRows, unsigned previousBit, Sink& sink)
+// drops only placements that could never be kept. Returns false once `sink` asks to stop. The
+// column is a template argument so that each level is code of its own, with no call between
+// levels that the compiler cannot see through.
+template <int K, class Sink>
+bool PlaceColumn(SearchState& s, unsigned freeRows, unsigned previousBit, Sink& sink)
 {
     unsigned candidates = freeRows & ~((previousBit << 1) | (previousBit >> 1));
     while (candidates) {
         const unsigned bit = candidates & (0u - candidates);
         candidates ^= bit;
         const int r = std::countr_zero(bit);
-        const std::uint8_t section = s.section[k][r];
+        const std::uint8_t section = s.section[K][r];
         if (s.used[section])
             continue;
-        s.solution.row[static_cast<size_t>(k)] = static_cast<std::uint8_t>(r);
-        s.line[k] = static_cast<char>('0' + (r + 1) % 10);
-        if (k + 1 == s.side) {
-            if (!sink(s))
-                return false;
-            continue;
+        s.solution.row[K] = static_cast<std::uint8_t>(r);
+        s.line[K] = static_cast<char>('0' + (r + 1) % 10);
+        if constexpr (K + 1 < kMaxSide) {
+            if (K + 1 < s.side) {
+                s.used[section] = true;
+                const bool goOn = PlaceColumn<K + 1>(s, freeRows ^ bit, bit, sink);
+                s.used[section] = false;
+                if (!goOn)
+                    return false;
+                continue;
+            }
         }
-        s.used[section] = true;
-        const bool goOn = PlaceColumn(s, k + 1, freeRows ^ bit, bit, sink);
-        s.used[section] = false;
-        if (!goOn)
+        if (!sink(s))
             return false;
     }
     return true;
@@ -72,7 +78,50 @@ bool PlaceColumn(SearchState& s, int k, unsigned freeRows, unsigned previousBit,
 template <class Sink> void Search(const Board& board, Sink& sink)
 {
     SearchState s(board);
-    PlaceColumn(s, 0, (1u << s.side) - 1, 0, sink);
+    PlaceColumn<0>(s, (1u << s.side) - 1, 0, sink);
+}
+
+// Goes on from column `from` with the state's first columns placed; the column is a template
+// argument, so this picks the level's code.
+template <int K, class Sink>
+void PlaceFrom(int from, SearchState& s, unsigned freeRows, unsigned previousBit, Sink& sink)
+{
+    if constexpr (K < kMaxSide) {
+        if (from > K)
+            return PlaceFrom<K + 1>(from, s, freeRows, previousBit, sink);
+        PlaceColumn<K>(s, freeRows, previousBit, sink);
+    }
+}
+
+// The search with the first columns' stars in the rows `first`: nothing when those stars
+// already break a rule, the placement itself when they fill the board.
+template <class Sink> void SearchFrom(const Board& board, std::span<const int> first, Sink& sink)
+{
+    SearchState s(board);
+    const int fixed = static_cast<int>(first.size());
+    if (fixed > s.side)
+        return;
+    unsigned freeRows = (1u << s.side) - 1;
+    unsigned previousBit = 0;
+    for (int k = 0; k < fixed; ++k) {
+        const int r = first[static_cast<size_t>(k)];
+        if (r < 0 || r >= s.side)
+            return;
+        const unsigned bit = 1u << r;
+        const std::uint8_t section = s.section[k][r];
+        if (!(freeRows & bit) || (previousBit & ((bit << 1) | (bit >> 1))) || s.used[section])
+            return;
+        s.used[section] = true;
+        s.solution.row[static_cast<size_t>(k)] = static_cast<std::uint8_t>(r);
+        s.line[k] = static_cast<char>('0' + (r + 1) % 10);
+        freeRows ^= bit;
+        previousBit = bit;
+    }
+    if (fixed == s.side) {
+        sink(s);
+        return;
+    }
+    PlaceFrom<0>(fixed, s, freeRows, previousBit, sink);
 }
 
 } // namespace detail
@@ -83,6 +132,25 @@ template <class Visit> void ForEachSolution(const Board& board, Visit&& visit)
 {
     auto sink = [&visit](const detail::SearchState& s) { return visit(s.solution); };
     detail::Search(board, sink);
+}
+
+// Calls visit(std::string_view line) for every solution in search order with its line as the
+// window lists it (see SolutionLine); visit returns true to go on and false to stop there.
+template <class Visit> void ForEachSolutionLine(const Board& board, Visit&& visit)
+{
+    auto sink = [&visit](const detail::SearchState& s) {
+        return visit(std::string_view(s.line, static_cast<size_t>(s.side)));
+    };
+    detail::Search(board, sink);
+}
+
+// As ForEachSolution, for the solutions whose first columns have their stars in the rows
+// `first` (counted from 0, one for each column from column 0), without searching the others.
+template <class Visit>
+void ForEachSolutionStartingWith(const Board& board, std::span<const int> first, Visit&& visit)
+{
+    auto sink = [&visit](const detail::SearchState& s) { return visit(s.solution); };
+    detail::SearchFrom(board, first, sink);
 }
 
 // Every solution line in search order, back to back, N characters each and nothing between

@@ -4,6 +4,8 @@
 // N x N with N from 1 to 10 and one whole character in every cell, and a save of it must read
 // back as the same board and title, leaving the cases listed before in their order. Any
 // difference aborts.
+#include "fuzz/memorystore.h"
+#include "fuzz/require.h"
 #include "tests/support/probe.h"
 
 #include "app/u_morvane.h"
@@ -17,17 +19,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-void require(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 // Answers every box as Escape would, so no box ever waits for a user.
 class SilentDialogs : public toolkit::DialogService
@@ -42,30 +40,9 @@ class SilentDialogs : public toolkit::DialogService
     }
 };
 
-// The case file in memory: no disk traffic per input.
-class MemoryStore : public toolkit::IniFile::Store
-{
-  public:
-    bool exists = false;
-    QByteArray bytes;
-
-    toolkit::IniFile::FileBytes Read(const QString&) override
-    {
-        if (!exists)
-            return {};
-        if (bytes.size() > toolkit::IniFile::kMaxFileBytes)
-            return {toolkit::IniFile::FileState::TooLarge, {}};
-        return {toolkit::IniFile::FileState::Read, bytes};
-    }
-    void Write(const QString&, const QByteArray& stored) override
-    {
-        exists = true;
-        bytes = stored;
-    }
-};
-
 struct World
 {
+    QTemporaryDir dir;
     SilentDialogs dialogs;
     MemoryStore store;
     Tflist* form = nullptr;
@@ -119,7 +96,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     toolkit::PrepareApplication();
     static QApplication app(*argc, *argv);
     world = new World;
-    toolkit::SetExeNameForTesting(QStringLiteral("/nonexistent/Morvane"));
+    // An empty folder of its own as the executable's, so the case file's path is beside it;
+    // its bytes never reach the disk.
+    toolkit::SetExeNameForTesting(world->dir.path() + QStringLiteral("/Morvane"));
     toolkit::SetDialogsForTesting(&world->dialogs);
     toolkit::IniFile::SetStoreForTesting(&world->store);
     world->form = new Tflist;
@@ -147,9 +126,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(p.CaseName() == name);
         const Board loaded = Board::Of(form);
         draw(form);
+        const QByteArray stored = world->store.bytes;
         try {
             p.SaveCase();
-        } catch (const toolkit::EIniFileException&) {
+        } catch (const toolkit::EIniFileEncodingError&) {
+            // A Windows-1252 file that the save would leave reading as UTF-8, which would
+            // change its accented letters: refused, and nothing changed.
+            require(world->store.bytes == stored);
+            require(Board::Of(form) == loaded);
+            continue;
+        } catch (const toolkit::EIniFileException& e) {
+            std::fprintf(stderr, "the save failed: %s\n", e.what());
             std::abort(); // a loaded case must store as it stands
         }
         require(p.Modified() == false);

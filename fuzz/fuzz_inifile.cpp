@@ -8,11 +8,14 @@
 //   value read before is unchanged, the sections listed before are listed first, and every
 //   line that was not written stands as it was, in its order (line ends become CRLF).
 // Any difference aborts.
+#include "fuzz/require.h"
 #include "toolkit/inidocument.h"
 #include "toolkit/inifile.h"
+#include "toolkit/textcodec.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -24,16 +27,13 @@ namespace {
 
 using toolkit::IniDocument;
 
-void require(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
 std::string_view bytes(const QByteArray& b)
 {
     return {b.constData(), std::size_t(b.size())};
 }
+
+// How names match in the file being fuzzed, by its character set, as IniFile reads it.
+IniDocument::FoldName fold = nullptr;
 
 // The matching key of a name, by the same rule as the document (ASCII folded, the rest by
 // the text layer's rule).
@@ -41,7 +41,7 @@ std::string folded(std::string_view name)
 {
     for (const char c : name)
         if (static_cast<unsigned char>(c) >= 0x80)
-            return std::string(bytes(toolkit::IniFile::FoldName(name)));
+            return std::string(bytes(fold(name)));
     std::string s(name);
     for (char& c : s)
         if (c >= 'A' && c <= 'Z')
@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     // Reading and each lookup take time linear in the input, whatever its shape.
     const std::size_t linear = 16 * (size + 64);
-    IniDocument doc(input, &toolkit::IniFile::FoldName);
+    fold = toolkit::IniFile::NameFold(toolkit::DetectEncoding(bytes(input)));
+    IniDocument doc(input, fold);
     require(doc.Render() == input);
 
     // Read as the program reads a case file: the list, then a case's keys. The cases looked
@@ -138,7 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
     // Writes of names and values picked from the input, as SaveCase makes them and beyond.
-    std::map<Entry, std::string> written;
+    // Folded names -> the names as written and the value.
+    struct Written
+    {
+        std::string section, key, value;
+    };
+    std::map<Entry, Written> written;
     const unsigned writes = 1 + pick.byte() % 4;
     for (unsigned w = 0; w < writes; ++w) {
         const unsigned control = pick.byte();
@@ -173,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         require(!problem);
         require(doc.Value(section, key) == std::optional<std::string_view>(value));
-        written[{folded(section), folded(key)}] = value;
+        written[{folded(section), folded(key)}] = {section, key, value};
         keys.push_back(key);
     }
 
@@ -182,12 +188,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(out == input);
         return 0;
     }
-    IniDocument after(out, &toolkit::IniFile::FoldName);
+    IniDocument after(out, fold);
     require(after.Render() == out);
     // Every written value back, under any spelling of its names.
-    for (const auto& [entry, value] : written)
-        require(after.Value(swapAsciiCase(entry.first), entry.second) ==
-                std::optional<std::string_view>(value));
+    for (const auto& [entry, w] : written)
+        require(after.Value(swapAsciiCase(w.section), w.key) ==
+                std::optional<std::string_view>(w.value));
     // Every other value as before.
     for (const Read& read : before)
         if (!written.contains({folded(read.section), folded(keys[read.key])}))
@@ -213,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(joined == out);
     }
     std::set<std::string> writtenKeys;
-    for (const auto& [entry, value] : written)
+    for (const auto& [entry, w] : written)
         writtenKeys.insert(entry.second);
     const auto writtenLine = [&](std::string_view line) {
         const auto key = IniDocument::KeyOfLine(line);

@@ -12,6 +12,10 @@
 
 #include "engine/rules.h"
 
+namespace {
+const QString kCongratulation = QStringLiteral("Congratulations!  You found a solution!");
+} // namespace
+
 void Tflist::ToggleStar(int X, int Y)
 {
     if (!ManualMode)
@@ -38,6 +42,12 @@ bool Tflist::HasStar(int Col, int Row) const
 
 void Tflist::CheckPlayerStars()
 {
+    if (ReportPlayerStars())
+        toolkit::ShowMessage(kCongratulation);
+}
+
+bool Tflist::ReportPlayerStars()
+{
     const int n = StarCount;
     engine::Stars stars;
     for (int c = 0; c < n; ++c)
@@ -52,28 +62,26 @@ void Tflist::CheckPlayerStars()
     case engine::BrokenRule::Column:
         MsgBar->SetCaption(
             toolkit::Format(QStringLiteral("Multiple stars found in column %d"), {c}));
-        return;
+        return false;
     case engine::BrokenRule::Row:
         MsgBar->SetCaption(toolkit::Format(QStringLiteral("Multiple stars found in row %d"), {r}));
-        return;
+        return false;
     case engine::BrokenRule::Section:
         MsgBar->SetCaption(
             toolkit::Format(QStringLiteral("Repeated star for color at col %d, row %d"), {c, r}));
-        return;
+        return false;
     case engine::BrokenRule::Diagonal:
         MsgBar->SetCaption(toolkit::Format(
             QStringLiteral("Disgonally adjacent star above col %d, row %d"), {c, r}));
-        return;
+        return false;
     case engine::BrokenRule::None:
         break;
     }
     const int count = verdict.stars;
     if (count == n) {
-        const QString congratulation = QStringLiteral("Congratulations!  You found a solution!");
-        MsgBar->SetCaption(congratulation);
+        MsgBar->SetCaption(kCongratulation);
         MsgBar->SetFontColor(QColor(0, 128, 0));
-        toolkit::ShowMessage(congratulation);
-        return;
+        return true;
     }
     MsgBar->SetFontColor(QColor(0, 128, 0));
     MsgBar->SetFontBold(false);
@@ -81,4 +89,5 @@ void Tflist::CheckPlayerStars()
                                            (count == 1 ? QString() : QStringLiteral("s")) +
                                            QStringLiteral(" placed OK so far."),
                                        {count}));
+    return false;
 }

@@ -14,6 +14,7 @@ void Tflist::WirthBtnClick(QObject* /*Sender*/)
     // The engine's boards have at most ten columns; the load and the spin edit see to that.
     if (StarCount < 1 || StarCount > engine::kMaxSide)
         return;
+    History.Clear();
     toolkit::ListItems& items = ListBox1->Items();
     // The view learns of the lines once, when the search is over, whichever way it ends.
     const toolkit::ListUpdate update(items);

@@ -251,6 +251,8 @@ class TestCaseCommands : public QObject
     void saveAsRefusesTitleTheFileCannotHold();
     void saveAsTitleReadsBackUnchanged_data();
     void saveAsTitleReadsBackUnchanged();
+    void saveAsInWindows1252File_data();
+    void saveAsInWindows1252File();
 };
 
 // ---- Picking a case ----
@@ -806,8 +808,9 @@ void TestCaseCommands::saveAsRefusesNameTheFileCannotHold()
     const toolkit::BoxRequest& message = f.dialogs.shown[1];
     QCOMPARE(message.kind, BoxKind::Message);
     QCOMPARE(message.caption, toolkit::ApplicationTitle());
-    QVERIFY(!CaseNameRefusal(name).isEmpty());
-    QCOMPARE(message.text, CaseNameRefusal(name));
+    const QString refusal = CaseNameRefusal(name, toolkit::TextEncoding::Utf8);
+    QVERIFY(!refusal.isEmpty());
+    QCOMPARE(message.text, refusal);
     QCOMPARE_UNCHANGED(f, before);
 }
 
@@ -878,8 +881,9 @@ void TestCaseCommands::saveAsRefusesTitleTheFileCannotHold()
     const toolkit::BoxRequest& message = f.dialogs.shown[2];
     QCOMPARE(message.kind, BoxKind::Message);
     QCOMPARE(message.caption, toolkit::ApplicationTitle());
-    QVERIFY(!CaseTitleRefusal(title).isEmpty());
-    QCOMPARE(message.text, CaseTitleRefusal(title));
+    const QString refusal = CaseTitleRefusal(title, toolkit::TextEncoding::Utf8);
+    QVERIFY(!refusal.isEmpty());
+    QCOMPARE(message.text, refusal);
     // The name entered first is not taken either.
     QCOMPARE_UNCHANGED(f, before);
 }
@@ -929,6 +933,66 @@ void TestCaseCommands::saveAsTitleReadsBackUnchanged()
     f.form.SaveBtn->click();
     QCOMPARE(f.folder.Read(), saved);
     QCOMPARE(f.dialogs.Pending(), 0);
+}
+
+void TestCaseCommands::saveAsInWindows1252File_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("stored"); // empty: refused
+    QTest::addColumn<QString>("missing");   // the character the message names
+
+    QTest::newRow("accents, euro and OE stored in the code page")
+        << QStringLiteral("\u0152uvre \u20AC") << QStringLiteral("Caf\u00E9 \u00E0 deux")
+        << QByteArray("[\x8C"
+                      "uvre \x80]\r\nTitle=Caf\xE9 \xE0 deux\r\n")
+        << QString();
+    QTest::newRow("star in the name")
+        << QStringLiteral("Vierte \u2605") << "Named" << QByteArray() << QStringLiteral("\u2605");
+    QTest::newRow("emoji in the name") << QStringLiteral("Smile \U0001F600") << "Named"
+                                       << QByteArray() << QStringLiteral("\U0001F600");
+    QTest::newRow("star in the title") << "Fourth" << QStringLiteral("\u00C9toile \u2605")
+                                       << QByteArray() << QStringLiteral("\u2605");
+    QTest::newRow("Cyrillic in the title") << "Fourth" << QStringLiteral("\u0414\u043E\u043C")
+                                           << QByteArray() << QStringLiteral("\u0414");
+}
+
+// A file the original program wrote stays in its code page: what the code page holds is stored
+// in it, anything else is refused with a message that names the character, and nothing is
+// written.
+void TestCaseCommands::saveAsInWindows1252File()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, missing);
+
+    QByteArray ini = threeCases();
+    ini.replace("; cases", "; F\xE4lle");
+    Fixture f(ini);
+    f.Repaint();
+    const Snapshot before(f);
+    f.dialogs.AnswerText(name);
+    const bool nameRefused = name.contains(missing) && !missing.isEmpty();
+    if (!nameRefused)
+        f.dialogs.AnswerText(title);
+    if (stored.isEmpty())
+        f.dialogs.Ok();
+
+    f.form.SaveBtn->click();
+
+    QCOMPARE(f.dialogs.Pending(), 0);
+    if (!stored.isEmpty()) {
+        QCOMPARE(f.folder.Read(),
+                 ini + stored + "Starcount=4\r\nCells=" + kModifiedCells.toLatin1() + "\r\n");
+        QCOMPARE(f.ListEntries().last(), name);
+        return;
+    }
+    const toolkit::BoxRequest& message = f.dialogs.shown.last();
+    QCOMPARE(message.kind, BoxKind::Message);
+    QVERIFY2(message.text.contains("Windows-1252") && message.text.contains('"' + missing + '"'),
+             qPrintable(message.text));
+    QCOMPARE_UNCHANGED(f, before);
 }
 
 MORVANE_TEST_MAIN(TestCaseCommands)

@@ -4,6 +4,7 @@
 #include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"
+#include "tests/support/readonlyfolder.h"
 #include "tests/support/testmain.h"
 
 #include "app/u_morvane.h"
@@ -19,9 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-
-#include <sys/mount.h>
-#include <unistd.h>
 
 namespace {
 
@@ -153,53 +151,6 @@ enum Unwritable
     FolderInPlace
 };
 
-// Makes the case folder read-only with the case file in it, and undoes it at the end. Root
-// ignores permission bits, so for root the folder becomes a small read-only mount.
-class ReadOnlyFolderGuard
-{
-  public:
-    ~ReadOnlyFolderGuard()
-    {
-        if (!m_mounted.isEmpty())
-            ::umount(QFile::encodeName(m_mounted).constData());
-        if (!m_chmodded.isEmpty())
-            QFile::setPermissions(m_chmodded, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner);
-    }
-
-    // An empty text when the folder is read-only now, else why it could not be made so.
-    QString Make(const CaseFolder& folder, const QByteArray& ini)
-    {
-        const QByteArray path = QFile::encodeName(folder.Path());
-        if (::geteuid() == 0) {
-            if (::mount("tmpfs", path.constData(), "tmpfs", 0, "size=1m") != 0)
-                return QStringLiteral("running as root without the right to mount a tmpfs");
-            m_mounted = folder.Path();
-            folder.Write(ini);
-            if (::mount("tmpfs", path.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-                return QStringLiteral("the tmpfs could not be remounted read-only");
-        } else {
-            folder.Write(ini);
-            if (!QFile::setPermissions(folder.Path(),
-                                       QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                           QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                           QFileDevice::ReadOther | QFileDevice::ExeOther))
-                return QStringLiteral("the folder's permissions could not be changed");
-            m_chmodded = folder.Path();
-        }
-        QFile probe(folder.Path() + QStringLiteral("/probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            return QStringLiteral("the folder stays writable");
-        }
-        return {};
-    }
-
-  private:
-    QString m_mounted;
-    QString m_chmodded;
-};
-
 } // namespace
 
 class TestCaseFile : public QObject
@@ -232,6 +183,13 @@ class TestCaseFile : public QObject
 
     void damagedFileStillLoads_data();
     void damagedFileStillLoads();
+
+    void encodedFileKeepsEveryByte_data();
+    void encodedFileKeepsEveryByte();
+    void accentedNamesMatchWithoutCase_data();
+    void accentedNamesMatchWithoutCase();
+    void saveOfTextTheFileCannotHoldStoresNothing_data();
+    void saveOfTextTheFileCannotHoldStoresNothing();
     void cellsHoldWholeCharacters();
 };
 
@@ -746,7 +704,9 @@ void TestCaseFile::failedSaveLeavesEverything()
         break;
     }
     FakeDialogs dialogs;
-    Tflist form;
+    // A folder that is read-only at start-up sends the case file to the user's data folder;
+    // one named for the run (--cases) stays where it is, so its save fails.
+    Tflist form(nullptr, unwritable == ReadOnlyFolder ? folder.CaseFile() : QString());
     TflistProbe p(form);
     p.SetBoard(QStringLiteral("BBBCCCA*AA"));
     p.Modified() = true;
@@ -875,6 +835,200 @@ void TestCaseFile::damagedFileStillLoads()
     QCOMPARE(p.StartingUp(), false);
     QCOMPARE(dialogs.shown.size(), 0);
     QCOMPARE(folder.Read(), file);
+}
+
+// A case file as the original program wrote it, in Windows-1252, and the same text in UTF-8:
+// accented names and titles, a comment, a key Morvane does not use, and bytes the code page
+// leaves undefined.
+const QStringList kAccentedLines = {
+    QStringLiteral("; Cases of the first version \u2014 F\u00E4lle"),
+    QStringLiteral("[Default]"),
+    QStringLiteral("Title=Caf\u00E9 cr\u00E8me"),
+    QStringLiteral("Starcount=3"),
+    QStringLiteral("Cells=AABABBCCC"),
+    QStringLiteral("[\u00C4rger]"),
+    QStringLiteral("Title=\u0152uvre \u00E0 deux"),
+    QStringLiteral("Starcount=4"),
+    QStringLiteral("Cells=AAABBBCCCDDDABCD"),
+    QStringLiteral("Note=\u20AC \u00FF\u0081\u009D"),
+};
+const QByteArray kAccented1252 = raw("; Cases of the first version \x97 F\xE4lle\r\n"
+                                     "[Default]\r\nTitle=Caf\xE9 cr\xE8me\r\nStarcount=3\r\n"
+                                     "Cells=AABABBCCC\r\n"
+                                     "[\xC4rger]\r\nTitle=\x8Cuvre \xE0 deux\r\nStarcount=4\r\n"
+                                     "Cells=AAABBBCCCDDDABCD\r\nNote=\x80 \xFF\x81\x9D\r\n");
+
+void TestCaseFile::encodedFileKeepsEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("defaultTitle");
+    QTest::addColumn<QString>("secondTitle");
+    QTest::addColumn<QByteArray>("newSection"); // "[Épée]" titled "Über alles", as stored
+
+    const QByteArray new1252 = raw("[\xC9p\xE9"
+                                   "e]\r\nTitle=\xDC"
+                                   "ber alles\r\n");
+    QTest::newRow("Windows-1252") << kAccented1252
+                                  << QStringList{"Default", QStringLiteral("\u00C4rger")}
+                                  << QStringLiteral("Caf\u00E9 cr\u00E8me")
+                                  << QStringLiteral("\u0152uvre \u00E0 deux") << new1252;
+    QTest::newRow("UTF-8")
+        << IniLines(kAccentedLines) << QStringList{"Default", QStringLiteral("\u00C4rger")}
+        << QStringLiteral("Caf\u00E9 cr\u00E8me") << QStringLiteral("\u0152uvre \u00E0 deux")
+        << QStringLiteral("[\u00C9p\u00E9e]\r\nTitle=\u00DCber alles\r\n").toUtf8();
+    // One byte that is no UTF-8 makes the whole file Windows-1252: its UTF-8 letters show as
+    // two characters each, and everything comes back byte for byte.
+    QByteArray mixed = IniLines(kAccentedLines);
+    mixed.replace("F\xC3\xA4lle", "F\xE4lle");
+    QTest::newRow("mixed, read as Windows-1252")
+        << mixed << QStringList{"Default", QStringLiteral("\u00C3\u201Erger")}
+        << QStringLiteral("Caf\u00C3\u00A9 cr\u00C3\u00A8me")
+        << QStringLiteral("\u00C5\u2019uvre \u00C3\u00A0 deux") << new1252;
+}
+
+// Loading, listing and saving under the case's own name or a new one change no byte outside
+// the section saved, and the saved text is stored in the file's own character set.
+void TestCaseFile::encodedFileKeepsEveryByte()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, names);
+    QFETCH(QString, defaultTitle);
+    QFETCH(QString, secondTitle);
+    QFETCH(QByteArray, newSection);
+
+    CaseFolder folder(file);
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    QCOMPARE(form.TitleLbl->Caption(), "Title: " + defaultTitle);
+    QCOMPARE(comboItems(form), names);
+
+    form.CaseInBox->setCurrentIndex(1);
+    QTest::keyClick(form.CaseInBox, Qt::Key_Up);
+    QTest::keyClick(form.CaseInBox, Qt::Key_Down); // the user picks the second case
+    QCOMPARE(form.CaseLbl->Caption(), "Case: " + names[1]);
+    QCOMPARE(form.TitleLbl->Caption(), "Title: " + secondTitle);
+    QCOMPARE(p.Letters(), QStringLiteral("AAABBBCCCDDDABCD"));
+    QCOMPARE(folder.Read(), file);
+
+    // Save under its own name, both boxes cancelled: only the cells change.
+    p.SetBoard(QStringLiteral("DCBADCBADCBADCBA"));
+    p.Modified() = true;
+    dialogs.Answer(ModalResult::mrCancel).Answer(ModalResult::mrCancel);
+    form.SaveBtn->click();
+    QByteArray expected = file;
+    expected.replace("Cells=AAABBBCCCDDDABCD", "Cells=DCBADCBADCBADCBA");
+    QCOMPARE(folder.Read(), expected);
+    QCOMPARE(form.TitleLbl->Caption(), secondTitle);
+
+    // Save under a new name and title, typed by the user: appended in the file's character set.
+    dialogs.AnswerText(QStringLiteral("\u00C9p\u00E9e"))
+        .AnswerText(QStringLiteral("\u00DCber alles"));
+    form.SaveBtn->click();
+    expected += newSection + "Starcount=4\r\nCells=DCBADCBADCBADCBA\r\n";
+    QCOMPARE(folder.Read(), expected);
+    QCOMPARE(comboItems(form), names + QStringList{QStringLiteral("\u00C9p\u00E9e")});
+
+    form.ResettBtn->click();
+    QCOMPARE(form.CaseLbl->Caption(), QStringLiteral("Case: \u00C9p\u00E9e"));
+    QCOMPARE(form.TitleLbl->Caption(), QStringLiteral("Title: \u00DCber alles"));
+    QCOMPARE(folder.Read(), expected);
+    QCOMPARE(dialogs.shown.size(), 4);
+}
+
+void TestCaseFile::accentedNamesMatchWithoutCase_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("name");
+
+    for (const auto& [tag, file] :
+         {std::pair{"Windows-1252", kAccented1252}, std::pair{"UTF-8", IniLines(kAccentedLines)}}) {
+        QTest::addRow("%s, small letters", tag) << file << QStringLiteral("\u00E4rger");
+        QTest::addRow("%s, capitals", tag) << file << QStringLiteral("\u00C4RGER");
+    }
+}
+
+// "Ärger" and "ärger" are one case: a load finds it, a save rewrites it where it stands and the
+// file keeps its own spelling of the name.
+void TestCaseFile::accentedNamesMatchWithoutCase()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, name);
+
+    CaseFolder folder(file);
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+
+    p.LoadCase(name);
+    QCOMPARE(p.CaseTitle(), QStringLiteral("\u0152uvre \u00E0 deux"));
+    QCOMPARE(p.Letters(), QStringLiteral("AAABBBCCCDDDABCD"));
+
+    p.SetBoard(QStringLiteral("DCBADCBADCBADCBA"));
+    p.SaveCase();
+    QByteArray expected = file;
+    expected.replace("Cells=AAABBBCCCDDDABCD", "Cells=DCBADCBADCBADCBA");
+    QCOMPARE(folder.Read(), expected);
+    QCOMPARE(comboItems(form).size(), 2);
+    QCOMPARE(dialogs.shown.size(), 0);
+}
+
+void TestCaseFile::saveOfTextTheFileCannotHoldStoresNothing_data()
+{
+    QTest::addColumn<QByteArray>("atStart");
+    QTest::addColumn<QByteArray>("atSave"); // the file as it is when the save comes
+    QTest::addColumn<QString>("why");
+
+    // The case came from a UTF-8 file that was then replaced by one in Windows-1252.
+    QTest::newRow("title outside the character set")
+        << IniLines({"[Default]", QStringLiteral("Title=\u00C9toile \u2605"), "Starcount=3",
+                     "Cells=AABABBCCC"})
+        << raw("[Default]\r\nTitle=Caf\xE9\r\nStarcount=3\r\nCells=CBBCABAAA\r\n")
+        << QStringLiteral("The case file is stored in the Windows-1252 character set, which "
+                          "cannot hold the character \"\u2605\" (U+2605).");
+    // The save replaces the only bytes that are no UTF-8 with ones that are.
+    QTest::newRow("Windows-1252 file that would read as UTF-8")
+        << IniLines({"[Default]", QStringLiteral("Title=\u00C3\u00A9"), "Starcount=3",
+                     "Cells=AABABBCCC"})
+        << raw("[Default]\r\nTitle=x\r\nStarcount=3\r\nCells=\xE9\xE9\xE9\r\n")
+        << QStringLiteral("The case file is stored in the Windows-1252 character set, and with "
+                          "this text it would be read as UTF-8, which would change its accented "
+                          "letters. Nothing was saved.");
+    // A title read whole through the value buffer that needs quotes to be stored.
+    const QByteArray quoted = "[Default]\r\nTitle=\" " + QByteArray(2045, 't') +
+                              " \"\r\nStarcount=3\r\nCells=AABABBCCC\r\n";
+    QTest::newRow("title that grows past the value buffer")
+        << quoted << quoted << QStringLiteral("The text is longer than 2047 bytes as stored.");
+}
+
+// The save before a reload cannot store the title, so it stores nothing, says why, and
+// nothing is loaded.
+void TestCaseFile::saveOfTextTheFileCannotHoldStoresNothing()
+{
+    QFETCH(QByteArray, atStart);
+    QFETCH(QByteArray, atSave);
+    QFETCH(QString, why);
+
+    CaseFolder folder(atStart);
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    folder.Write(atSave);
+    p.SetBoard(QStringLiteral("BBBCCCA*AA"));
+    p.Modified() = true;
+    const Snapshot before = Snapshot::Of(form);
+    dialogs.Answer(ModalResult::mrYes).Ok();
+
+    form.ResettBtn->click();
+
+    QCOMPARE(dialogs.shown.size(), 2);
+    checkSaveQuestion(dialogs.shown[0]);
+    QCOMPARE(dialogs.shown[1].kind, BoxKind::Error);
+    QCOMPARE(dialogs.shown[1].text,
+             "Unable to write to " + QFileInfo(folder.CaseFile()).absoluteFilePath() + '\n' + why);
+    compareSnapshots(Snapshot::Of(form), before);
+    QCOMPARE(folder.Read(), atSave);
 }
 
 // A letter outside the Basic Multilingual Plane is two UTF-16 units: it used to be split over

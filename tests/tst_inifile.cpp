@@ -12,6 +12,9 @@
 #include <sys/stat.h>
 
 using toolkit::IniFile;
+using toolkit::TextEncoding;
+
+Q_DECLARE_METATYPE(toolkit::TextEncoding)
 
 namespace {
 
@@ -62,6 +65,8 @@ class TestIniFile : public QObject
     void roundTrip();
     void failedUpdate_data();
     void failedUpdate();
+    void textOutsideTheCharacterSet_data();
+    void textOutsideTheCharacterSet();
     void sectionNameProblem_data();
     void sectionNameProblem();
     void valueProblem_data();
@@ -71,15 +76,19 @@ class TestIniFile : public QObject
     void onlyRegularFilesAreRead();
 
   private:
-    // Stores `value` under `section` in a new file and reads it back through a fresh object.
-    void checkRoundTrip(const QString& section, const QString& value);
+    // Stores `value` under `section` in a new file in `encoding` and reads it back through a
+    // fresh object.
+    void checkRoundTrip(const QString& section, const QString& value, TextEncoding encoding);
 };
 
-void TestIniFile::checkRoundTrip(const QString& section, const QString& value)
+void TestIniFile::checkRoundTrip(const QString& section, const QString& value,
+                                 TextEncoding encoding)
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("case.ini"));
+    if (encoding == TextEncoding::Windows1252)
+        QVERIFY(putFile(path, "; caf\xE9\r\n")); // a file does not exist yet: UTF-8
     {
         IniFile ini(path);
         ini.WriteString(section, QStringLiteral("Title"), value);
@@ -87,6 +96,7 @@ void TestIniFile::checkRoundTrip(const QString& section, const QString& value)
         ini.UpdateFile();
     }
     IniFile ini(path);
+    QCOMPARE(ini.Encoding(), encoding);
     QCOMPARE(ini.ReadString(section, QStringLiteral("Title"), QStringLiteral("<none>")), value);
     QCOMPARE(ini.ReadString(section, QStringLiteral("Cells"), QStringLiteral("<none>")),
              QStringLiteral("x"));
@@ -191,7 +201,14 @@ void TestIniFile::reading_data()
         QTest::newRow(tag) << file << section << key << expected;
     };
     row("names without ASCII case", "[Case One]\r\nTiTlE=x\r\n", "case ONE", "title", "x");
-    row("other letters keep case", "[\xC3\x84rger]\r\nk=x\r\n", "\u00E4rger", "k", def);
+    row("UTF-8 accents without case", "[\xC3\x84rger]\r\nK=x\r\n", "\u00E4RGER", "k", "x");
+    row("1252 accents without case", "[\xC4rger \x8C]\r\nk=x\r\n", "\u00E4rger \u0153", "k", "x");
+    row("1252 y diaeresis", "[\xFF]\r\nk=x\r\n", "\u0178", "k", "x");
+    // Letters of other case before the first accent (the fuzzer found such names not found).
+    row("1252 ASCII case before an accent", "[Caf\xE9 x]\r\nk=x\r\n", "cAF\u00C9 X", "k", "x");
+    row("UTF-8 ASCII case before an accent", "[Caf\xC3\xA9 x]\r\nk=x\r\n", "cAF\u00C9 X", "k", "x");
+    row("1252 sharp s is no y diaeresis", "[\xDF]\r\nk=x\r\n", "\u00FF", "k", def);
+    row("1252 name outside the code page", "[\xC4]\r\nk=x\r\n", "\u2605", "k", def);
     row("blanks trimmed", "  [ \tCase\t ]  \r\n \t Title \t=\t  a b  \t\r\n", "Case", "Title",
         "a b");
     row("double quotes removed", "[s]\r\nk= \" a \" \r\n", "s", "k", " a ");
@@ -224,12 +241,17 @@ void TestIniFile::reading_data()
     row("NUL in name", raw("[s\0t]\r\nk\0=1\r\n"), text("s\0t"), text("k\0"), "1");
     row("UTF-8", "[Stra\u00DFe]\r\nTitel=Gr\u00FC\u00DFe \u661F\r\n", "Stra\u00DFe", "Titel",
         "Gr\u00FC\u00DFe \u661F");
-    row("invalid UTF-8", "[s]\r\nk=a\xFF\r\n", "s", "k", "a\uFFFD");
+    row("no UTF-8: Windows-1252", "[s]\r\nk=a\xFF\x80\x81\r\n", "s", "k", "a\u00FF\u20AC\u0081");
+    row("one bad byte makes all 1252", "[s]\r\nk=\xC3\xA9\r\nj=\xE9", "s", "k", "\u00C3\u00A9");
     row("missing section", "[s]\r\nk=1\r\n", "t", "k", def);
     row("missing key", "[s]\r\nk=1\r\n", "s", "j", def);
     row("2047 bytes kept", "[s]\r\nk=" + QByteArray(2047, 'v'), "s", "k", QString(2047, u'v'));
     row("cut to 2047 bytes", "[s]\r\nk=" + QByteArray(2048, 'v') + 'w', "s", "k",
         QString(2047, u'v'));
+    row("UTF-8 cut before a character", "[s]\r\nk=" + QByteArray(2046, 'v') + "\xC3\xA9", "s", "k",
+        QString(2046, u'v'));
+    row("1252 cut at 2047 characters", "[s]\r\nk=" + QByteArray(2046, 'v') + "\xE9\xE9", "s", "k",
+        QString(2046, u'v') + QChar(0xE9));
     row("cut after unquoting", "[s]\r\nk=\"" + QByteArray(2047, 'v') + "w\"", "s", "k",
         QString(2047, u'v'));
 }
@@ -277,6 +299,18 @@ void TestIniFile::sections_data()
         << ('[' + QByteArray(16382, 'n') + ']') << QStringList{QString(16382, u'n')};
     QTest::newRow("16383 bytes do not")
         << ('[' + QByteArray(16383, 'n') + "]\r\n[c]") << QStringList{};
+    // In Windows-1252 every character is one byte, accented or not.
+    QTest::newRow("1252: 16382 accented characters fit alone")
+        << ('[' + QByteArray(16382, '\xFC') + ']') << QStringList{QString(16382, QChar(0xFC))};
+    QTest::newRow("1252: 16383 do not")
+        << ('[' + QByteArray(16383, '\xFC') + "]\r\n[c]") << QStringList{};
+    QTest::newRow("1252 names in file order, without case")
+        << QByteArray("[\xC4rger]\r\n[\xE9t\xE9]\r\n[\xE4RGER]\r\n[\xC9T\xC9]\r\n[\x9Cuvre]")
+        << QStringList{QStringLiteral("\u00C4rger"), QStringLiteral("\u00E9t\u00E9"),
+                       QStringLiteral("\u0153uvre")};
+    QTest::newRow("UTF-8 names without case")
+        << QByteArray("[\xC3\x84rger]\r\n[\xC3\xA4RGER]\r\n[\xC5\x93uvre]\r\n[\xC5\x92UVRE]")
+        << QStringList{QStringLiteral("\u00C4rger"), QStringLiteral("\u0153uvre")};
 }
 
 void TestIniFile::sections()
@@ -382,6 +416,24 @@ void TestIniFile::writing_data()
     QTest::newRow("UTF-8") << false << QByteArray()
                            << W{{"Stra\u00DFe", "Titel", "Gr\u00FC\u00DFe"}}
                            << QByteArray("[Stra\u00DFe]\r\nTitel=Gr\u00FC\u00DFe\r\n");
+    // The file's own character set, decided from its bytes, for everything written into it.
+    QTest::newRow("Windows-1252 file")
+        << true << raw("; F\xE4lle\r\n[\xC4rger]\r\nTitle=alt\r\n")
+        << W{{"\u00C4RGER", "Title", "\u0152uvre \u00E0 deux \u20AC"},
+             {"\u00C9p\u00E9e", "Title", "\u00DC"}}
+        << raw("; F\xE4lle\r\n[\xC4rger]\r\nTitle=\x8Cuvre \xE0 deux \x80\r\n[\xC9p\xE9"
+               "e]\r\nTitle=\xDC\r\n");
+    QTest::newRow("UTF-8 file") << true << QByteArray("[\xC3\x84rger]\r\nTitle=alt\r\n")
+                                << W{{"\u00E4RGER", "Title", "\u0152uvre"}}
+                                << QByteArray("[\xC3\x84rger]\r\nTitle=\xC5\x92uvre\r\n");
+    QTest::newRow("ASCII file is UTF-8")
+        << true << QByteArray("[a]\r\nk=1\r\n") << W{{"a", "k", "\u00E9"}}
+        << QByteArray("[a]\r\nk=\xC3\xA9\r\n");
+    QTest::newRow("Windows-1252 file left with ASCII only")
+        << true << raw("[a]\r\nk=\xE9\r\n") << W{{"a", "k", "e"}} << QByteArray("[a]\r\nk=e\r\n");
+    QTest::newRow("Windows-1252 file that stays so")
+        << true << raw("[a]\r\nk=\xE9\r\nj=\xE9\r\n") << W{{"a", "k", "\u00C3\u00A9"}}
+        << raw("[a]\r\nk=\xC3\xA9\r\nj=\xE9\r\n");
 }
 
 void TestIniFile::writing()
@@ -429,47 +481,57 @@ void TestIniFile::roundTrip_data()
 {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("value");
+    QTest::addColumn<TextEncoding>("encoding");
+    constexpr auto utf8 = TextEncoding::Utf8;
+    constexpr auto cp1252 = TextEncoding::Windows1252;
     const QString c = QStringLiteral("Case");
-    QTest::newRow("empty") << c << "";
-    QTest::newRow("leading blank") << c << " lead";
-    QTest::newRow("trailing blank") << c << "trail ";
-    QTest::newRow("tabs around") << c << "\t tabs \t";
-    QTest::newRow("tab inside") << c << "a\tb";
-    QTest::newRow("double-quoted") << c << "\"dq\"";
-    QTest::newRow("single-quoted") << c << "'sq'";
-    QTest::newRow("two quotes") << c << "\"\"";
-    QTest::newRow("quoted blanks") << c << "\" x \"";
-    QTest::newRow("lone quote") << c << "'";
-    QTest::newRow("mixed quotes") << c << "\"mixed'";
-    QTest::newRow("= inside") << c << "a=b=c";
-    QTest::newRow("= first") << c << "=lead";
-    QTest::newRow("; first") << c << "; not a comment";
-    QTest::newRow("brackets") << c << "[not a section]";
-    QTest::newRow("non-ASCII") << c << QStringLiteral("Gr\u00FC\u00DFe \u661F \U0001F600");
-    QTest::newRow("U+FEFF first") << c << QStringLiteral("\uFEFFbom");
-    QTest::newRow("controls") << c << "\x01\x1f\x7f";
-    QTest::newRow("2047 bytes") << c << QString(2047, u'v');
-    QTest::newRow("2047 bytes quoted") << c << (' ' + QString(2043, u'v') + ' ');
-    QTest::newRow("name non-ASCII") << QStringLiteral("Stra\u00DFe \u661F") << "v";
-    QTest::newRow("name ; inside") << QStringLiteral("a;b") << "v";
-    QTest::newRow("name ; first") << QStringLiteral(";a") << "v";
-    QTest::newRow("name = inside") << QStringLiteral("k=v") << "v";
-    QTest::newRow("name [ first") << QStringLiteral("[a[b") << "v";
-    QTest::newRow("name tab inside") << QStringLiteral("a\tb") << "v";
-    QTest::newRow("name controls") << QStringLiteral("a\x01\x1f\x7f") << "v";
-    QTest::newRow("name quoted") << QStringLiteral("\"q\"") << "v";
-    QTest::newRow("name no-break space") << QStringLiteral("x\u00A0") << "v";
-    QTest::newRow("name U+FEFF first") << QStringLiteral("\uFEFFname") << "v";
-    QTest::newRow("name 16382 bytes") << QString(16382, u'n') << "v";
+    QTest::newRow("empty") << c << "" << utf8;
+    QTest::newRow("leading blank") << c << " lead" << utf8;
+    QTest::newRow("trailing blank") << c << "trail " << utf8;
+    QTest::newRow("tabs around") << c << "\t tabs \t" << utf8;
+    QTest::newRow("tab inside") << c << "a\tb" << utf8;
+    QTest::newRow("double-quoted") << c << "\"dq\"" << utf8;
+    QTest::newRow("single-quoted") << c << "'sq'" << utf8;
+    QTest::newRow("two quotes") << c << "\"\"" << utf8;
+    QTest::newRow("quoted blanks") << c << "\" x \"" << utf8;
+    QTest::newRow("lone quote") << c << "'" << utf8;
+    QTest::newRow("mixed quotes") << c << "\"mixed'" << utf8;
+    QTest::newRow("= inside") << c << "a=b=c" << utf8;
+    QTest::newRow("= first") << c << "=lead" << utf8;
+    QTest::newRow("; first") << c << "; not a comment" << utf8;
+    QTest::newRow("brackets") << c << "[not a section]" << utf8;
+    QTest::newRow("non-ASCII") << c << QStringLiteral("Gr\u00FC\u00DFe \u661F \U0001F600") << utf8;
+    QTest::newRow("U+FEFF first") << c << QStringLiteral("\uFEFFbom") << utf8;
+    QTest::newRow("controls") << c << "\x01\x1f\x7f" << utf8;
+    QTest::newRow("2047 bytes") << c << QString(2047, u'v') << utf8;
+    QTest::newRow("2047 bytes quoted") << c << (' ' + QString(2043, u'v') + ' ') << utf8;
+    QTest::newRow("name non-ASCII") << QStringLiteral("Stra\u00DFe \u661F") << "v" << utf8;
+    QTest::newRow("name ; inside") << QStringLiteral("a;b") << "v" << utf8;
+    QTest::newRow("name ; first") << QStringLiteral(";a") << "v" << utf8;
+    QTest::newRow("name = inside") << QStringLiteral("k=v") << "v" << utf8;
+    QTest::newRow("name [ first") << QStringLiteral("[a[b") << "v" << utf8;
+    QTest::newRow("name tab inside") << QStringLiteral("a\tb") << "v" << utf8;
+    QTest::newRow("name controls") << QStringLiteral("a\x01\x1f\x7f") << "v" << utf8;
+    QTest::newRow("name quoted") << QStringLiteral("\"q\"") << "v" << utf8;
+    QTest::newRow("name no-break space") << QStringLiteral("x\u00A0") << "v" << utf8;
+    QTest::newRow("name U+FEFF first") << QStringLiteral("\uFEFFname") << "v" << utf8;
+    QTest::newRow("name 16382 bytes") << QString(16382, u'n') << "v" << utf8;
+    QTest::newRow("1252 accents") << QStringLiteral("\u00C4rger")
+                                  << QStringLiteral("\u0152uvre \u00E0 deux \u20AC") << cp1252;
+    QTest::newRow("1252 undefined bytes")
+        << c << QStringLiteral("\u0081\u008D\u008F\u0090\u009D") << cp1252;
+    QTest::newRow("1252 2047 characters") << c << QString(2047, QChar(0xE9)) << cp1252;
+    QTest::newRow("1252 name 16382 characters") << QString(16382, QChar(0xE9)) << "v" << cp1252;
 }
 
 void TestIniFile::roundTrip()
 {
     QFETCH(QString, section);
     QFETCH(QString, value);
-    QCOMPARE(IniFile::SectionNameProblem(section), QString());
-    QCOMPARE(IniFile::ValueProblem(value), QString());
-    checkRoundTrip(section, value);
+    QFETCH(TextEncoding, encoding);
+    QCOMPARE(IniFile::SectionNameProblem(section, encoding), QString());
+    QCOMPARE(IniFile::ValueProblem(value, encoding), QString());
+    checkRoundTrip(section, value, encoding);
 }
 
 // A save that cannot be done throws and leaves everything as it was. Paths are relative to
@@ -513,44 +575,124 @@ void TestIniFile::failedUpdate()
     QVERIFY(!QFileInfo::exists(QStringLiteral("missing")));
 }
 
+void TestIniFile::textOutsideTheCharacterSet_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("atUpdate"); // the write is taken, and only UpdateFile refuses
+    QTest::addColumn<bool>("encoding"); // the error is EIniFileEncodingError
+    QTest::addColumn<QString>("why");
+
+    const QByteArray cp1252 = raw("[a]\r\nk=\xE9\r\n");
+    const QString star = QStringLiteral(
+        "The case file is stored in the Windows-1252 character set, which cannot hold the "
+        "character \"\u2605\" (U+2605).");
+    QTest::newRow("value") << cp1252 << "a" << QStringLiteral("\u00C9toile \u2605") << false << true
+                           << star;
+    QTest::newRow("section name") << cp1252 << QStringLiteral("\u2605") << "v" << false << true
+                                  << star;
+    QTest::newRow("emoji") << cp1252 << "a" << QStringLiteral("\U0001F600") << false << true
+                           << QStringLiteral("The case file is stored in the Windows-1252 "
+                                             "character set, which cannot hold the character "
+                                             "\"\U0001F600\" (U+1F600).");
+    QTest::newRow("unpaired surrogate in UTF-8")
+        << QByteArray("[a]\r\n") << "a" << QString(QChar(0xD800)) << false << true
+        << QStringLiteral("The text contains a character that cannot be stored (U+D800).");
+    // Its only high bytes would then form UTF-8, and the next read would see other letters.
+    QTest::newRow("1252 file that would read as UTF-8")
+        << cp1252 << "a" << QStringLiteral("\u00C3\u00A9") << true << true
+        << QStringLiteral("The case file is stored in the Windows-1252 character set, and with "
+                          "this text it would be read as UTF-8, which would change its accented "
+                          "letters. Nothing was saved.");
+    // Not the character set, but a refused write all the same: the others are not stored either.
+    QTest::newRow("line break") << cp1252 << "a"
+                                << "one\ntwo" << false << false
+                                << "The text contains a line break.";
+}
+
+// Text the file's character set cannot hold is refused with a message that says so; the other
+// writes of the same access are not stored either, so the file stays as it was.
+void TestIniFile::textOutsideTheCharacterSet()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, value);
+    QFETCH(bool, atUpdate);
+    QFETCH(bool, encoding);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("case.ini"));
+    QVERIFY(putFile(path, before));
+    {
+        IniFile ini(path);
+        QVERIFY(ini.WriteString("a", "first", "written before"));
+        const QString old = ini.ReadString(section, "k", "<none>");
+        QCOMPARE(ini.WriteString(section, "k", value), atUpdate);
+        if (!atUpdate) // the refused write changed nothing, not even in memory
+            QCOMPARE(ini.ReadString(section, "k", "<none>"), old);
+        QVERIFY(ini.WriteString("a", "last", "written after"));
+        try {
+            ini.UpdateFile();
+            QFAIL("UpdateFile stored the file");
+        } catch (const toolkit::EIniFileException& e) {
+            QCOMPARE(dynamic_cast<const toolkit::EIniFileEncodingError*>(&e) != nullptr, encoding);
+            QCOMPARE(QString::fromUtf8(e.what()), "Unable to write to " + path + '\n' + why);
+        }
+    }
+    QCOMPARE(fileBytes(path), before);
+}
+
 // A name without a problem is stored so that it reads back unchanged.
 void TestIniFile::sectionNameProblem_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("problem");
-    QTest::newRow("plain") << "Case 1" << false;
-    QTest::newRow("; inside") << "a;b" << false;
-    QTest::newRow("; first") << ";a" << false;
-    QTest::newRow("[") << "a[b" << false;
-    QTest::newRow("[ first") << "[a" << false;
-    QTest::newRow("=") << "a=b" << false;
-    QTest::newRow("tab inside") << "a\tb" << false;
-    QTest::newRow("other control") << "a\x1f_b" << false;
-    QTest::newRow("non-ASCII") << QStringLiteral("Stra\u00DFe") << false;
-    QTest::newRow("16382 bytes") << QString(16382, u'n') << false;
-    QTest::newRow("16382 UTF-8 bytes") << QStringLiteral("\u00FC").repeated(8191) << false;
-    QTest::newRow("empty") << "" << true;
-    QTest::newRow("leading blank") << " a" << true;
-    QTest::newRow("trailing blank") << "a " << true;
-    QTest::newRow("leading tab") << "\ta" << true;
-    QTest::newRow("]") << "a]b" << true;
-    QTest::newRow("] last") << "a]" << true;
-    QTest::newRow("CR") << "a\rb" << true;
-    QTest::newRow("LF") << "a\nb" << true;
-    QTest::newRow("NUL") << text("a\0b") << true;
-    QTest::newRow("unpaired surrogate") << (QString("a") + QChar(0xD800)) << true;
-    QTest::newRow("16383 bytes") << QString(16383, u'n') << true;
-    QTest::newRow("16383 UTF-8 bytes") << (QStringLiteral("\u00FC").repeated(8191) + 'a') << true;
+    QTest::addColumn<TextEncoding>("encoding");
+    constexpr auto utf8 = TextEncoding::Utf8;
+    constexpr auto cp1252 = TextEncoding::Windows1252;
+    QTest::newRow("plain") << "Case 1" << false << utf8;
+    QTest::newRow("; inside") << "a;b" << false << utf8;
+    QTest::newRow("; first") << ";a" << false << utf8;
+    QTest::newRow("[") << "a[b" << false << utf8;
+    QTest::newRow("[ first") << "[a" << false << utf8;
+    QTest::newRow("=") << "a=b" << false << utf8;
+    QTest::newRow("tab inside") << "a\tb" << false << utf8;
+    QTest::newRow("other control") << "a\x1f_b" << false << utf8;
+    QTest::newRow("non-ASCII") << QStringLiteral("Stra\u00DFe") << false << utf8;
+    QTest::newRow("16382 bytes") << QString(16382, u'n') << false << utf8;
+    QTest::newRow("16382 UTF-8 bytes") << QStringLiteral("\u00FC").repeated(8191) << false << utf8;
+    QTest::newRow("empty") << "" << true << utf8;
+    QTest::newRow("leading blank") << " a" << true << utf8;
+    QTest::newRow("trailing blank") << "a " << true << utf8;
+    QTest::newRow("leading tab") << "\ta" << true << utf8;
+    QTest::newRow("]") << "a]b" << true << utf8;
+    QTest::newRow("] last") << "a]" << true << utf8;
+    QTest::newRow("CR") << "a\rb" << true << utf8;
+    QTest::newRow("LF") << "a\nb" << true << utf8;
+    QTest::newRow("NUL") << text("a\0b") << true << utf8;
+    QTest::newRow("unpaired surrogate") << (QString("a") + QChar(0xD800)) << true << utf8;
+    QTest::newRow("16383 bytes") << QString(16383, u'n') << true << utf8;
+    QTest::newRow("16383 UTF-8 bytes")
+        << (QStringLiteral("\u00FC").repeated(8191) + 'a') << true << utf8;
+    QTest::newRow("1252 accents") << QStringLiteral("\u00C4rger \u0152 \u20AC") << false << cp1252;
+    QTest::newRow("1252 16382 characters") << QString(16382, QChar(0xFC)) << false << cp1252;
+    QTest::newRow("1252 16383 characters") << QString(16383, QChar(0xFC)) << true << cp1252;
+    QTest::newRow("1252 star") << QStringLiteral("Vierte \u2605") << true << cp1252;
+    QTest::newRow("1252 C1 character 80") << QStringLiteral("a\u0080") << true << cp1252;
+    QTest::newRow("UTF-8 star") << QStringLiteral("Vierte \u2605") << false << utf8;
 }
 
 void TestIniFile::sectionNameProblem()
 {
     QFETCH(QString, name);
     QFETCH(bool, problem);
-    const QString why = IniFile::SectionNameProblem(name);
+    QFETCH(TextEncoding, encoding);
+    const QString why = IniFile::SectionNameProblem(name, encoding);
     QCOMPARE(!why.isEmpty(), problem);
     if (!problem)
-        checkRoundTrip(name, QStringLiteral("v"));
+        checkRoundTrip(name, QStringLiteral("v"), encoding);
 }
 
 // A value without a problem is stored so that it reads back unchanged.
@@ -558,28 +700,38 @@ void TestIniFile::valueProblem_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("problem");
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("2047 bytes") << QString(2047, u'v') << false;
-    QTest::newRow("2047 UTF-8 bytes") << (QStringLiteral("\u00FC").repeated(1023) + 'v') << false;
-    QTest::newRow("2045 bytes, quoted") << (' ' + QString(2044, u'v')) << false;
-    QTest::newRow("2048 bytes") << QString(2048, u'v') << true;
-    QTest::newRow("2048 UTF-8 bytes") << QStringLiteral("\u00FC").repeated(1024) << true;
-    QTest::newRow("2046 bytes, quoted") << (' ' + QString(2045, u'v')) << true;
-    QTest::newRow("2047 bytes in quotes") << ('"' + QString(2045, u'v') + '"') << true;
-    QTest::newRow("CR") << "a\rb" << true;
-    QTest::newRow("LF") << "a\n" << true;
-    QTest::newRow("NUL") << text("a\0b") << true;
-    QTest::newRow("unpaired surrogate") << QString(QChar(0xDC00)) << true;
+    QTest::addColumn<TextEncoding>("encoding");
+    constexpr auto utf8 = TextEncoding::Utf8;
+    constexpr auto cp1252 = TextEncoding::Windows1252;
+    QTest::newRow("empty") << "" << false << utf8;
+    QTest::newRow("2047 bytes") << QString(2047, u'v') << false << utf8;
+    QTest::newRow("2047 UTF-8 bytes")
+        << (QStringLiteral("\u00FC").repeated(1023) + 'v') << false << utf8;
+    QTest::newRow("2045 bytes, quoted") << (' ' + QString(2044, u'v')) << false << utf8;
+    QTest::newRow("2048 bytes") << QString(2048, u'v') << true << utf8;
+    QTest::newRow("2048 UTF-8 bytes") << QStringLiteral("\u00FC").repeated(1024) << true << utf8;
+    QTest::newRow("2046 bytes, quoted") << (' ' + QString(2045, u'v')) << true << utf8;
+    QTest::newRow("2047 bytes in quotes") << ('"' + QString(2045, u'v') + '"') << true << utf8;
+    QTest::newRow("CR") << "a\rb" << true << utf8;
+    QTest::newRow("LF") << "a\n" << true << utf8;
+    QTest::newRow("NUL") << text("a\0b") << true << utf8;
+    QTest::newRow("unpaired surrogate") << QString(QChar(0xDC00)) << true << utf8;
+    QTest::newRow("1252 2047 characters") << QString(2047, QChar(0xFC)) << false << cp1252;
+    QTest::newRow("1252 2048 characters") << QString(2048, QChar(0xFC)) << true << cp1252;
+    QTest::newRow("1252 euro and undefined") << QStringLiteral("\u20AC\u0081") << false << cp1252;
+    QTest::newRow("1252 star") << QStringLiteral("\u2605") << true << cp1252;
+    QTest::newRow("UTF-8 star") << QStringLiteral("\u2605") << false << utf8;
 }
 
 void TestIniFile::valueProblem()
 {
     QFETCH(QString, value);
     QFETCH(bool, problem);
-    const QString why = IniFile::ValueProblem(value);
+    QFETCH(TextEncoding, encoding);
+    const QString why = IniFile::ValueProblem(value, encoding);
     QCOMPARE(!why.isEmpty(), problem);
     if (!problem)
-        checkRoundTrip(QStringLiteral("Case"), value);
+        checkRoundTrip(QStringLiteral("Case"), value, encoding);
 }
 
 // Several megabytes with NUL bytes, very long lines, a BOM and no final line end: read in

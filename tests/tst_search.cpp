@@ -3,6 +3,8 @@
 #include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"
+#include "tests/support/reference.h"
+#include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
 
 #include "app/u_morvane.h"
@@ -12,6 +14,7 @@
 #include "toolkit/listbox.h"
 
 #include <QFile>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstdlib>
@@ -100,6 +103,9 @@ class TestSearch : public QObject
     void starsOnTheBoardChangeNothing_data();
     void starsOnTheBoardChangeNothing();
     void searchingTwiceGivesTheSameList();
+    void newListStartsAtItsFirstLine();
+    void listsWhatEveryPermutationTriedGives_data();
+    void listsWhatEveryPermutationTriedGives();
     void everyShippedCaseHasExactlyOneSolution();
 };
 
@@ -323,6 +329,67 @@ void TestSearch::searchingTwiceGivesTheSameList()
 
     QCOMPARE(first.size(), 91);
     QCOMPARE(listLines(form), first);
+}
+
+void TestSearch::newListStartsAtItsFirstLine()
+{
+    // A second search kept the scroll position of the list before it, so after scrolling to
+    // the bottom the user saw the end of the new list.
+    CaseFolder folder(caseIni(8, rowsBoard(8)));
+    FakeDialogs dialogs;
+    Tflist form;
+    QVERIFY(ShowAndActivate(form));
+    QScrollBar* bar = form.ListBox1->verticalScrollBar();
+
+    search(form);
+    QCoreApplication::processEvents();
+    bar->setValue(bar->maximum());
+    QVERIFY(bar->value() > 5000);
+    search(form);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(form.ListBox1->ItemAtPos(QPoint(2, 2)), 0);
+    QVERIFY(bar->maximum() > 5000);
+}
+
+void TestSearch::listsWhatEveryPermutationTriedGives_data()
+{
+    QTest::addColumn<QString>("cells");
+
+    // Sections no reflection or transposition maps onto themselves: a board read by rows, or
+    // with its rows counted from the bottom, lists other lines.
+    QTest::newRow("5x5") << kBoard24153;
+    QTest::newRow("4x4 five letters") << kFiveLettersOnFour;
+    QTest::newRow("6x6 staircase") << QStringLiteral("AAABBBACCBBDACCEDDFCCEEDFFCEEDFFFFEE");
+    QTest::newRow("7x7 with odd characters")
+        << QStringLiteral("AAB#CCDAAB#CCDEAB##CDEEBB#FDEEGBFFDEGGGFFDEGGGFFD");
+    QTest::newRow("8x8 shipped Default")
+        << QStringLiteral("AAAAEEEHAAAEEEEHACCCCCGGACCCCFFGBDDDCFFGBDDDFFFGBDDDFFFGBBDFFFGG");
+}
+
+void TestSearch::listsWhatEveryPermutationTriedGives()
+{
+    QFETCH(QString, cells);
+
+    int n = 1;
+    while (n * n < cells.size())
+        ++n;
+    CaseFolder folder(caseIni(n, cells));
+    FakeDialogs dialogs;
+    Tflist form;
+
+    search(form);
+
+    QStringList expected;
+    for (const std::string& line :
+         reference::SolutionLines(engine::ParseBoard(n, cells.toStdString()).board))
+        expected << QString::fromStdString(line);
+    const int count = static_cast<int>(expected.size());
+    expected << (count == 0   ? QStringLiteral("No solutions found")
+                 : count == 1 ? QStringLiteral(" 1 solution found")
+                              : QStringLiteral(" %1 solutions found").arg(count));
+    QCOMPARE(listLines(form), expected);
 }
 
 void TestSearch::everyShippedCaseHasExactlyOneSolution()

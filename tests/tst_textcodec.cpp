@@ -42,8 +42,8 @@ class TestTextCodec : public QObject
     void foldCase_data();
     void foldCase();
     void windows1252FoldAgreesWithUnicodeOnItsOwnCharacters();
-    void wholeCharacterPrefix_data();
-    void wholeCharacterPrefix();
+    void wholeCharacterLength_data();
+    void wholeCharacterLength();
 };
 
 void TestTextCodec::detectEncoding_data()
@@ -257,32 +257,31 @@ void TestTextCodec::windows1252FoldAgreesWithUnicodeOnItsOwnCharacters()
         }
 }
 
-void TestTextCodec::wholeCharacterPrefix_data()
+void TestTextCodec::wholeCharacterLength_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("maxBytes");
     QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("fits") << raw("abc") << 3 << kUtf8 << 3;
-    QTest::newRow("ASCII cut") << raw("abcd") << 3 << kUtf8 << 3;
-    QTest::newRow("1252 cuts at any byte") << raw("a\xE9\xE9") << 2 << k1252 << 2;
-    QTest::newRow("UTF-8 two bytes whole") << raw("a\xC3\xA9z") << 3 << kUtf8 << 3;
-    QTest::newRow("UTF-8 two bytes not cut") << raw("a\xC3\xA9") << 2 << kUtf8 << 1;
-    QTest::newRow("UTF-8 four bytes not cut") << raw("\xF0\x9F\x98\x80z") << 3 << kUtf8 << 0;
-    QTest::newRow("UTF-8 cut before the next")
-        << raw("\xE2\x98\x85\xE2\x98\x85") << 5 << kUtf8 << 3;
+    QTest::newRow("empty") << QByteArray() << kUtf8 << 0;
+    QTest::newRow("ASCII") << raw("abc") << kUtf8 << 3;
+    QTest::newRow("1252, every byte a character") << raw("a\xE9\xC3") << k1252 << 3;
+    QTest::newRow("two bytes whole") << raw("a\xC3\xA9") << kUtf8 << 3;
+    QTest::newRow("two bytes cut") << raw("a\xC3") << kUtf8 << 1;
+    QTest::newRow("three bytes whole") << raw("\xE2\x98\x85") << kUtf8 << 3;
+    QTest::newRow("three bytes cut after two") << raw("a\xE2\x98") << kUtf8 << 1;
+    QTest::newRow("four bytes whole") << raw("\xF0\x9F\x98\x80") << kUtf8 << 4;
+    QTest::newRow("four bytes cut after three") << raw("z\xF0\x9F\x98") << kUtf8 << 1;
+    QTest::newRow("cut after a whole one") << raw("\xE2\x98\x85\xE2") << kUtf8 << 3;
 }
 
-void TestTextCodec::wholeCharacterPrefix()
+void TestTextCodec::wholeCharacterLength()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(int, maxBytes);
     QFETCH(TextEncoding, encoding);
     QFETCH(int, expected);
 
-    QCOMPARE(int(toolkit::WholeCharacterPrefix(view(bytes), std::size_t(maxBytes), encoding)),
-             expected);
+    QCOMPARE(int(toolkit::WholeCharacterLength(view(bytes), encoding)), expected);
 }
 
 QTEST_APPLESS_MAIN(TestTextCodec)

@@ -224,6 +224,8 @@ class TestToolkit : public QObject
 
     void gridMouseToCell_data();
     void gridMouseToCell();
+    void gridScaledCellsTile_data();
+    void gridScaledCellsTile();
     void gridVisibleCounts_data();
     void gridVisibleCounts();
     void gridSetCellsRepaintsThatCellOnly();
@@ -917,6 +919,54 @@ void TestToolkit::gridMouseToCell()
     int row = 99;
     grid.MouseToCell(point.x(), point.y(), col, row);
     QCOMPARE(QPoint(col, row), cell);
+}
+
+void TestToolkit::gridScaledCellsTile_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("pitch"); // ten cells with their lines, in pixels
+    QTest::newRow("96 ppi") << 96 << 220;
+    QTest::newRow("120 ppi") << 120 << 275;
+    QTest::newRow("design density") << 144 << 330;
+    QTest::newRow("192 ppi") << 192 << 440;
+}
+
+// Scaled cells round to whole pixels: each cell and its line end where the next cell starts,
+// every pixel along the grid belongs to exactly one cell, and the cells fill the scaled extent.
+void TestToolkit::gridScaledCellsTile()
+{
+    QFETCH(int, dpi);
+    QFETCH(int, pitch);
+
+    toolkit::StringGrid grid;
+    grid.SetBorder(toolkit::StringGrid::BorderStyle::bsNone);
+    grid.SetCellScale(toolkit::Scaling(dpi).Ratio());
+    grid.SetColCount(10);
+    grid.SetRowCount(10);
+    grid.resize(pitch + 10, pitch + 10);
+    const int line = grid.GridLineWidth();
+    QCOMPARE(line, 1);
+    int start = 0;
+    for (int k = 0; k < 10; ++k) {
+        const QRect cell = grid.CellRect(k, k);
+        QCOMPARE(cell.topLeft(), QPoint(start, start));
+        QCOMPARE(cell.width(), grid.ColWidths(k));
+        QCOMPARE(cell.height(), grid.RowHeights(k));
+        // Within a pixel of the scaled side, the same for every density's rounding.
+        QVERIFY(qAbs(cell.width() - 32.0 * dpi / 144) <= 1.0);
+        for (int x = start; x < start + cell.width() + line; ++x) {
+            int col = -1;
+            int row = -1;
+            grid.MouseToCell(x, x, col, row);
+            QCOMPARE(QPoint(col, row), QPoint(k, k));
+        }
+        start += cell.width() + line;
+    }
+    QCOMPARE(start, pitch);
+    int col = 0;
+    int row = 0;
+    grid.MouseToCell(pitch, pitch, col, row);
+    QCOMPARE(QPoint(col, row), QPoint(-1, -1));
 }
 
 void TestToolkit::gridVisibleCounts_data()

@@ -7,7 +7,9 @@
 #include "tests/support/testmain.h"
 
 #include "app/u_morvane.h"
+#include "board/sectioncolors.h"
 #include "toolkit/button.h"
+#include "toolkit/canvas.h"
 #include "toolkit/combobox.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
@@ -19,12 +21,14 @@
 
 #include <QFrame>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 #include <QToolTip>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -155,6 +159,8 @@ class TestWindow : public QObject
     void memoBackgrounds();
     void textColoursAndPointers();
     void tabWalksTheControlsInOrder();
+    void closingAsksAndWritesNothingWhateverHasFocus_data();
+    void closingAsksAndWritesNothingWhateverHasFocus();
     void onlyTabControlsTakeFocus();
     void startUpFocusIsSearchButtonAndReturnPressesIt();
     void memoTexts_data();
@@ -164,7 +170,10 @@ class TestWindow : public QObject
     void typingIntoMemos();
     void onlySolutionListHasHint();
     void centredWhenFirstShown();
-    void gridCellsStayDevicePixels();
+    void gridCellsScaleWithLayout_data();
+    void gridCellsScaleWithLayout();
+    void layoutHoldsAtEveryBoardSize_data();
+    void layoutHoldsAtEveryBoardSize();
     void startUpReplacesDesignTexts_data();
     void startUpReplacesDesignTexts();
     void caseListSelectsFirstCaseOfFile();
@@ -294,6 +303,8 @@ void TestWindow::clientAreaAndCaption_data()
     QTest::addColumn<QSize>("client");
     QTest::newRow("design density") << 144 << QSize(1274, 889);
     QTest::newRow("96 ppi") << 96 << QSize(849, 593);
+    QTest::newRow("120 ppi") << 120 << QSize(1062, 741);
+    QTest::newRow("192 ppi") << 192 << QSize(1699, 1185);
 }
 
 void TestWindow::clientAreaAndCaption()
@@ -433,6 +444,52 @@ void TestWindow::textColoursAndPointers()
 
     for (const toolkit::Label* staticText : {w.form.MsgBar, w.form.StaticText2})
         QCOMPARE(staticText->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TestWindow::closingAsksAndWritesNothingWhateverHasFocus_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("typed"); // into the open case list
+    // A number typed into the spin edit: tst_boardsize's closingDropsUncommittedText.
+    for (const char* name :
+         {"WirthBtn", "ListBox1", "StringGrid2", "Memo1", "StarCountSpin", "SaveBtn", "ColorGrid",
+          "Memo2", "CaseInBox", "Memo3", "Memo4", "ResettBtn"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QString();
+    QTest::newRow("CaseInBox, its list open") << QStringLiteral("CaseInBox") << QStringLiteral("D");
+}
+
+// On a painted board, with any control focused and whatever it holds, closing the window
+// shows no box, runs no command, and leaves the case file byte for byte.
+void TestWindow::closingAsksAndWritesNothingWhateverHasFocus()
+{
+    QFETCH(QString, focused);
+    QFETCH(QString, typed);
+
+    CaseFolder folder(kIni);
+    FakeDialogs dialogs;
+    auto form = std::make_unique<Tflist>();
+    TflistProbe p(*form);
+    QVERIFY(ShowAndActivate(*form));
+    const QByteArray file = folder.Read();
+    p.Modified() = true;
+    const QString letters = p.Letters();
+    QWidget* c = control(*form, focused);
+    c->setFocus(Qt::TabFocusReason);
+    QVERIFY(c->hasFocus());
+    if (!typed.isEmpty()) {
+        form->CaseInBox->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(form->CaseInBox->view()->window()));
+        QTest::keyClicks(form->CaseInBox->view(), typed); // a start of "Default", no whole name
+    }
+
+    QVERIFY(form->close());
+    QCoreApplication::processEvents();
+    QCOMPARE(p.Letters(), letters);
+    QCOMPARE(p.StarCount(), 5);
+    form.reset();
+    QCoreApplication::processEvents();
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(folder.Read(), file);
 }
 
 void TestWindow::tabWalksTheControlsInOrder()
@@ -626,18 +683,122 @@ void TestWindow::centredWhenFirstShown()
              qPrintable(QStringLiteral("off by %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
-void TestWindow::gridCellsStayDevicePixels()
+void TestWindow::gridCellsScaleWithLayout_data()
 {
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QList<int>>("cells"); // the first three cells' sides
+    QTest::addColumn<QSize>("board");      // fitted to N = 5
+    QTest::addColumn<QSize>("palette");
+    QTest::newRow("design density")
+        << 144 << QList<int>{32, 32, 32} << QSize(164, 164) << QSize(33, 168);
+    QTest::newRow("96 ppi") << 96 << QList<int>{21, 21, 21} << QSize(109, 109) << QSize(22, 113);
+    // Cells start at 0, 28, 55, 83: the pitch of 27.5 rounds to whole pixels either way.
+    QTest::newRow("120 ppi") << 120 << QList<int>{27, 26, 27} << QSize(137, 137) << QSize(28, 141);
+    QTest::newRow("192 ppi") << 192 << QList<int>{43, 43, 43} << QSize(219, 219) << QSize(44, 223);
+}
+
+// The cells scale with the rest of the layout; at 96 ppi cells of 32 pixels ran the board under
+// the message bar and out of the panel.
+void TestWindow::gridCellsScaleWithLayout()
+{
+    QFETCH(int, dpi);
+    QFETCH(QList<int>, cells);
+    QFETCH(QSize, board);
+    QFETCH(QSize, palette);
+    if (qRound(toolkit::DisplayDpi()) != dpi)
+        QSKIP("runs at another density");
+
     Window w;
     // Qt's scaling is off, so one widget pixel is one device pixel at every density.
     QCOMPARE(w.form.devicePixelRatioF(), 1.0);
-    for (const toolkit::StringGrid* grid : {w.form.StringGrid2, w.form.ColorGrid})
-        for (const QPoint& cell : {QPoint(0, 0), QPoint(0, 4)})
-            QCOMPARE(grid->CellRect(cell.x(), cell.y()).size(), QSize(32, 32));
-    // Fitted to five unscaled cells by the start-up load: 33 x 5 - 1 for the board, and one
-    // column of 33 with a 2-pixel border around the rows for the palette.
-    QCOMPARE(w.form.StringGrid2->size(), QSize(164, 164));
-    QCOMPARE(w.form.ColorGrid->size(), QSize(33, 168));
+    for (const toolkit::StringGrid* grid : {w.form.StringGrid2, w.form.ColorGrid}) {
+        QCOMPARE(grid->GridLineWidth(), 1);
+        for (int k = 0; k < cells.size(); ++k) {
+            QCOMPARE(grid->ColWidths(k), cells.at(k));
+            QCOMPARE(grid->RowHeights(k), cells.at(k));
+        }
+    }
+    // Fitted to five cells by the start-up load.
+    QCOMPARE(w.form.StringGrid2->size(), board);
+    QCOMPARE(w.form.ColorGrid->size(), palette);
+}
+
+void TestWindow::layoutHoldsAtEveryBoardSize_data()
+{
+    QTest::addColumn<int>("n");
+    for (const int n : {1, 8, 10})
+        QTest::newRow(qPrintable(QStringLiteral("N = %1").arg(n))) << n;
+}
+
+// At 96 ppi the board once ran under the message bar and out of the panel, and at N = 10 the
+// board and the palette left the window and the board slid under Memo2.
+void TestWindow::layoutHoldsAtEveryBoardSize()
+{
+    QFETCH(int, n);
+
+    Window w;
+    w.form.StarCountSpin->SetValue(n);
+    QCOMPARE(w.form.StringGrid2->ColCount(), n);
+    ProgramStar(w.form, n - 1, n - 1); // in the corner that went out of sight
+    QVERIFY(ShowAndActivate(w.form));
+    QWidget* panel = w.form.Panel1;
+
+    // Every control within the panel; the design lets only Memo4 cover the star picture.
+    const QList<std::pair<QString, QWidget*>> all = controls(w.form);
+    for (const auto& [name, c] : all) {
+        if (c->parentWidget() != panel)
+            continue;
+        QVERIFY2(panel->rect().contains(c->geometry()), qPrintable(name));
+        for (const auto& [other, d] : all) {
+            if (d->parentWidget() != panel || name >= other ||
+                (name == QLatin1String("Memo4") && other == QLatin1String("StarImage")))
+                continue;
+            QVERIFY2(!c->geometry().intersects(d->geometry()),
+                     qPrintable(name + QStringLiteral(" overlaps ") + other));
+        }
+    }
+
+    // Every cell of the board in view, and found by the mouse; every palette row in view as far
+    // as the design shows it (its client area cuts the cells' right edge, and with N = 1 the
+    // bottom too).
+    const auto inView = [&](const toolkit::StringGrid* grid, int col, int row, bool whole) {
+        const QRect cell = grid->CellRect(col, row);
+        const QRect client(0, 0, grid->ClientWidth(), grid->ClientHeight());
+        const QRect shown = cell.intersected(client);
+        // Client pixels to the panel's: the client area starts inside the grid's border.
+        const QPoint origin =
+            grid->mapTo(panel, -grid->ScreenToClient(grid->mapToGlobal(QPoint())));
+        int c = -1;
+        int r = -1;
+        grid->MouseToCell(shown.center().x(), shown.center().y(), c, r);
+        return !shown.isEmpty() && (!whole || shown == cell) &&
+               panel->childAt(origin + shown.topLeft()) == grid &&
+               panel->childAt(origin + shown.bottomRight()) == grid && c == col && r == row;
+    };
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            QVERIFY2(inView(w.form.StringGrid2, c, r, true),
+                     qPrintable(QStringLiteral("board cell %1, %2").arg(c).arg(r)));
+    for (int r = 0; r < n; ++r)
+        QVERIFY2(inView(w.form.ColorGrid, 0, r, false),
+                 qPrintable(QStringLiteral("palette row %1").arg(r)));
+
+    // The star is the picture scaled once, smoothly, to the cell: nothing blurs it again.
+    const QRect cell = w.form.StringGrid2->CellRect(n - 1, n - 1);
+    QImage expected(cell.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&expected);
+        toolkit::Canvas canvas(painter);
+        canvas.SetBrushColor(SectionColor(w.form.StringGrid2->Cells(n - 1, n - 1).at(0)));
+        canvas.SetPenColor(QColor(128, 128, 128));
+        canvas.Rectangle(expected.rect());
+        painter.drawImage(0, 0,
+                          w.form.StarImage->TransparentPicture().scaled(
+                              cell.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    const QImage shown =
+        w.form.StringGrid2->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(cell);
+    QCOMPARE(shown, expected);
 }
 
 void TestWindow::startUpReplacesDesignTexts_data()

@@ -11,7 +11,8 @@
 namespace toolkit {
 
 // Must run before the QApplication exists. Qt's own density scaling is switched off:
-// the layout scales itself by the display's density, so that grid cells stay 32 device pixels.
+// the layout, the grids' cells with it, scales itself by the display's density in whole device
+// pixels, so nothing is drawn at one size and then scaled again.
 void PrepareApplication();
 
 // The executable's full path. Tests point it into a temporary folder.

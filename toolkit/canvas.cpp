@@ -54,6 +54,19 @@ void Canvas::DrawFocusRect(const QRect& rect)
     m_painter.restore();
 }
 
+void Canvas::TextRect(const QRect& rect, const QString& text, const QFont& font,
+                      const QColor& color)
+{
+    if (rect.isEmpty())
+        return;
+    m_painter.save();
+    m_painter.setClipRect(rect, Qt::IntersectClip);
+    m_painter.setFont(font);
+    m_painter.setPen(color);
+    m_painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    m_painter.restore();
+}
+
 QImage TransparentPicture(const QImage& picture)
 {
     if (picture.isNull())

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRect>
 
@@ -30,6 +31,8 @@ class Canvas
     void StretchDraw(const QRect& rect, const QImage& picture);
     // A dotted rectangle along `rect`'s outermost pixels that inverts what it covers.
     void DrawFocusRect(const QRect& rect);
+    // `text` in `font` and `color`, at the top left of `rect` and cut at its edges.
+    void TextRect(const QRect& rect, const QString& text, const QFont& font, const QColor& color);
 
   private:
     QPainter& m_painter;

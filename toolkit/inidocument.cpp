@@ -164,21 +164,23 @@ void IniDocument::foldInto(std::string_view name, std::string& out) const
 
 bool IniDocument::matchesFolded(std::string_view name, const std::string& folded) const
 {
-    // While the name is ASCII its key is the name lower-cased, byte for byte, so the first
-    // byte that differs settles it; only a name with other bytes needs its whole key.
+    // An ASCII name's key is the name lower-cased, so the first byte that differs settles it;
+    // only a name with other bytes needs its whole key.
+    m_work += name.size();
+    if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= 0; })) {
+        foldInto(name, m_foldB);
+        return m_foldB == folded;
+    }
+    if (name.size() != folded.size())
+        return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         char c = name[i];
-        if (c < 0) {
-            foldInto(name, m_foldB);
-            return m_foldB == folded;
-        }
         if (c >= 'A' && c <= 'Z')
             c = char(c + ('a' - 'A'));
-        if (i >= folded.size() || c != folded[i])
+        if (c != folded[i])
             return false;
     }
-    m_work += name.size();
-    return name.size() == folded.size();
+    return true;
 }
 
 bool IniDocument::sameName(std::string_view a, std::string_view b) const

@@ -35,7 +35,7 @@ class IniDocument
     static constexpr qsizetype kMaxListedBytes = kSectionBuffer - 1;
 
     // The matching key of a name that holds other bytes than ASCII; called only for such names.
-    // It must keep each ASCII letter where it stands, lower-cased, as the ASCII names' rule does.
+    // Its key equals an ASCII name's lower-cased bytes exactly when the two are to match.
     using FoldName = QByteArray (*)(std::string_view name);
 
     explicit IniDocument(QByteArray bytes = {}, FoldName fold = nullptr);

@@ -1,13 +1,14 @@
 // The case file's access around IniDocument: the file read once and whole (a regular file of
 // bounded size only), stored whole through QSaveFile, and names and values converted between
-// text and the document's bytes.
+// text and the document's bytes in the file's own character set.
 #include "toolkit/inifile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 
@@ -19,24 +20,51 @@ namespace toolkit {
 
 namespace {
 
-// Names are matched without regard to ASCII letter case.
-QString folded(QString s)
+// The matching key of a name that holds other bytes than ASCII (IniDocument::FoldName), one
+// for each character set. Windows-1252 folds byte by byte, through the code page's own table.
+QByteArray foldUtf8Name(std::string_view name)
 {
-    for (QChar& c : s)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    return s;
+    return FoldCase(Decode(name, TextEncoding::Utf8), TextEncoding::Utf8).toUtf8();
 }
 
-bool hasUnpairedSurrogate(const QString& s)
+QByteArray fold1252Name(std::string_view name)
 {
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (s.at(i).isSurrogate())
-            return true;
-    }
-    return false;
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString folded =
+                FoldCase(Decode({&byte, 1}, TextEncoding::Windows1252), TextEncoding::Windows1252);
+            t[std::size_t(b)] = Encode(folded, TextEncoding::Windows1252).at(0);
+        }
+        return t;
+    }();
+    QByteArray key(qsizetype(name.size()), Qt::Uninitialized);
+    for (std::size_t i = 0; i < name.size(); ++i)
+        key[qsizetype(i)] = table[static_cast<unsigned char>(name[i])];
+    return key;
+}
+
+// Why `encoding` cannot store `text`, or empty when it can. `subject` is "name" or "text".
+QString unencodable(const QString& text, TextEncoding encoding, const char* subject)
+{
+    const auto c = FirstUnencodable(text, encoding);
+    if (!c)
+        return {};
+    const QString code = QStringLiteral("U+%1").arg(uint(*c), 4, 16, QChar(u'0')).toUpper();
+    if (QChar::isSurrogate(*c))
+        return QStringLiteral("The %1 contains a character that cannot be stored (%2).")
+            .arg(QLatin1String(subject), code);
+    return QStringLiteral("The case file is stored in the %1 character set, which cannot hold "
+                          "the character \"%2\" (%3).")
+        .arg(EncodingName(encoding), QString::fromUcs4(&*c, 1), code);
+}
+
+// What the buffers count: every character is one byte in Windows-1252.
+QString sizeUnit(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? QStringLiteral("bytes in UTF-8")
+                                          : QStringLiteral("characters");
 }
 
 int hexDigit(char16_t c)
@@ -122,26 +150,6 @@ void IniFile::SetBeforeReplaceForTesting(std::function<void()> hook)
     beforeReplace() = std::move(hook);
 }
 
-QString IniFile::Decode(std::string_view bytes)
-{
-    // Unlike QString::fromUtf8, a leading U+FEFF is kept as a character.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-}
-
-QByteArray IniFile::Encode(const QString& text)
-{
-    return text.toUtf8();
-}
-
-QByteArray IniFile::FoldName(std::string_view name)
-{
-    // Bytes that are no UTF-8 read as U+FFFD, so names that differ only there are one name,
-    // as the text shows them.
-    return Encode(folded(Decode(name)));
-}
-
 IniFile::FileBytes IniFile::ReadFileBytes(const QString& fileName, qint64 limit)
 {
     // Opened without blocking, and looked at through the open descriptor, so that a FIFO or a
@@ -186,6 +194,11 @@ IniFile::FileBytes IniFile::ReadFileBytes(const QString& fileName, qint64 limit)
     return {FileState::Read, std::move(bytes)};
 }
 
+IniDocument::FoldName IniFile::NameFold(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? &foldUtf8Name : &fold1252Name;
+}
+
 void IniFile::load()
 {
     if (m_loaded)
@@ -193,32 +206,72 @@ void IniFile::load()
     m_loaded = true;
     FileBytes file = store().Read(m_fileName);
     m_state = file.state;
-    m_doc = IniDocument(std::move(file.bytes), &IniFile::FoldName);
+    m_encoding = DetectEncoding(bytesOf(file.bytes));
+    m_doc = IniDocument(std::move(file.bytes), NameFold(m_encoding));
+}
+
+TextEncoding IniFile::Encoding()
+{
+    load();
+    return m_encoding;
+}
+
+std::optional<QString> IniFile::value(const QString& section, const QString& key)
+{
+    load();
+    // A name the file's character set cannot hold is in no file of it.
+    if (FirstUnencodable(section, m_encoding) || FirstUnencodable(key, m_encoding))
+        return std::nullopt;
+    const auto value =
+        m_doc.Value(bytesOf(Encode(section, m_encoding)), bytesOf(Encode(key, m_encoding)));
+    if (!value)
+        return std::nullopt;
+    // The value buffer may have cut into a UTF-8 character; the character goes whole.
+    return Decode(value->substr(0, WholeCharacterLength(*value, m_encoding)), m_encoding);
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def)
 {
-    load();
-    const auto value = m_doc.Value(bytesOf(Encode(section)), bytesOf(Encode(key)));
-    return value ? Decode(*value) : def;
+    return value(section, key).value_or(def);
 }
 
 int IniFile::ReadInteger(const QString& section, const QString& key, int def)
 {
-    load();
-    const auto value = m_doc.Value(bytesOf(Encode(section)), bytesOf(Encode(key)));
-    if (!value)
+    const auto text = value(section, key);
+    if (!text)
         return def;
-    return ParseInteger(Decode(*value)).value_or(def);
+    return ParseInteger(*text).value_or(def);
 }
 
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     load();
-    if (!m_doc.SetValue(bytesOf(Encode(section)), bytesOf(Encode(key)), bytesOf(Encode(value))))
-        return false;
-    m_dirty = true;
-    return true;
+    QString why = unencodable(section, m_encoding, "name");
+    if (why.isEmpty())
+        why = unencodable(key, m_encoding, "name");
+    if (why.isEmpty())
+        why = unencodable(value, m_encoding, "text");
+    const bool encoding = !why.isEmpty();
+    if (why.isEmpty()) {
+        const QByteArray s = Encode(section, m_encoding);
+        const QByteArray k = Encode(key, m_encoding);
+        const QByteArray v = Encode(value, m_encoding);
+        if (m_doc.SetValue(bytesOf(s), bytesOf(k), bytesOf(v))) {
+            m_dirty = true;
+            return true;
+        }
+        // SetValue checks the section name only for a new section, and only after the rest.
+        for (const QString& problem :
+             {IniDocument::KeyNameProblem(bytesOf(k)), IniDocument::ValueProblem(bytesOf(v)),
+              IniDocument::SectionNameProblem(bytesOf(s))})
+            if (why.isEmpty())
+                why = problem;
+    }
+    if (m_refused.isEmpty()) {
+        m_refused = why.isEmpty() ? QStringLiteral("The text would not read back unchanged.") : why;
+        m_refusedEncoding = encoding;
+    }
+    return false;
 }
 
 bool IniFile::WriteInteger(const QString& section, const QString& key, int value)
@@ -231,7 +284,7 @@ void IniFile::ReadSections(QStringList& list)
     list.clear();
     load();
     for (const std::string_view name : m_doc.SectionNames())
-        list.append(Decode(name));
+        list.append(Decode(name, m_encoding));
 }
 
 EIniFileException IniFile::WriteError(const QString& fileName, const QString& why)
@@ -245,8 +298,14 @@ EIniFileException IniFile::WriteError(const QString& fileName, const QString& wh
 
 void IniFile::UpdateFile()
 {
-    if (!m_dirty)
+    if (!m_dirty && m_refused.isEmpty())
         return;
+    // The writes of one access belong together: none is stored once one was refused.
+    if (!m_refused.isEmpty()) {
+        if (m_refusedEncoding)
+            throw EIniFileEncodingError(WriteError(m_fileName, m_refused).what());
+        throw WriteError(m_fileName, m_refused);
+    }
     // A file that could not be read would lose its contents.
     if (m_state == FileState::TooLarge)
         throw WriteError(m_fileName, QStringLiteral("The file is larger than %1 MB, the most a "
@@ -259,6 +318,21 @@ void IniFile::UpdateFile()
         throw WriteError(m_fileName, QStringLiteral("Stored, the file would be larger than %1 MB, "
                                                     "the most a case file may hold.")
                                          .arg(kMaxFileBytes >> 20));
+    // A Windows-1252 file whose high bytes all happen to form UTF-8 after this save would be
+    // read as UTF-8 next time, and its text would change; one without high bytes reads alike.
+    if (m_encoding == TextEncoding::Windows1252) {
+        const std::string_view all = bytesOf(bytes);
+        const bool high =
+            std::any_of(all.begin(), all.end(), [](char c) { return (c & 0x80) != 0; });
+        if (high && IsValidUtf8(all))
+            throw EIniFileEncodingError(
+                WriteError(m_fileName,
+                           QStringLiteral("The case file is stored in the Windows-1252 character "
+                                          "set, and with this text it would be read as UTF-8, "
+                                          "which would change its accented letters. Nothing was "
+                                          "saved."))
+                    .what());
+    }
     store().Write(m_fileName, bytes);
     m_dirty = false;
 }
@@ -319,7 +393,7 @@ std::optional<int> IniFile::ParseInteger(const QString& text)
     return static_cast<int>(value);
 }
 
-QString IniFile::SectionNameProblem(const QString& name)
+QString IniFile::SectionNameProblem(const QString& name, TextEncoding encoding)
 {
     // The header line starts with "[" and the name runs to the first "]", trimmed, so "=", "["
     // or ";" inside it, or any other character, stay part of the name.
@@ -334,16 +408,17 @@ QString IniFile::SectionNameProblem(const QString& name)
         return QStringLiteral("The name contains a line break.");
     if (name.contains(u'\0'))
         return QStringLiteral("The name contains a NUL character.");
-    if (hasUnpairedSurrogate(name))
-        return QStringLiteral("The name contains a character that cannot be stored.");
+    if (const QString why = unencodable(name, encoding, "name"); !why.isEmpty())
+        return why;
     // Alone in the file, the name and its terminator must fit the list buffer.
-    if (name.toUtf8().size() > IniDocument::kMaxListedBytes - 1)
-        return QStringLiteral("The name is longer than %1 bytes.")
-            .arg(IniDocument::kMaxListedBytes - 1);
+    if (Encode(name, encoding).size() > IniDocument::kMaxListedBytes - 1)
+        return QStringLiteral("The name is longer than %1 %2.")
+            .arg(IniDocument::kMaxListedBytes - 1)
+            .arg(sizeUnit(encoding));
     return {};
 }
 
-QString IniFile::ValueProblem(const QString& value)
+QString IniFile::ValueProblem(const QString& value, TextEncoding encoding)
 {
     for (const QChar c : value) {
         if (c == u'\r' || c == u'\n')
@@ -351,9 +426,14 @@ QString IniFile::ValueProblem(const QString& value)
         if (c == u'\0')
             return QStringLiteral("The text contains a NUL character.");
     }
-    if (hasUnpairedSurrogate(value))
-        return QStringLiteral("The text contains a character that cannot be stored.");
-    return IniDocument::ValueProblem(bytesOf(Encode(value))); // its length as stored
+    if (const QString why = unencodable(value, encoding, "text"); !why.isEmpty())
+        return why;
+    const QString why = IniDocument::ValueProblem(bytesOf(Encode(value, encoding)));
+    if (!why.isEmpty()) // its length as stored
+        return QStringLiteral("The text is longer than %1 %2 as stored.")
+            .arg(IniDocument::kMaxValueBytes)
+            .arg(sizeUnit(encoding));
+    return {};
 }
 
 } // namespace toolkit

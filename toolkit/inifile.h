@@ -1,9 +1,11 @@
 // INI text by the rules of the Windows private-profile service, as the case file relies on them:
 // names matched without regard to case, blanks trimmed, one pair of quotes removed, unknown
-// lines kept, the first of duplicate sections or keys winning.
+// lines kept, the first of duplicate sections or keys winning. A file is UTF-8 or Windows-1252
+// (textcodec.h), decided from its bytes when it is read and kept for the write.
 #pragma once
 
 #include "toolkit/inidocument.h"
+#include "toolkit/textcodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +23,12 @@ class EIniFileException : public std::runtime_error
 {
   public:
     using std::runtime_error::runtime_error;
+};
+// The write error when the text does not fit the file's character set.
+class EIniFileEncodingError : public EIniFileException
+{
+  public:
+    using EIniFileException::EIniFileException;
 };
 
 // One object per access: creating it touches nothing, the first call reads the whole file
@@ -46,14 +54,21 @@ class IniFile
     QString ReadString(const QString& section, const QString& key, const QString& def);
     // The value by the integer rule (ParseInteger); `def` when missing or no valid integer.
     int ReadInteger(const QString& section, const QString& key, int def);
+    // The character set the file is read and written in: UTF-8 for a file that is valid UTF-8,
+    // empty, missing or not read, else Windows-1252.
+    TextEncoding Encoding();
     // Replaces the value where it stands, or adds the key after the last key of its section,
     // or appends the section at the end of the file. Returns false, and changes nothing, for
-    // a name or value that would not read back (IniDocument's problems).
+    // a name or value that would not read back (IniDocument's problems) or that the file's
+    // character set cannot hold; UpdateFile then refuses to store anything.
     bool WriteString(const QString& section, const QString& key, const QString& value);
     bool WriteInteger(const QString& section, const QString& key, int value);
     // Empties `list`, then adds every section name in file order (duplicates once).
     void ReadSections(QStringList& list);
-    // Stores pending writes; does nothing when there are none. Throws EIniFileException.
+    // Stores pending writes; does nothing when there are none. Throws EIniFileException, and
+    // stores nothing, after a refused write, so that a save is never stored in part; throws
+    // EIniFileEncodingError when the file's character set cannot hold a refused write, or when
+    // a Windows-1252 file would read as UTF-8 once stored.
     void UpdateFile();
 
     // Runs inside UpdateFile after the new contents are in the temporary file and before it
@@ -91,30 +106,32 @@ class IniFile
     // Not owned; null puts the file system back.
     static void SetStoreForTesting(Store* store);
 
-    // The text conversion of names and values, in one place: UTF-8, a leading U+FEFF kept as
-    // a character. FoldName is the matching key of a name (IniDocument::FoldName).
-    static QString Decode(std::string_view bytes);
-    static QByteArray Encode(const QString& text);
-    static QByteArray FoldName(std::string_view name);
+    // How names in a file of this character set match (IniDocument::FoldName).
+    static IniDocument::FoldName NameFold(TextEncoding encoding);
 
     // Leading spaces, one sign, then decimal (-2147483648 to 2147483647) or hexadecimal after
     // "$", "x", "X", "0x" or "0X" (at most 8 significant digits, read as signed 32 bits); the
     // digits must run to the end of the text.
     static std::optional<int> ParseInteger(const QString& text);
 
-    // Why a section name or a value should not be stored; empty when it may. Stricter than
-    // IniDocument, which refuses only what would not read back.
-    static QString SectionNameProblem(const QString& name);
-    static QString ValueProblem(const QString& value);
+    // Why a section name or a value should not be stored in a file in `encoding`; empty when
+    // it may. Stricter than IniDocument, which refuses only what would not read back.
+    static QString SectionNameProblem(const QString& name, TextEncoding encoding);
+    static QString ValueProblem(const QString& value, TextEncoding encoding);
 
   private:
     void load();
+    // The key's value as text; nothing when the section or the key is missing.
+    std::optional<QString> value(const QString& section, const QString& key);
 
     QString m_fileName;
     bool m_loaded = false;
     bool m_dirty = false;
     FileState m_state = FileState::Missing;
+    TextEncoding m_encoding = TextEncoding::Utf8;
     IniDocument m_doc;
+    QString m_refused; // why the first refused write was refused
+    bool m_refusedEncoding = false;
 };
 
 } // namespace toolkit

@@ -2,8 +2,11 @@
 // for the user's selections only.
 #include "toolkit/listbox.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <iterator>
@@ -19,8 +22,8 @@ QString ListItems::Strings(int index) const
     // The last run that starts at or before the line; a list has few runs.
     const auto run = std::prev(std::upper_bound(m_runs.begin(), m_runs.end(), index,
                                                 [](int i, const Run& r) { return i < r.first; }));
-    const size_t begin = run->offset + static_cast<size_t>(index - run->first) * run->length;
-    return QString::fromLatin1(m_text.data() + begin, run->length);
+    const size_t begin = static_cast<size_t>(index - run->first) * static_cast<size_t>(run->length);
+    return QString::fromLatin1(run->text.data() + begin, run->length);
 }
 
 void ListItems::Add(const QString& line)
@@ -31,24 +34,26 @@ void ListItems::Add(const QString& line)
 
 void ListItems::Add(const char* line, int length)
 {
-    AddLines(std::string(line, static_cast<size_t>(length)), length);
+    length = std::max(length, 0);
+    if (!m_updating)
+        beginInsertRows({}, m_count, m_count);
+    if (m_runs.empty() || m_runs.back().sealed || m_runs.back().length != length)
+        m_runs.push_back({m_count, length, false, std::string()});
+    m_runs.back().text.append(line, static_cast<size_t>(length));
+    ++m_count;
+    if (!m_updating)
+        endInsertRows();
 }
 
 void ListItems::AddLines(std::string text, int length)
 {
-    const int lines = length > 0 ? static_cast<int>(text.size() / static_cast<size_t>(length))
-                                 : (text.empty() ? 1 : 0);
-    if (lines == 0)
+    if (length <= 0 || text.size() < static_cast<size_t>(length))
         return;
+    const int lines = static_cast<int>(text.size() / static_cast<size_t>(length));
+    text.resize(static_cast<size_t>(lines) * static_cast<size_t>(length));
     if (!m_updating)
         beginInsertRows({}, m_count, m_count + lines - 1);
-    if (m_runs.empty() || m_runs.back().length != length)
-        m_runs.push_back({m_count, length, m_text.size()});
-    text.resize(static_cast<size_t>(lines) * static_cast<size_t>(std::max(length, 0)));
-    if (m_text.empty())
-        m_text = std::move(text);
-    else
-        m_text.append(text, 0, static_cast<size_t>(lines) * static_cast<size_t>(length));
+    m_runs.push_back({m_count, length, true, std::move(text)});
     m_count += lines;
     if (!m_updating)
         endInsertRows();
@@ -59,7 +64,6 @@ void ListItems::Clear()
     if (!m_updating)
         beginResetModel();
     // The memory goes back: a list of half a million lines need not outlive its use.
-    std::string().swap(m_text);
     std::vector<Run>().swap(m_runs);
     m_count = 0;
     if (!m_updating)
@@ -80,7 +84,10 @@ void ListItems::EndUpdate()
 
 size_t ListItems::MemoryBytes() const
 {
-    return m_text.capacity() + m_runs.capacity() * sizeof(Run);
+    size_t bytes = m_runs.capacity() * sizeof(Run);
+    for (const Run& run : m_runs)
+        bytes += run.text.capacity();
+    return bytes;
 }
 
 int ListItems::rowCount(const QModelIndex& parent) const
@@ -98,13 +105,13 @@ QVariant ListItems::data(const QModelIndex& index, int role) const
 // ---- ListBox ----
 
 ListBox::ListBox(QWidget* parent)
-    : QListView(parent), m_items(this), m_rows(new ItemHeightDelegate(23, this))
+    : QAbstractItemView(parent), m_items(this), m_rows(new ItemHeightDelegate(23, this))
 {
     setModel(&m_items);
-    // One row height for all: the view lays out half a million rows without asking each one.
-    setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Whole lines, as a list view of uniform items scrolls.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setItemDelegate(m_rows);
 }
@@ -127,7 +134,8 @@ void ListBox::SetItemIndex(int index)
 void ListBox::SetItemHeight(int height)
 {
     m_rows->Height = std::max(1, height);
-    doItemsLayout();
+    updateGeometries();
+    viewport()->update();
 }
 
 QRect ListBox::ItemRect(int index) const
@@ -139,6 +147,237 @@ int ListBox::ItemAtPos(const QPoint& pos) const
 {
     const QModelIndex at = indexAt(pos);
     return at.isValid() ? at.row() : -1;
+}
+
+int ListBox::linesPerPage() const
+{
+    return std::max(1, viewport()->height() / m_rows->Height);
+}
+
+int ListBox::lineWidth() const
+{
+    const int count = m_items.Count();
+    if (count == 0)
+        return viewport()->width();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex last = m_items.index(count - 1);
+    return std::max(viewport()->width(), m_rows->sizeHint(option, last).width());
+}
+
+QRect ListBox::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != &m_items)
+        return {};
+    return {0, index.row() * m_rows->Height - verticalOffset(), lineWidth(), m_rows->Height};
+}
+
+QModelIndex ListBox::indexAt(const QPoint& point) const
+{
+    if (point.x() < 0 || point.y() < 0)
+        return {};
+    const int row = (point.y() + verticalOffset()) / m_rows->Height;
+    if (row >= m_items.Count() || point.x() >= lineWidth())
+        return {};
+    return m_items.index(row);
+}
+
+void ListBox::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const QRect rect = visualRect(index);
+    if (!rect.isValid())
+        return;
+    const QRect area = viewport()->rect();
+    if (hint == EnsureVisible && area.contains(rect)) {
+        viewport()->update(rect);
+        return;
+    }
+    if (hint == EnsureVisible) {
+        if (rect.top() < area.top())
+            hint = PositionAtTop;
+        else if (rect.bottom() > area.bottom())
+            hint = PositionAtBottom;
+        else
+            return;
+    }
+    const int row = index.row();
+    // The lines that fit above and with it, counted as a list view counts them.
+    const int fit = std::min(row + 1, linesPerPage());
+    switch (hint) {
+    case PositionAtTop:
+        verticalScrollBar()->setValue(row);
+        break;
+    case PositionAtBottom:
+        verticalScrollBar()->setValue(row - fit + 1);
+        break;
+    case PositionAtCenter:
+        verticalScrollBar()->setValue(row - fit / 2);
+        break;
+    case EnsureVisible:
+        break;
+    }
+}
+
+void ListBox::reset()
+{
+    QAbstractItemView::reset();
+    verticalScrollBar()->setValue(0);
+}
+
+QModelIndex ListBox::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers /*modifiers*/)
+{
+    const int count = m_items.Count();
+    if (count == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return m_items.index(0);
+    const int row = current.row();
+    // A page moves by one line less than a page shows, at least one line.
+    const int page = std::max(1, viewport()->height() / m_rows->Height - 1);
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        return m_items.index(std::max(row - 1, 0));
+    case MoveDown:
+    case MoveNext:
+        return m_items.index(std::min(row + 1, count - 1));
+    case MovePageUp:
+        return m_items.index(std::max(row - page, 0));
+    case MovePageDown:
+        return m_items.index(std::min(row + page, count - 1));
+    case MoveHome:
+        return m_items.index(0);
+    case MoveEnd:
+        return m_items.index(count - 1);
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return current;
+}
+
+int ListBox::horizontalOffset() const
+{
+    return 0;
+}
+
+int ListBox::verticalOffset() const
+{
+    return verticalScrollBar()->value() * m_rows->Height;
+}
+
+bool ListBox::isIndexHidden(const QModelIndex& /*index*/) const
+{
+    return false;
+}
+
+void ListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    const int count = m_items.Count();
+    const QRect lines = rect.normalized();
+    const int first = std::max(0, (lines.top() + verticalOffset()) / m_rows->Height);
+    const int last = std::min(count - 1, (lines.bottom() + verticalOffset()) / m_rows->Height);
+    QItemSelection selection;
+    if (first <= last && lines.left() < lineWidth() && lines.right() >= 0)
+        selection.select(m_items.index(first), m_items.index(last));
+    selectionModel()->select(selection, command);
+}
+
+QRegion ListBox::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QRegion region;
+    const QRect area = viewport()->rect();
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid())
+            continue;
+        const QRect rect = visualRect(range.topLeft()).united(visualRect(range.bottomRight()));
+        if (area.intersects(rect))
+            region += rect.intersected(area);
+    }
+    return region;
+}
+
+void ListBox::initViewItemOption(QStyleOptionViewItem* option) const
+{
+    QAbstractItemView::initViewItemOption(option);
+    // What a list view in list mode adds.
+    if (!iconSize().isValid()) {
+        const int pm = style()->pixelMetric(QStyle::PM_ListViewIconSize, nullptr, this);
+        option->decorationSize = QSize(pm, pm);
+    }
+    option->decorationPosition = QStyleOptionViewItem::Left;
+}
+
+void ListBox::updateGeometries()
+{
+    const int count = m_items.Count();
+    QScrollBar* bar = verticalScrollBar();
+    if (geometry().isEmpty() || count == 0) {
+        bar->setRange(0, 0);
+    } else {
+        // Scrolled a line at a time: the bar's values are the top lines it can show.
+        const int page = count * m_rows->Height > viewport()->height() ? linesPerPage() : count;
+        bar->setSingleStep(1);
+        bar->setPageStep(page);
+        bar->setRange(0, count - page);
+    }
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+void ListBox::scrollContentsBy(int dx, int dy)
+{
+    // The bar counts lines; the viewport moves by pixels.
+    QAbstractItemView::scrollContentsBy(dx, dy * m_rows->Height);
+}
+
+void ListBox::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QAbstractItemView::rowsInserted(parent, start, end);
+    scheduleDelayedItemsLayout();
+}
+
+void ListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    scheduleDelayedItemsLayout();
+}
+
+void ListBox::paintEvent(QPaintEvent* event)
+{
+    const int count = m_items.Count();
+    if (count == 0)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QPainter painter(viewport());
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QStyle::State state = option.state;
+    const bool enabled = (state & QStyle::State_Enabled) != 0;
+    const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
+    const QModelIndex hover = viewport()->underMouse() && viewport()->testAttribute(Qt::WA_Hover)
+                                  ? indexAt(mouse)
+                                  : QModelIndex();
+    const int width = std::min(lineWidth(), viewport()->width());
+    const QRect area = event->rect();
+    const int first = std::max(0, (area.top() + verticalOffset()) / m_rows->Height);
+    const int last = std::min(count - 1, (area.bottom() + verticalOffset()) / m_rows->Height);
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = m_items.index(row);
+        option.rect = visualRect(index);
+        option.rect.setWidth(width);
+        option.state = state;
+        if (selectionModel()->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (enabled)
+            option.palette.setCurrentColorGroup(QPalette::Normal);
+        if (focus && current == index)
+            option.state |= QStyle::State_HasFocus;
+        option.state.setFlag(QStyle::State_MouseOver, index == hover);
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
 }
 
 void ListBox::select(int index)
@@ -195,7 +434,7 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         select(0);
         event->accept();
     } else {
-        QListView::keyPressEvent(event);
+        QAbstractItemView::keyPressEvent(event);
         // The view moves its current line; the selected line follows it.
         const QModelIndex current = currentIndex();
         if (current.isValid() && !selectionModel()->isSelected(current))

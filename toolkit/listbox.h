@@ -1,10 +1,10 @@
-// A list box for very long lists of short lines: a list view with rows of one height over a
-// model of our own that keeps every line in one text buffer, so half a million lines cost a few
-// megabytes and are shown in one step.
+// A list box for very long lists of short lines: a view of rows of one height that lays nothing
+// out, over a model of our own that keeps every line in one text buffer, so half a million lines
+// cost a few megabytes and are shown in one step.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QAbstractListModel>
-#include <QListView>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -15,8 +15,8 @@ namespace toolkit {
 
 // The lines of a ListBox. Between BeginUpdate and EndUpdate the view is not told of changes;
 // EndUpdate shows the whole list at once, with no line selected. The lines are kept back to back
-// in one text, in runs of lines of one length, so a search's half a million lines of N digits
-// cost their digits and nothing more.
+// in runs of lines of one length, each run one text, so a search's half a million lines of N
+// digits cost their digits and nothing more.
 class ListItems : public QAbstractListModel
 {
   public:
@@ -29,7 +29,7 @@ class ListItems : public QAbstractListModel
     // Adds a line of Latin-1 bytes without building a QString.
     void Add(const char* line, int length);
     // Adds every line of `text`, which holds lines of `length` bytes back to back with nothing
-    // between them; into an empty list the text is taken over without a copy.
+    // between them; the text is taken over without a copy, and no later line is added to it.
     void AddLines(std::string text, int length);
     void Clear();
     void BeginUpdate();
@@ -44,12 +44,12 @@ class ListItems : public QAbstractListModel
   private:
     struct Run
     {
-        int first;     // the index of its first line
-        int length;    // bytes per line
-        size_t offset; // where its first line begins in m_text
+        int first;        // the index of its first line
+        int length;       // bytes per line
+        bool sealed;      // taken over whole: lines added later go to a run of their own
+        std::string text; // its lines, back to back
     };
 
-    std::string m_text;      // all lines, back to back
     std::vector<Run> m_runs; // in line order
     int m_count = 0;
     int m_updating = 0;
@@ -82,7 +82,11 @@ class ItemHeightDelegate : public QStyledItemDelegate
     int Height;
 };
 
-class ListBox : public QListView
+// A list view of lines of one height. It lays nothing out: every position is worked out from
+// the line's index, so a list of half a million lines costs the view what a list of ten does.
+// It scrolls a whole line at a time and draws each line through its delegate, as a list view
+// of uniform items does.
+class ListBox : public QAbstractItemView
 {
   public:
     explicit ListBox(QWidget* parent = nullptr);
@@ -104,7 +108,26 @@ class ListBox : public QListView
     // The user selected a line with the mouse or the keyboard.
     std::function<void()> OnClick;
 
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    // Each new list starts at its first line.
+    void reset() override;
+
   protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void initViewItemOption(QStyleOptionViewItem* option) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -113,6 +136,10 @@ class ListBox : public QListView
 
   private:
     void select(int index);
+    // Lines that fit the viewport whole, at least one.
+    int linesPerPage() const;
+    // The width of every line: the viewport's, or the last line's own when wider.
+    int lineWidth() const;
 
     ListItems m_items;
     ItemHeightDelegate* m_rows;

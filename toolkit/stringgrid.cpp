@@ -7,12 +7,9 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <cmath>
 
 namespace toolkit {
-
-namespace {
-constexpr int kPitch = StringGrid::kDefaultCellSize + 1; // a cell and its grid line
-} // namespace
 
 StringGrid::StringGrid(QWidget* parent) : QWidget(parent), m_cells(kMaxStored * kMaxStored)
 {
@@ -32,6 +29,18 @@ void StringGrid::SetRowCount(int count)
     m_rowCount = std::clamp(count, 1, kMaxStored);
     m_row = std::min(m_row, m_rowCount - 1);
     update();
+}
+
+void StringGrid::SetCellScale(qreal ratio)
+{
+    m_cellScale = ratio > 0 ? ratio : 1.0;
+    m_lineWidth = std::max(1, static_cast<int>(std::lround(m_cellScale)));
+    update();
+}
+
+int StringGrid::cellStart(int k) const
+{
+    return static_cast<int>(std::lround(k * (kDefaultCellSize + 1) * m_cellScale));
 }
 
 void StringGrid::SetBorder(BorderStyle border)
@@ -69,7 +78,7 @@ void StringGrid::SetCurrent(int col, int row)
 
 QRect StringGrid::CellRect(int col, int row) const
 {
-    return QRect(col * kPitch, row * kPitch, ColWidths(col), RowHeights(row));
+    return QRect(cellStart(col), cellStart(row), ColWidths(col), RowHeights(row));
 }
 
 void StringGrid::MouseToCell(int x, int y, int& col, int& row) const
@@ -78,38 +87,44 @@ void StringGrid::MouseToCell(int x, int y, int& col, int& row) const
     row = -1;
     if (x < 0 || y < 0)
         return;
-    const int c = x / kPitch;
-    const int r = y / kPitch;
-    if (c >= m_colCount || r >= m_rowCount || x >= ClientWidth() || y >= ClientHeight())
+    if (x >= ClientWidth() || y >= ClientHeight())
+        return;
+    // A grid line belongs to the cell before it.
+    int c = 0;
+    while (c < m_colCount && cellStart(c + 1) <= x)
+        ++c;
+    int r = 0;
+    while (r < m_rowCount && cellStart(r + 1) <= y)
+        ++r;
+    if (c >= m_colCount || r >= m_rowCount)
         return;
     col = c;
     row = r;
 }
 
-namespace {
-// Columns (or rows) of `size` pixels each with a 1-pixel line, wholly inside `client` pixels.
-int visibleCount(int count, int size, int client)
+int StringGrid::visibleCount(int count, int client) const
 {
+    // The boundary grows by each cell and its line; a cell is whole while its line may still
+    // fall just outside the client area.
     int boundary = 0;
     int visible = 0;
     for (int i = 0; i < count; ++i) {
-        boundary += size + 1;
-        if (boundary > client + 1)
+        boundary += ColWidths(i) + GridLineWidth();
+        if (boundary > client + GridLineWidth())
             break;
         ++visible;
     }
     return std::max(visible, 1);
 }
-} // namespace
 
 int StringGrid::VisibleColCount() const
 {
-    return visibleCount(m_colCount, kDefaultCellSize, ClientWidth());
+    return visibleCount(m_colCount, ClientWidth());
 }
 
 int StringGrid::VisibleRowCount() const
 {
-    return visibleCount(m_rowCount, kDefaultCellSize, ClientHeight());
+    return visibleCount(m_rowCount, ClientHeight());
 }
 
 void StringGrid::updateCell(int col, int row)
@@ -149,13 +164,17 @@ void StringGrid::paintEvent(QPaintEvent* event)
     Canvas canvas(painter);
     m_canvas = &canvas;
     const bool focused = hasFocus();
-    for (int col = 0; col < m_colCount && col * kPitch < ClientWidth(); ++col) {
-        for (int row = 0; row < m_rowCount && row * kPitch < ClientHeight(); ++row) {
+    const int line = GridLineWidth();
+    for (int col = 0; col < m_colCount && cellStart(col) < ClientWidth(); ++col) {
+        for (int row = 0; row < m_rowCount && cellStart(row) < ClientHeight(); ++row) {
             const QRect cell = CellRect(col, row);
-            if (!event->rect().intersects(cell.adjusted(0, 0, 1, 1).translated(clientOrigin())))
+            if (!event->rect().intersects(
+                    cell.adjusted(0, 0, line, line).translated(clientOrigin())))
                 continue;
-            painter.fillRect(QRect(cell.right() + 1, cell.top(), 1, cell.height() + 1), lines);
-            painter.fillRect(QRect(cell.left(), cell.bottom() + 1, cell.width() + 1, 1), lines);
+            painter.fillRect(QRect(cell.right() + 1, cell.top(), line, cell.height() + line),
+                             lines);
+            painter.fillRect(QRect(cell.left(), cell.bottom() + 1, cell.width() + line, line),
+                             lines);
             const bool current = col == m_col && row == m_row;
             const DrawState state{current, current && focused, false};
             if (DefaultDrawing) {

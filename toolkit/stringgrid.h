@@ -42,9 +42,13 @@ class StringGrid : public QWidget
     void SetRowCount(int count);
     int FixedCols() const { return 0; }
     int FixedRows() const { return 0; }
-    int ColWidths(int) const { return kDefaultCellSize; }
-    int RowHeights(int) const { return kDefaultCellSize; }
-    int GridLineWidth() const { return 1; }
+    // Cells are 32 pixels with 1-pixel lines at the design density and scale with the layout:
+    // cell k then starts at round(k × 33 × ratio), so the cells tile without gaps or overlaps
+    // and neighbouring cells differ by at most a pixel. At ratio 1 every figure is as designed.
+    void SetCellScale(qreal ratio);
+    int ColWidths(int col) const { return cellStart(col + 1) - cellStart(col) - GridLineWidth(); }
+    int RowHeights(int row) const { return cellStart(row + 1) - cellStart(row) - GridLineWidth(); }
+    int GridLineWidth() const { return m_lineWidth; }
 
     BorderStyle Border() const { return m_border; }
     void SetBorder(BorderStyle border);
@@ -98,6 +102,11 @@ class StringGrid : public QWidget
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    // The first pixel of cell k, counted along a row or a column: its grid line lies just
+    // before the next cell's start.
+    int cellStart(int k) const;
+    // Cells of `count` columns (rows) wholly inside `client` pixels.
+    int visibleCount(int count, int client) const;
     int borderWidth() const { return m_border == BorderStyle::bsSingle ? 2 : 0; }
     int cellIndex(int col, int row) const { return row * kMaxStored + col; }
     QPoint clientOrigin() const { return {borderWidth(), borderWidth()}; }
@@ -105,6 +114,8 @@ class StringGrid : public QWidget
 
     static constexpr int kMaxStored = 64;
 
+    qreal m_cellScale = 1.0;
+    int m_lineWidth = 1;
     int m_colCount = 5;
     int m_rowCount = 5;
     int m_col = 0;

@@ -162,16 +162,20 @@ QString FoldCase(QStringView name, TextEncoding encoding)
     return folded;
 }
 
-std::size_t WholeCharacterPrefix(std::string_view bytes, std::size_t maxBytes,
-                                 TextEncoding encoding)
+std::size_t WholeCharacterLength(std::string_view bytes, TextEncoding encoding)
 {
-    if (bytes.size() <= maxBytes)
+    if (encoding == TextEncoding::Windows1252)
         return bytes.size();
-    std::size_t cut = maxBytes;
-    if (encoding == TextEncoding::Utf8)
-        while (cut > 0 && isContinuation(static_cast<unsigned char>(bytes[cut])))
-            --cut;
-    return cut;
+    // The last character's lead byte is at most three bytes from the end.
+    std::size_t lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 4) {
+        const auto b = static_cast<unsigned char>(bytes[--lead]);
+        if (isContinuation(b))
+            continue;
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        return bytes.size() - lead < length ? lead : bytes.size();
+    }
+    return bytes.size();
 }
 
 } // namespace toolkit

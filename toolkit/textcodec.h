@@ -43,10 +43,9 @@ std::optional<char32_t> FirstUnencodable(QStringView text, TextEncoding encoding
 // ß, µ and ƒ have no capital in it); UTF-8 by Unicode simple case folding.
 QString FoldCase(QStringView name, TextEncoding encoding);
 
-// How many of `bytes` to keep so that at most `maxBytes` remain and no character is cut. Every
-// byte is a character in Windows-1252; in UTF-8 the bytes must be valid and the cut falls before
-// a character that does not fit whole.
-std::size_t WholeCharacterPrefix(std::string_view bytes, std::size_t maxBytes,
-                                 TextEncoding encoding);
+// How many of `bytes`, cut from valid text after any byte, make whole characters: all of them
+// in Windows-1252, where every byte is a character; in UTF-8 all but a character cut short at
+// the end.
+std::size_t WholeCharacterLength(std::string_view bytes, TextEncoding encoding);
 
 } // namespace toolkit

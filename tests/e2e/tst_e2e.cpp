@@ -1,6 +1,6 @@
-// End-to-end run of the built program: it gets an X server of its own at 144 ppi, real pointer
-// and key events through xdotool, and every result is read back from screenshots of its window
-// or from the case file beside it.
+// End-to-end run of the built program: it gets an X server of its own at 144 ppi (or at the
+// density MORVANE_E2E_DPI names), real pointer and key events through xdotool, and every result
+// is read back from screenshots of its window or from the case file beside it.
 
 #include <QByteArray>
 #include <QDir>
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <vector>
@@ -26,25 +27,64 @@
 #include <sys/prctl.h>
 #endif
 
+#ifdef MORVANE_E2E_XCB
+#include <xcb/xcb.h>
+#endif
+
 namespace {
 
-// Window layout at 144 ppi, in window pixels (the window has no frame without a window manager).
-constexpr int kClientWidth = 1274;
-constexpr int kClientHeight = 889;
+// The density the program runs at: 144 ppi, the design's, unless MORVANE_E2E_DPI names another.
+int densityFromEnvironment()
+{
+    bool ok = false;
+    const int dpi = qEnvironmentVariableIntValue("MORVANE_E2E_DPI", &ok);
+    return ok && dpi > 0 ? dpi : 144;
+}
+const int kDpi = densityFromEnvironment();
+const bool kDesignDensity = kDpi == 144;
+
+// Design pixels at the running density, as the program scales its layout: edges are rounded,
+// so a rectangle's size is the difference of its rounded edges.
+int scaled(int designPixels)
+{
+    return static_cast<int>(std::lround(designPixels * kDpi / 144.0));
+}
+QPoint scaled(int x, int y)
+{
+    return {scaled(x), scaled(y)};
+}
+QRect scaled(int left, int top, int width, int height)
+{
+    return QRect(scaled(left, top), scaled(left + width, top + height) - QPoint(1, 1));
+}
+// The first pixel of grid cell k along a row or column: a 32-pixel cell and its 1-pixel line
+// at the design density, rounded the same way.
+int cellStart(int k)
+{
+    return static_cast<int>(std::lround(k * 33 * kDpi / 144.0));
+}
+int cellSide(int k)
+{
+    return cellStart(k + 1) - cellStart(k) - 1;
+}
+
+// Window layout in window pixels (the window has no frame without a window manager).
+const int kClientWidth = scaled(1274);
+const int kClientHeight = scaled(889);
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1000;
-constexpr int kPitch = 33; // a 32-pixel cell and its grid line
-const QPoint kBoard(390, 477);
-const QPoint kPaletteClient(1165 + 2, 439 + 2); // inside the palette's 2-pixel border
-constexpr int kPaletteClientWidth = 29;
-const QPoint kCurrentColorCentre(1043 + 19, 388 + 19);
-const QRect kWirthBtn(54, 91, 343, 37);
-const QRect kResetBtn(51, 588, 301, 30);
-const QRect kListBox(51, 366, 299, 207);
-const QRect kCaseInBox(51, 722, 282, 31);
-constexpr int kListItemHeight = 23;
-const QPoint kBarePanel(385, 480);     // left of the board, below Memo4: only the panel shows
-const QPoint kRestingPlace(1240, 820); // bare panel: no hover effect, no hint
+const QPoint kBoard = scaled(390, 477);
+const QPoint kPaletteClient = scaled(1165, 439) + QPoint(2, 2); // inside its 2-pixel border
+const int kPaletteClientWidth = cellStart(1) - 4;
+const QPoint kCurrentColorCentre = scaled(1043, 388, 39, 38).center();
+const QRect kWirthBtn = scaled(54, 91, 343, 37);
+const QRect kResetBtn = scaled(51, 588, 301, 30);
+const QRect kListBox = scaled(51, 366, 299, 207);
+const QRect kCaseInBox = scaled(51, 722, 282, 31);
+const QRect kStarCountSpin = scaled(1146, 335, 59, 38);
+const int kListItemHeight = scaled(23);
+const QPoint kBarePanel = scaled(385, 480);     // left of the board, below Memo4: bare panel
+const QPoint kRestingPlace = scaled(1240, 820); // bare panel: no hover effect, no hint
 
 const QRgb kSectionColors[10] = {0x0000FF, 0xFFFF00, 0xFF0000, 0x008000, 0x00FF00,
                                  0x800000, 0x800080, 0x00FFFF, 0xFF00FF, 0x000080};
@@ -141,6 +181,46 @@ void endWithTest(QProcess& process)
 #endif
 }
 
+// Asks a window to close, as a window manager's close button does: the WM_DELETE_WINDOW
+// message of the window-manager protocols, which xdotool cannot send.
+bool askToClose(const QString& display, const QString& window)
+{
+#ifdef MORVANE_E2E_XCB
+    xcb_connection_t* connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window.toUInt();
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    // A round trip: the server has taken the message before the connection closes.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const bool sent = !xcb_connection_has_error(connection) && message.type != XCB_ATOM_NONE;
+    xcb_disconnect(connection);
+    return sent;
+#else
+    Q_UNUSED(display);
+    Q_UNUSED(window);
+    return false;
+#endif
+}
+
 // The process id that an X server wrote into its lock file for display `n`, or 0.
 qint64 lockOwner(int n)
 {
@@ -180,6 +260,10 @@ class TestEndToEnd : public QObject
     void searchListsSolutionsAndSummary();
     void clickedSolutionShowsItsStars();
     void pickedCaseRefitsBoardAndPalette();
+    void keysMoveCursorPaintStarAndUndo();
+    void typedNameInOpenListLoadsThatCase();
+    void wheelStepsOnlyTheFocusedSpinEdit();
+    void closingWithTypedNumberAsksAndWritesNothing();
 
   private:
     QString run(const QString& program, const QStringList& args, int* exitCode = nullptr,
@@ -195,11 +279,15 @@ class TestEndToEnd : public QObject
     QString visibleWindow(const char* option, const char* regex);
     bool waitForWindow(const char* option, const char* regex, QString& id, int timeoutMs);
     bool answerNo(const QString& step);
+    QString answerNoIfAsked(const QString& step);
+    bool openCaseList();
     void click(QPoint at, int button = 1);
     void key(const QStringList& keys);
 
     QRgb pixel(QPoint at) const { return m_shot.pixel(at) & 0xFFFFFF; }
-    QString boardMismatch(const Case& board, const QSet<int>& stars) const;
+    QString boardMismatch(const Case& board, const QSet<int>& stars,
+                          QPoint cursor = QPoint(-1, -1)) const;
+    QString cursorMismatch(const Case& board, QPoint cursor, bool star) const;
     QString paletteMismatch(int n) const;
     QString listMismatch(int lines) const;
     QString refitMismatch(int n, int oldN, QRgb panel) const;
@@ -404,6 +492,26 @@ bool TestEndToEnd::answerNo(const QString& step)
     return false;
 }
 
+// For a step that asks only on a painted board: answers No if a "Confirm" box is up, and gives
+// the failure when that fails.
+QString TestEndToEnd::answerNoIfAsked(const QString& step)
+{
+    if (visibleWindow("--name", kConfirmName).isEmpty() || answerNo(step))
+        return {};
+    return m_failure;
+}
+
+// Drops the case list down and waits until it can take keys.
+bool TestEndToEnd::openCaseList()
+{
+    click(kCaseInBox.center());
+    QString popup;
+    if (!waitForWindow("--class", kProgramClass, popup, 5000))
+        return false;
+    QThread::msleep(200); // the list takes the keyboard once it is up
+    return true;
+}
+
 void TestEndToEnd::click(QPoint at, int button)
 {
     run(QStringLiteral("xdotool"),
@@ -420,33 +528,43 @@ void TestEndToEnd::key(const QStringList& keys)
 
 QPoint TestEndToEnd::cellCentre(int c, int r) const
 {
-    return kBoard + QPoint(kPitch * c + 16, kPitch * r + 16);
+    return kBoard + QPoint(cellStart(c) + cellSide(c) / 2, cellStart(r) + cellSide(r) / 2);
 }
 
 QPoint TestEndToEnd::paletteRowCentre(int r) const
 {
-    return kPaletteClient + QPoint(kPaletteClientWidth / 2, kPitch * r + 16);
+    return kPaletteClient + QPoint(kPaletteClientWidth / 2, cellStart(r) + cellSide(r) / 2);
 }
 
 // Each cell must show its section colour inside its gray edge; a starred cell shows a white
 // star over it with the colour left in its corners, an unstarred one no white at all.
-QString TestEndToEnd::boardMismatch(const Case& board, const QSet<int>& stars) const
+QString TestEndToEnd::boardMismatch(const Case& board, const QSet<int>& stars, QPoint cursor) const
 {
     for (int c = 0; c < board.n; ++c) {
         for (int r = 0; r < board.n; ++r) {
+            if (QPoint(c, r) == cursor) {
+                if (QString problem =
+                        cursorMismatch(board, cursor, stars.contains(c * board.n + r));
+                    !problem.isEmpty())
+                    return problem;
+                continue;
+            }
             const int k = c * board.n + r;
             const QRgb want = sectionColor(board.cells.at(k));
-            const QPoint topLeft = kBoard + QPoint(kPitch * c, kPitch * r);
+            const QPoint topLeft = kBoard + QPoint(cellStart(c), cellStart(r));
+            const int w = cellSide(c);
+            const int h = cellSide(r);
             int white = 0;
-            for (int y = 1; y <= 30; ++y)
-                for (int x = 1; x <= 30; ++x)
+            for (int y = 1; y < h - 1; ++y)
+                for (int x = 1; x < w - 1; ++x)
                     white += nearWhite(pixel(topLeft + QPoint(x, y)));
             const QString where = QStringLiteral("cell (%1, %2)").arg(c).arg(r);
             if (stars.contains(k)) {
-                if (white < 150)
+                // About 150 of a 32-pixel cell's pixels.
+                if (white < w * h / 7)
                     return where + QStringLiteral(" shows no star (%1 white pixels)").arg(white);
                 for (const QPoint corner :
-                     {QPoint(2, 2), QPoint(29, 2), QPoint(2, 29), QPoint(29, 29)}) {
+                     {QPoint(2, 2), QPoint(w - 3, 2), QPoint(2, h - 3), QPoint(w - 3, h - 3)}) {
                     if (pixel(topLeft + corner) != want)
                         return where + QStringLiteral(" under its star is %1 at a corner, not %2")
                                            .arg(hex(pixel(topLeft + corner)), hex(want));
@@ -461,6 +579,34 @@ QString TestEndToEnd::boardMismatch(const Case& board, const QSet<int>& stars) c
             }
         }
     }
+    return {};
+}
+
+// The keyboard cursor: a frame just inside the cell's gray edge, white on the five dark section
+// colours and black on the others, around the cell's colour or its star.
+QString TestEndToEnd::cursorMismatch(const Case& board, QPoint cursor, bool star) const
+{
+    const QChar letter = board.cells.at(cursor.x() * board.n + cursor.y());
+    const QRgb frame = QStringLiteral("ADFGJ").contains(letter) ? 0xFFFFFF : 0x000000;
+    const QPoint topLeft = kBoard + QPoint(cellStart(cursor.x()), cellStart(cursor.y()));
+    const QString where =
+        QStringLiteral("the cursor's cell (%1, %2)").arg(cursor.x()).arg(cursor.y());
+    for (const QPoint p : {QPoint(2, 20), QPoint(29, 20), QPoint(16, 1), QPoint(16, 30)})
+        if (pixel(topLeft + p) != frame)
+            return where + QStringLiteral(" has no frame of %1 at (%2, %3), but %4")
+                               .arg(hex(frame))
+                               .arg(p.x())
+                               .arg(p.y())
+                               .arg(hex(pixel(topLeft + p)));
+    int white = 0;
+    for (int y = 8; y < 24; ++y)
+        for (int x = 8; x < 24; ++x)
+            white += nearWhite(pixel(topLeft + QPoint(x, y)));
+    if (star != (white > 100))
+        return where + (star ? QStringLiteral(" shows no star") : QStringLiteral(" shows a star"));
+    if (!star && pixel(topLeft + QPoint(16, 16)) != sectionColor(letter))
+        return where + QStringLiteral(" is %1 inside, not %2")
+                           .arg(hex(pixel(topLeft + QPoint(16, 16))), hex(sectionColor(letter)));
     return {};
 }
 
@@ -498,16 +644,17 @@ QString TestEndToEnd::listMismatch(int lines) const
 // 33n - 1 pixels, the panel shows again where the larger board and palette stood.
 QString TestEndToEnd::refitMismatch(int n, int oldN, QRgb panel) const
 {
-    const int last = kPitch * n - 2;
-    for (const QPoint p : {kBoard + QPoint(last, 16), kBoard + QPoint(16, last)})
+    const int last = cellStart(n) - 2;
+    const int inFirst = cellSide(0) / 2;
+    for (const QPoint p : {kBoard + QPoint(last, inFirst), kBoard + QPoint(inFirst, last)})
         if (pixel(p) != kCellEdge)
             return QStringLiteral("the board's last edge is %1 at (%2, %3)")
                 .arg(hex(pixel(p)))
                 .arg(p.x())
                 .arg(p.y());
-    for (const QPoint p : {kBoard + QPoint(last + 1, 16), kBoard + QPoint(16, last + 1)})
+    for (const QPoint p : {kBoard + QPoint(last + 1, inFirst), kBoard + QPoint(inFirst, last + 1)})
         if (pixel(p) != panel)
-            return QStringLiteral("the board reaches past 33N - 1 pixels at (%1, %2)")
+            return QStringLiteral("the board reaches past its last cell at (%1, %2)")
                 .arg(p.x())
                 .arg(p.y());
     for (int c = 0; c < oldN; ++c)
@@ -566,7 +713,7 @@ void TestEndToEnd::initTestCase()
     {
         QFile file(resources);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Xft.dpi: 144\n");
+        file.write(QByteArray("Xft.dpi: ") + QByteArray::number(kDpi) + '\n');
     }
     int rc = -1;
     run(QStringLiteral("xrdb"), {QStringLiteral("-nocpp"), QStringLiteral("-merge"), resources},
@@ -596,6 +743,9 @@ void TestEndToEnd::initTestCase()
     QVERIFY(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     appEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // A copy with its case file in a writable folder keeps using that file: nothing may appear
+    // in the user's data folder.
+    appEnv.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
     m_app.setProcessEnvironment(appEnv);
     m_app.setWorkingDirectory(m_dir.path());
     m_app.setStandardOutputFile(m_dir.filePath(QStringLiteral("morvane.log")));
@@ -631,6 +781,8 @@ void TestEndToEnd::cleanup()
 void TestEndToEnd::cleanupTestCase()
 {
     stopAll();
+    QVERIFY2(!QFileInfo::exists(m_dir.filePath(QStringLiteral("data"))),
+             "the program wrote a case file into the user's data folder");
     if (m_anyFailure) {
         m_dir.setAutoRemove(false);
         qInfo("screenshots and logs kept in %s", qPrintable(m_dir.path()));
@@ -766,7 +918,8 @@ void TestEndToEnd::clickedSolutionShowsItsStars()
     if (!waitUntil(QStringLiteral("shown-solution-still"),
                    [&] { return boardMismatch(m_board, m_stars); }))
         QFAIL(qPrintable(m_failure));
-    QVERIFY(m_shot.save(QStringLiteral("/tmp/morvane-e2e.png")));
+    QVERIFY(m_shot.save(kDesignDensity ? QStringLiteral("/tmp/morvane-e2e.png")
+                                       : QStringLiteral("/tmp/morvane-e2e-%1dpi.png").arg(kDpi)));
 }
 
 void TestEndToEnd::pickedCaseRefitsBoardAndPalette()
@@ -781,11 +934,7 @@ void TestEndToEnd::pickedCaseRefitsBoardAndPalette()
     const Case picked = it->second;
     const QRgb panel = pixel(kBarePanel);
 
-    click(kCaseInBox.center());
-    QString popup;
-    QVERIFY2(waitForWindow("--class", kProgramClass, popup, 5000),
-             "the case list did not drop down");
-    QThread::msleep(200); // the list takes the keyboard once it is up
+    QVERIFY2(openCaseList(), "the case list did not drop down");
     QStringList keys{QStringLiteral("Home")};
     for (int i = 0; i < index; ++i)
         keys << QStringLiteral("Down");
@@ -805,6 +954,168 @@ void TestEndToEnd::pickedCaseRefitsBoardAndPalette()
         }))
         QFAIL(qPrintable(m_failure));
     QVERIFY2(caseFileMismatch().isEmpty(), "answering No still saved the case");
+}
+
+void TestEndToEnd::keysMoveCursorPaintStarAndUndo()
+{
+    if (!kDesignDensity)
+        QSKIP("the cursor's frame is measured at the design density");
+    const Case loaded = m_board;
+    click(paletteRowCentre(1)); // yellow, whose cursor frame is black
+    // A middle click gives the board the focus and does nothing else.
+    click(cellCentre(loaded.n - 1, loaded.n - 1), 2);
+    key({QStringLiteral("Right")});
+    if (!waitUntil(QStringLiteral("cursor-shown"),
+                   [&] { return boardMismatch(m_board, {}, QPoint(0, 0)); }))
+        QFAIL(qPrintable(m_failure));
+    key({QStringLiteral("Right"), QStringLiteral("Down")});
+    if (!waitUntil(QStringLiteral("cursor-moved"),
+                   [&] { return boardMismatch(m_board, {}, QPoint(1, 1)); }))
+        QFAIL(qPrintable(m_failure));
+
+    key({QStringLiteral("space")});
+    m_board.cells[1 * m_board.n + 1] = QLatin1Char('B');
+    if (!waitUntil(QStringLiteral("space-paints"),
+                   [&] { return boardMismatch(m_board, {}, QPoint(1, 1)); }))
+        QFAIL(qPrintable(m_failure));
+    key({QStringLiteral("Return")});
+    const QSet<int> star{1 * m_board.n + 1};
+    if (!waitUntil(QStringLiteral("enter-stars"),
+                   [&] { return boardMismatch(m_board, star, QPoint(1, 1)); }))
+        QFAIL(qPrintable(m_failure));
+
+    key({QStringLiteral("ctrl+z")});
+    if (!waitUntil(QStringLiteral("undo-star"),
+                   [&] { return boardMismatch(m_board, {}, QPoint(1, 1)); }))
+        QFAIL(qPrintable(m_failure));
+    key({QStringLiteral("ctrl+z")});
+    m_board = loaded;
+    if (!waitUntil(QStringLiteral("undo-paint"),
+                   [&] { return boardMismatch(m_board, {}, QPoint(1, 1)); }))
+        QFAIL(qPrintable(m_failure));
+
+    // The palette takes the focus, and the cursor goes.
+    click(paletteRowCentre(0));
+    if (!waitUntil(QStringLiteral("cursor-gone"), [&] { return boardMismatch(m_board, {}); }))
+        QFAIL(qPrintable(m_failure));
+    QVERIFY2(caseFileMismatch().isEmpty(), "a key wrote the case file");
+}
+
+// Typing a whole case name into the open case list closes it and loads that case.
+void TestEndToEnd::typedNameInOpenListLoadsThatCase()
+{
+    const QString name = QStringLiteral("Coast7");
+    const auto it = std::find_if(m_cases.cbegin(), m_cases.cend(),
+                                 [&](const auto& entry) { return entry.first == name; });
+    QVERIFY2(it != m_cases.cend(), "the shipped case file has no case \"Coast7\"");
+    QVERIFY(grab());
+    const QRgb panel = pixel(kBarePanel);
+
+    QVERIFY2(openCaseList(), "the case list did not drop down");
+    run(QStringLiteral("xdotool"), {QStringLiteral("type"), name});
+    m_board = it->second;
+    m_stars.clear();
+    if (!waitUntil(
+            QStringLiteral("typed-case"),
+            [&] {
+                QString problem = answerNoIfAsked(QStringLiteral("typed-case"));
+                if (problem.isEmpty())
+                    problem = boardMismatch(m_board, {});
+                return problem.isEmpty() ? refitMismatch(m_board.n, m_board.n, panel) : problem;
+            },
+            10000))
+        QFAIL(qPrintable(m_failure));
+    QVERIFY2(visibleWindow("--class", kProgramClass).isEmpty(), "the case list stayed open");
+    QVERIFY2(caseFileMismatch().isEmpty(), "answering No still saved the case");
+}
+
+// A wheel turned over the spin edit in passing changes nothing; over the focused spin edit one
+// notch is one step of N.
+void TestEndToEnd::wheelStepsOnlyTheFocusedSpinEdit()
+{
+    const int n = m_board.n;
+    QVERIFY(n < 10);
+    QVERIFY(grab());
+    const QRgb panel = pixel(kBarePanel);
+    const QString x = QString::number(kStarCountSpin.center().x());
+    const QString y = QString::number(kStarCountSpin.center().y());
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                    m_window, x, y, QStringLiteral("click"), QStringLiteral("4"),
+                                    QStringLiteral("click"), QStringLiteral("4")});
+    QThread::msleep(700); // time for the program to take the turns, had it wanted them
+    if (!waitUntil(QStringLiteral("stray-wheel"), [&] {
+            QString problem = boardMismatch(m_board, m_stars);
+            return problem.isEmpty() ? refitMismatch(n, n, panel) : problem;
+        }))
+        QFAIL(qPrintable(m_failure));
+    QVERIFY2(visibleWindow("--name", kConfirmName).isEmpty(), "a stray wheel turn asked to save");
+
+    // Into the field, then one notch up.
+    click(QPoint(kStarCountSpin.left() + scaled(12), kStarCountSpin.center().y()));
+    QThread::msleep(200);
+    run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("4")});
+    Case grown{n + 1, QString()};
+    for (int c = 0; c <= n; ++c)
+        for (int r = 0; r <= n; ++r)
+            grown.cells +=
+                c < n && r < n ? m_board.cells.at(c * n + r) : QChar('A' + std::max(c, r));
+    m_board = grown;
+    m_stars.clear();
+    // A painted board asks to save first; the question may come at any time until the board
+    // has grown.
+    if (!waitUntil(
+            QStringLiteral("focused-wheel"),
+            [&] {
+                QString problem = answerNoIfAsked(QStringLiteral("wheel"));
+                if (problem.isEmpty())
+                    problem = boardMismatch(m_board, {});
+                return problem.isEmpty() ? refitMismatch(n + 1, n + 1, panel) : problem;
+            },
+            10000))
+        QFAIL(qPrintable(m_failure));
+}
+
+// Closing the window with a number typed into the spin edit and not committed, on a painted
+// board: once the save question came up after the window had gone.
+void TestEndToEnd::closingWithTypedNumberAsksAndWritesNothing()
+{
+#ifndef MORVANE_E2E_XCB
+    QSKIP("built without xcb, which sends the close request");
+#endif
+    click(paletteRowCentre(2));
+    click(cellCentre(0, 0));
+    m_board.cells[0] = QLatin1Char('C');
+    if (!waitUntil(QStringLiteral("paint-before-close"),
+                   [&] { return boardMismatch(m_board, {}); }))
+        QFAIL(qPrintable(m_failure));
+    click(QPoint(kStarCountSpin.left() + scaled(12), kStarCountSpin.center().y()));
+    key({QStringLiteral("ctrl+a"), m_board.n == 3 ? QStringLiteral("4") : QStringLiteral("3")});
+    QThread::msleep(300);
+
+    QVERIFY2(askToClose(m_xenv.value(QStringLiteral("DISPLAY")), m_window),
+             "the close request could not be sent");
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_app.waitForFinished(100) && timer.elapsed() < 10000)
+        QVERIFY2(visibleWindow("--name", kConfirmName).isEmpty(), "closing asked to save");
+    if (m_app.state() != QProcess::NotRunning) {
+        QStringList shown;
+        for (const QString& id :
+             run(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--class"), QString::fromLatin1(kProgramClass)})
+                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            shown << id + QLatin1Char(' ') +
+                         run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id})
+                             .trimmed();
+        grab();
+        QFAIL(qPrintable(
+            QStringLiteral("the program did not end on closing; shown: %1%2")
+                .arg(shown.join(QStringLiteral(", ")), keptShot(QStringLiteral("close")))));
+    }
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_app.exitCode(), 0);
+    QVERIFY2(caseFileMismatch().isEmpty(), "closing wrote the case file");
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

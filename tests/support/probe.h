@@ -17,6 +17,7 @@ class TflistProbe
 
     int& StarCount() { return f.StarCount; }
     QString& AppDir() { return f.AppDir; }
+    QString& CaseFile() { return f.CaseFile; }
     QString& CaseName() { return f.CaseName; }
     QString& CaseTitle() { return f.CaseTitle; }
     bool& Modified() { return f.Modified; }

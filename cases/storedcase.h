@@ -1,0 +1,27 @@
+// One case as the case file stores it and the window loads it, read and written through the
+// INI layer; shared by the window and morvane-cases, so both read every case alike.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace toolkit {
+class IniFile;
+}
+
+struct StoredCase
+{
+    QString Title;
+    int StarCount = 6;
+    QStringList Cells; // the letter of each of the N x N cells, column after column
+};
+
+// Case `name` as the window loads it: the title "Unnamed" when there is none; N 6 when there is
+// none or it is no number, and brought into 1 to 10; one whole character a cell (a character
+// beyond the Basic Multilingual Plane is one letter), a short value filled with blanks
+// (unpainted cells) and a long one cut, so there are exactly N x N letters.
+StoredCase ReadStoredCase(toolkit::IniFile& ini, const QString& name);
+
+// Writes the case's keys in the order the window's save writes them, into a section that is
+// appended when the file has none of that name. Nothing reaches the file before UpdateFile.
+void WriteStoredCase(toolkit::IniFile& ini, const QString& name, const StoredCase& stored);

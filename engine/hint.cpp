@@ -1,0 +1,161 @@
+// The hint: one pass of the search for what concerns every solution, and the single rules read
+// off the board.
+#include "engine/hint.h"
+
+#include "engine/rules.h"
+#include "engine/search.h"
+
+#include <array>
+#include <optional>
+
+namespace engine {
+
+namespace {
+
+// The stars on the board's cells only.
+Stars OnBoard(const Board& board, const Stars& stars)
+{
+    Stars kept;
+    for (int c = 0; c < board.Side(); ++c)
+        for (int r = 0; r < board.Side(); ++r)
+            kept.Set({c, r}, stars.Has({c, r}));
+    return kept;
+}
+
+// A cell where a star could still go: no star there, none in its row, column or section, and
+// none touching it.
+bool Open(const Board& board, const Stars& stars, Cell at)
+{
+    const int n = board.Side();
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r) {
+            if (!stars.Has({c, r}))
+                continue;
+            const bool near =
+                c >= at.col - 1 && c <= at.col + 1 && r >= at.row - 1 && r <= at.row + 1;
+            if (near || c == at.col || r == at.row || board.Section({c, r}) == board.Section(at))
+                return false;
+        }
+    return true;
+}
+
+// Deduction 4: a unit without a star whose one open cell is forced.
+std::optional<Hint> SingleRule(const Board& board, const Stars& stars)
+{
+    const int n = board.Side();
+    // For each unit: whether it holds a star, how many open cells it has, and the last one.
+    struct Unit
+    {
+        bool starred = false;
+        int open = 0;
+        Cell at;
+    };
+    std::array<Unit, kMaxSide> rows{};
+    std::array<Unit, kMaxSide> cols{};
+    std::array<Unit, 256> sections{};
+    std::array<bool, 256> present{};
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r) {
+            const Cell at{c, r};
+            const std::uint8_t s = board.Section(at);
+            present[s] = true;
+            Unit* units[] = {&rows[static_cast<size_t>(r)], &cols[static_cast<size_t>(c)],
+                             &sections[s]};
+            const bool star = stars.Has(at);
+            const bool open = !star && Open(board, stars, at);
+            for (Unit* unit : units) {
+                unit->starred = unit->starred || star;
+                if (open) {
+                    ++unit->open;
+                    unit->at = at;
+                }
+            }
+        }
+    const auto forced = [](const Unit& unit) { return !unit.starred && unit.open == 1; };
+    for (int r = 0; r < n; ++r)
+        if (forced(rows[static_cast<size_t>(r)]))
+            return Hint{HintKind::OnlyInRow, rows[static_cast<size_t>(r)].at};
+    for (int c = 0; c < n; ++c)
+        if (forced(cols[static_cast<size_t>(c)]))
+            return Hint{HintKind::OnlyInColumn, cols[static_cast<size_t>(c)].at};
+    for (size_t s = 0; s < sections.size(); ++s)
+        if (present[s] && forced(sections[s]))
+            return Hint{HintKind::OnlyInSection, sections[s].at};
+    return std::nullopt;
+}
+
+} // namespace
+
+Hint FindHint(const Board& board, const Stars& given)
+{
+    const int n = board.Side();
+    const Stars stars = OnBoard(board, given);
+    const int placed = stars.Count();
+    // Stars that already break a rule are in no solution: the search then only looks for the
+    // solution that keeps the most of them, and can stop at one that lacks a single star.
+    const bool broken = CheckStars(board, stars).broken != BrokenRule::None;
+
+    bool anySolution = false;
+    std::optional<Solution> firstKeeping; // the first solution that keeps every star
+    // Per column, the row that every solution keeping the stars has there, or -1.
+    std::array<int, kMaxSide> common{};
+    common.fill(-1);
+    bool commonBeyondStars = true; // some cell of `common` is not yet a star
+    Solution closest;              // of those that keep the most stars, the first
+    int closestKept = -1;
+    ForEachSolution(board, [&](const Solution& s) {
+        anySolution = true;
+        int kept = 0;
+        for (int c = 0; c < n; ++c)
+            kept += stars.Has({c, s.row[static_cast<size_t>(c)]});
+        if (kept == placed) {
+            if (!firstKeeping) {
+                firstKeeping = s;
+                for (int c = 0; c < n; ++c)
+                    common[static_cast<size_t>(c)] = s.row[static_cast<size_t>(c)];
+            } else {
+                commonBeyondStars = false;
+                for (int c = 0; c < n; ++c) {
+                    int& row = common[static_cast<size_t>(c)];
+                    if (row != s.row[static_cast<size_t>(c)])
+                        row = -1;
+                    if (row >= 0 && !stars.Has({c, row}))
+                        commonBeyondStars = true;
+                }
+            }
+            // Nothing more to learn once the common cells are all stars already.
+            return commonBeyondStars;
+        }
+        if (kept > closestKept) {
+            closestKept = kept;
+            closest = s;
+        }
+        return !(broken && kept == placed - 1);
+    });
+
+    if (!anySolution)
+        return {HintKind::NoSolution, {}};
+    if (!firstKeeping) {
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                if (stars.Has({c, r}) && closest.row[static_cast<size_t>(c)] != r)
+                    return {HintKind::TakeAway, {c, r}};
+    }
+    if (placed == n)
+        return {HintKind::Solved, {}};
+    if (const std::optional<Hint> single = SingleRule(board, stars))
+        return *single;
+    for (int c = 0; c < n; ++c) {
+        const int r = common[static_cast<size_t>(c)];
+        if (r >= 0 && !stars.Has({c, r}))
+            return {HintKind::InEverySolution, {c, r}};
+    }
+    for (int c = 0; c < n; ++c) {
+        const int r = firstKeeping->row[static_cast<size_t>(c)];
+        if (!stars.Has({c, r}))
+            return {HintKind::InSomeSolution, {c, r}};
+    }
+    return {HintKind::Solved, {}}; // not reached: a solution keeping fewer than N stars has more
+}
+
+} // namespace engine

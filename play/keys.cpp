@@ -1,0 +1,270 @@
+// The window's keys. On the board: the arrows show and move a cursor, Space paints its cell as
+// a left click would, Enter or S toggles its star as a right click would, H asks for a hint.
+// Wherever the keys act: undo and redo of paints and toggles, a hint, the section letters, a
+// new board and the list of keys and gestures.
+#include "app/u_morvane.h"
+
+#include "toolkit/application.h"
+#include "toolkit/button.h"
+#include "toolkit/combobox.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/listbox.h"
+#include "toolkit/stringgrid.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+QList<QWidget*> Tflist::KeyControls() const
+{
+    // The memos and the spin edit are left out: there the keys edit text.
+    return {StringGrid2, ColorGrid, ListBox1, CaseInBox, WirthBtn, SaveBtn, ResettBtn};
+}
+
+void Tflist::BindKeys()
+{
+    for (QWidget* control : KeyControls())
+        control->installEventFilter(this);
+}
+
+void Tflist::UnbindKeys()
+{
+    for (QWidget* control : KeyControls())
+        control->removeEventFilter(this);
+}
+
+bool Tflist::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((watched == StringGrid2 && StringGrid2KeyDown(watched, key)) ||
+            FormKeyDown(watched, key))
+            return true;
+    } else if (watched == StringGrid2 &&
+               (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // The cursor shows only while the board has the focus. A box or another window taking
+        // the focus for a while keeps its place; going on to another control ends it.
+        if (CursorShown)
+            StringGrid2->update(StringGrid2->CellRect(CursorCell().x(), CursorCell().y()));
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason &&
+            reason != Qt::PopupFocusReason)
+            CursorShown = false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+constexpr Qt::KeyboardModifiers kModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+} // namespace
+
+bool Tflist::FormKeyDown(QObject* /*Sender*/, QKeyEvent* Key)
+{
+    const Qt::KeyboardModifiers shift = Key->modifiers() & kModifiers;
+    const bool ctrl = shift == Qt::ControlModifier;
+    std::function<void()> action;
+    switch (Key->key()) {
+    case Qt::Key_Z:
+        if (ctrl)
+            action = [this] { UndoStep(); };
+        else if (shift == (Qt::ControlModifier | Qt::ShiftModifier))
+            action = [this] { RedoStep(); };
+        break;
+    case Qt::Key_Y:
+        if (ctrl)
+            action = [this] { RedoStep(); };
+        break;
+    case Qt::Key_H:
+        if (ctrl)
+            action = [this] { ShowHint(); };
+        break;
+    case Qt::Key_L:
+        if (ctrl)
+            action = [this] { ToggleLetters(); };
+        break;
+    case Qt::Key_N:
+        if (ctrl)
+            action = [this] { NewBoard(); };
+        break;
+    case Qt::Key_F1:
+        if (shift == Qt::NoModifier)
+            action = [this] { ShowKeys(); };
+        break;
+    default:
+        break;
+    }
+    if (!action)
+        return false;
+    toolkit::RunHandler(action);
+    return true;
+}
+
+bool Tflist::StringGrid2KeyDown(QObject* /*Sender*/, QKeyEvent* Key)
+{
+    // Shift is allowed (a capital S); Ctrl, Alt and Meta belong to the window's keys.
+    if (Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    std::function<void()> action;
+    switch (Key->key()) {
+    case Qt::Key_Left:
+        action = [this] { MoveCursor(-1, 0); };
+        break;
+    case Qt::Key_Right:
+        action = [this] { MoveCursor(1, 0); };
+        break;
+    case Qt::Key_Up:
+        action = [this] { MoveCursor(0, -1); };
+        break;
+    case Qt::Key_Down:
+        action = [this] { MoveCursor(0, 1); };
+        break;
+    case Qt::Key_Space:
+        // Painting reads the cell from a screen point, as a click does. The board has no
+        // border, so its client pixels are its own.
+        if (CursorShown)
+            action = [this] {
+                RecordStep([this] { PaintAt(StringGrid2->mapToGlobal(CursorCentre())); });
+            };
+        break;
+    case Qt::Key_H:
+        action = [this] { ShowHint(); };
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_S:
+        if (CursorShown)
+            action = [this] {
+                RecordStep([this] {
+                    const QPoint at = CursorCentre();
+                    ToggleStar(at.x(), at.y());
+                });
+            };
+        break;
+    default:
+        return false;
+    }
+    // Without a cursor, Space and Enter do nothing here, as before there were keys.
+    if (action)
+        toolkit::RunHandler(action);
+    return true;
+}
+
+void Tflist::MoveCursor(int DCol, int DRow)
+{
+    const auto repaint = [this] {
+        StringGrid2->update(StringGrid2->CellRect(CursorCell().x(), CursorCell().y()));
+    };
+    if (!CursorShown) {
+        // The first arrow shows the cursor where a reader starts, at the top left.
+        CursorShown = true;
+        CursorCol = 0;
+        CursorRow = 0;
+    } else {
+        repaint();
+        const QPoint at = CursorCell();
+        CursorCol = std::clamp(at.x() + DCol, 0, StarCount - 1);
+        CursorRow = std::clamp(at.y() + DRow, 0, StarCount - 1);
+    }
+    repaint();
+}
+
+QPoint Tflist::CursorCentre() const
+{
+    const QPoint at = CursorCell();
+    return StringGrid2->CellRect(at.x(), at.y()).center();
+}
+
+// ---- Undo and redo ----
+
+BoardPosition Tflist::CurrentPosition() const
+{
+    BoardPosition position;
+    for (int c = 0; c < StarCount; ++c)
+        for (int r = 0; r < StarCount; ++r)
+            position.Cells << StringGrid2->Cells(c, r);
+    position.Modified = Modified;
+    position.ManualMode = ManualMode;
+    return position;
+}
+
+void Tflist::RecordStep(const std::function<void()>& Action)
+{
+    const BoardPosition before = CurrentPosition();
+    Action();
+    History.Record(before, CurrentPosition());
+}
+
+void Tflist::UndoStep()
+{
+    if (const std::optional<BoardPosition> position = History.Undo())
+        RestorePosition(*position);
+}
+
+void Tflist::RedoStep()
+{
+    if (const std::optional<BoardPosition> position = History.Redo())
+        RestorePosition(*position);
+}
+
+void Tflist::RestorePosition(const BoardPosition& Position)
+{
+    // Every change of N empties the history, so a position always fits the board.
+    if (Position.Cells.size() != StarCount * StarCount)
+        return;
+    for (int c = 0; c < StarCount; ++c)
+        for (int r = 0; r < StarCount; ++r)
+            StringGrid2->SetCells(c, r, Position.Cells.at(c * StarCount + r));
+    Modified = Position.Modified;
+    ManualMode = Position.ManualMode;
+    if (CountStars() == 0)
+        ShowCaseLine();
+    else
+        ReportPlayerStars();
+}
+
+// ---- Letters and the list of keys ----
+
+void Tflist::ToggleLetters()
+{
+    ShowLetters = !ShowLetters;
+    StringGrid2->update();
+    ColorGrid->update();
+}
+
+void Tflist::ShowKeys()
+{
+    // clang-format off
+    toolkit::ShowMessage(QStringList{
+        QStringLiteral("Mouse"),
+        QStringLiteral("  Left click on a board cell: paint it in the chosen colour"),
+        QStringLiteral("  Right click, or a click with Shift held: put a star on the cell or take it away"),
+        QStringLiteral("  Click a palette row: choose the colour to paint with"),
+        QStringLiteral("  Click a solution line: show that solution on the board"),
+        QStringLiteral("  Drop-down list: load the case you pick"),
+        QStringLiteral("  Spin edit arrows: change the number of stars"),
+        QString(),
+        QStringLiteral("Keys on the board"),
+        QStringLiteral("  Arrow keys: show the cursor at the top left, then move it"),
+        QStringLiteral("  Space: paint the cursor's cell in the chosen colour"),
+        QStringLiteral("  Enter or S: put a star on the cursor's cell or take it away"),
+        QStringLiteral("  H: a hint"),
+        QString(),
+        QStringLiteral("Keys on the board, the palette, the lists and the buttons"),
+        QStringLiteral("  Ctrl+Z: undo the last paint or star"),
+        QStringLiteral("  Ctrl+Shift+Z or Ctrl+Y: redo it"),
+        QStringLiteral("  Ctrl+H: a hint"),
+        QStringLiteral("  Ctrl+L: show or hide each section's letter"),
+        QStringLiteral("  Ctrl+N: a new board of this size with exactly one solution"),
+        QStringLiteral("  F1: this list"),
+        QString(),
+        QStringLiteral("Other keys"),
+        QStringLiteral("  Tab, Shift+Tab: the next or the previous control"),
+        QStringLiteral("  Arrow keys on the palette: choose a colour"),
+        QStringLiteral("  Arrow keys on the solution list: show another solution"),
+        QStringLiteral("  Space or Enter on a button: press it"),
+        QStringLiteral("  Up, Down, Enter in the spin edit: change the number of stars"),
+    }.join(QLatin1Char('\n')));
+    // clang-format on
+}

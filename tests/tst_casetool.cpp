@@ -1,0 +1,435 @@
+// morvane-cases as a user or a script meets it: the output, the exit status and the messages of
+// every command, on good, odd, damaged and missing case files, and that generating a case into
+// a folder that cannot be written leaves the file as it was.
+#include "tests/support/casefolder.h"
+#include "tests/support/readonlyfolder.h"
+
+#include "cases/casenames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run tool(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(MORVANE_CASES_PATH), args);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Cases of every kind the list reports: one solution, two, none, a section in two pieces, and
+// cases that load only with the window's defaults (no size, a size beyond 10 and short cells,
+// whose missing cells are unpainted blanks, one section of their own).
+const QStringList kCases = {
+    QStringLiteral("[Single]"),
+    QStringLiteral("Title=One solution"),
+    QStringLiteral("Starcount=5"),
+    QStringLiteral("Cells=AABBBAABBBCABBBCEDDDCEEDD"),
+    QStringLiteral("; a designer's note stays where it is"),
+    QStringLiteral("[Twice]"),
+    QStringLiteral("Title=Rows"),
+    QStringLiteral("Starcount=4"),
+    QStringLiteral("Cells=ABCDABCDABCDABCD"),
+    QStringLiteral("[Pieces]"),
+    QStringLiteral("Title=\"  Quoted, with blanks  \""),
+    QStringLiteral("Starcount=4"),
+    QStringLiteral("Cells=ABCDBBCDABCDABCC"),
+    QStringLiteral("[NoSize]"),
+    QStringLiteral("Cells=ABC"),
+    QStringLiteral("[Huge]"),
+    QStringLiteral("Title=Clamped"),
+    QStringLiteral("Starcount=$C"),
+    QStringLiteral("Cells=ABCDEFGHIJ"),
+};
+
+const QString kListed = QStringLiteral("Single\t5\t1\tconnected\tOne solution\n"
+                                       "Twice\t4\t2+\tconnected\tRows\n"
+                                       "Pieces\t4\t1\tnot connected\t  Quoted, with blanks  \n"
+                                       "NoSize\t6\t0\tconnected\tUnnamed\n"
+                                       "Huge\t10\t0\tconnected\tClamped\n");
+
+} // namespace
+
+class TestCaseTool : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void usage_data();
+    void usage();
+    void listReportsEveryCaseAsTheWindowLoadsIt();
+    void listJson();
+    void solveListsTheWindowsLines_data();
+    void solveListsTheWindowsLines();
+    void solveTheLargestList();
+    void checkNamesEveryFailingCase();
+    void checkPassesTheShippedCases();
+    void unusableFiles_data();
+    void unusableFiles();
+    void damagedFileIsReadAsFarAsItGoes();
+    void defaultFileFollowsTheWindowsRule_data();
+    void defaultFileFollowsTheWindowsRule();
+    void generatePrintsASection();
+    void generateAppendsUnderAFreeName();
+    void generateRefuses_data();
+    void generateRefuses();
+    void generateIntoReadOnlyFolderLeavesTheFile();
+};
+
+void TestCaseTool::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: morvane-cases COMMAND"
+                          << "";
+    QTest::newRow("help after a command")
+        << QStringList{"solve", "--help"} << 0 << "Usage: morvane-cases COMMAND"
+        << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "morvane-cases 2.0\n"
+                             << "";
+    QTest::newRow("nothing") << QStringList{} << 2 << ""
+                             << "morvane-cases: no command given\nTry 'morvane-cases --help'.\n";
+    QTest::newRow("unknown command") << QStringList{"solv"} << 2 << ""
+                                     << "morvane-cases: unknown command 'solv'\n";
+    QTest::newRow("unknown option") << QStringList{"list", "--jsn"} << 2 << ""
+                                    << "morvane-cases: unknown option '--jsn'\n";
+    QTest::newRow("json where it means nothing") << QStringList{"check", "--json"} << 2 << ""
+                                                 << "unknown option '--json'";
+    QTest::newRow("solve without a name") << QStringList{"solve"} << 2 << ""
+                                          << "solve takes [FILE] NAME";
+    QTest::newRow("too many files") << QStringList{"list", "a.ini", "b.ini"} << 2 << ""
+                                    << "list takes at most one FILE";
+    QTest::newRow("seed without a value") << QStringList{"generate", "8", "--seed"} << 2 << ""
+                                          << "option '--seed' needs a value";
+}
+
+void TestCaseTool::usage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    const Run run = tool(args);
+    QCOMPARE(run.status, status);
+    QVERIFY2(out.isEmpty() ? run.out.isEmpty() : run.out.startsWith(out), qPrintable(run.out));
+    QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
+}
+
+void TestCaseTool::listReportsEveryCaseAsTheWindowLoadsIt()
+{
+    CaseFolder folder(IniLines(kCases));
+    const Run run = tool({"list", folder.CaseFile()});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, kListed);
+    QCOMPARE(run.status, 0);
+}
+
+void TestCaseTool::listJson()
+{
+    CaseFolder folder(IniLines({"[Single]", "Title=Say \"one\"\tplease", "Starcount=5",
+                                "Cells=AABBBAABBBCABBBCEDDDCEEDD", "[Twice]", "Starcount=4",
+                                "Cells=ABCDABCDABCDABCD"}));
+    const Run run = tool({"list", "--json", folder.CaseFile()});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out,
+             QStringLiteral("[\n  {\"name\": \"Single\", \"n\": 5, \"solutions\": 1, "
+                            "\"connected\": true, \"title\": \"Say \\\"one\\\"\\tplease\"},"
+                            "\n  {\"name\": \"Twice\", \"n\": 4, \"solutions\": 2, "
+                            "\"connected\": true, \"title\": \"Unnamed\"}\n]\n"));
+    CaseFolder empty(QByteArray("; no cases yet\r\n"));
+    QCOMPARE(tool({"list", "--json", empty.CaseFile()}).out, QStringLiteral("[]\n"));
+}
+
+void TestCaseTool::solveListsTheWindowsLines_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("out");
+
+    QTest::newRow("one solution") << QStringList{"solve", "Single"} << "24153\n 1 solution found\n";
+    QTest::newRow("name in another case")
+        << QStringList{"solve", "twICE"} << "2413\n3142\n 2 solutions found\n";
+    QTest::newRow("none") << QStringList{"solve", "NoSize"} << "No solutions found\n";
+    QTest::newRow("json")
+        << QStringList{"solve", "--json", "Twice"}
+        << "{\"name\": \"Twice\", \"lines\": [\"2413\", \"3142\"], \"count\": 2}\n";
+    QTest::newRow("json, none") << QStringList{"solve", "Huge", "--json"}
+                                << "{\"name\": \"Huge\", \"lines\": [], \"count\": 0}\n";
+}
+
+void TestCaseTool::solveListsTheWindowsLines()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+
+    CaseFolder folder(IniLines(kCases));
+    args.insert(1, folder.CaseFile());
+    const Run run = tool(args);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.status, 0);
+}
+
+void TestCaseTool::solveTheLargestList()
+{
+    CaseFolder folder(
+        IniLines({"[Rows]", "Starcount=10", "Cells=" + QStringLiteral("ABCDEFGHIJ").repeated(10)}));
+    const Run run = tool({"solve", folder.CaseFile(), "Rows"});
+    QCOMPARE(run.status, 0);
+    const QStringList lines = run.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 479307 + 1); // the last line ends too
+    QCOMPARE(lines[0], QStringLiteral("1352468079"));
+    QCOMPARE(lines[479305], QStringLiteral("0869753142"));
+    QCOMPARE(lines[479306], QStringLiteral(" 479306 solutions found"));
+}
+
+void TestCaseTool::checkNamesEveryFailingCase()
+{
+    CaseFolder folder(IniLines(kCases));
+    const Run run = tool({"check", folder.CaseFile()});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QStringLiteral("Twice: more than one solution\n"
+                                     "Pieces: sections not connected\n"
+                                     "NoSize: no solution\n"
+                                     "Huge: no solution\n"));
+    QCOMPARE(run.err, QString());
+}
+
+void TestCaseTool::checkPassesTheShippedCases()
+{
+    const Run run = tool({"check", QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini")});
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.status, 0);
+}
+
+void TestCaseTool::unusableFiles_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("why");
+
+    for (const char* command : {"list", "solve", "check"}) {
+        QTest::addRow("%s, missing", command) << command << false << "no such case file";
+        QTest::addRow("%s, a folder", command) << command << true << "cannot be read";
+    }
+}
+
+void TestCaseTool::unusableFiles()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, folder);
+    QFETCH(QString, why);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Morvane.ini"));
+    if (folder)
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Morvane.ini")));
+    QStringList args{command, file};
+    if (command == QLatin1String("solve"))
+        args << QStringLiteral("Default");
+    const Run run = tool(args);
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("morvane-cases: %1: %2\n").arg(file, why));
+}
+
+void TestCaseTool::damagedFileIsReadAsFarAsItGoes()
+{
+    QByteArray bytes("\x00\xff garbage [\r\n=\r\n[Single]\r\nStarcount=5\r\n"
+                     "Cells=AABBBAABBBCABBBCEDDDCEEDD\r\n\x01\x02[broken\r\n",
+                     90);
+    CaseFolder folder(bytes);
+    const Run listed = tool({"list", folder.CaseFile()});
+    QCOMPARE(listed.status, 0);
+    QCOMPARE(listed.out, QStringLiteral("Single\t5\t1\tconnected\tUnnamed\n"));
+    const Run solved = tool({"solve", folder.CaseFile(), "Single"});
+    QCOMPARE(solved.out, QStringLiteral("24153\n 1 solution found\n"));
+    const Run missing = tool({"solve", folder.CaseFile(), "Absent"});
+    QCOMPARE(missing.status, 2);
+    QCOMPARE(missing.out, QString());
+    QCOMPARE(
+        missing.err,
+        QStringLiteral("morvane-cases: %1: no case named \"Absent\"\n").arg(folder.CaseFile()));
+    QCOMPARE(folder.Read(), bytes); // reading changes nothing
+}
+
+void TestCaseTool::defaultFileFollowsTheWindowsRule_data()
+{
+    QTest::addColumn<bool>("installed"); // the shipped cases in ../share/morvane
+    QTest::addColumn<bool>("beside");    // a Morvane.ini beside the executable
+    QTest::addColumn<bool>("writable");  // the executable's folder
+    QTest::addColumn<bool>("userFile");  // listed from, and so made in, the user's data folder
+    QTest::newRow("portable copy: the file beside it") << false << true << true << false;
+    QTest::newRow("installed: the user's file, made from the shipped one")
+        << true << false << true << true;
+    QTest::newRow("installed read-only: the user's file, made from the shipped one")
+        << true << false << false << true;
+}
+
+void TestCaseTool::defaultFileFollowsTheWindowsRule()
+{
+    QFETCH(bool, installed);
+    QFETCH(bool, beside);
+    QFETCH(bool, writable);
+    QFETCH(bool, userFile);
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("prefix/bin"));
+    QVERIFY(QDir().mkpath(bin));
+    const QString copy = bin + QStringLiteral("/morvane-cases");
+    QVERIFY(QFile::copy(QStringLiteral(MORVANE_CASES_PATH), copy));
+    const auto write = [](const QString& path, const QStringList& lines) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile ini(path);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(IniLines(lines));
+    };
+    const QString shipped = dir.filePath(QStringLiteral("prefix/share/morvane/Morvane.ini"));
+    if (installed)
+        write(shipped, kCases.mid(0, 4));
+    if (beside)
+        write(bin + QStringLiteral("/Morvane.ini"), kCases.mid(0, 4));
+    if (!writable)
+        QVERIFY(QFile::setPermissions(bin, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    process.setProcessEnvironment(env);
+    process.start(copy, {QStringLiteral("list")});
+    QVERIFY(process.waitForFinished(60000));
+    QFile::setPermissions(bin,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+             QStringLiteral("Single\t5\t1\tconnected\tOne solution\n"));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("data/Morvane/Morvane.ini"))), userFile);
+    QCOMPARE(QFile::exists(bin + QStringLiteral("/Morvane.ini")), beside);
+}
+
+void TestCaseTool::generatePrintsASection()
+{
+    const Run run = tool({"generate", "8", "--seed", "1"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out,
+             QStringLiteral("[Generated]\r\nTitle=Generated 8 x 8, seed 1\r\nStarcount=8\r\n"
+                            "Cells=AABBBBBBAACBDBBBAAEBDBDBAAEEDBDBAEEDDBDDEEEEDDDFEGGGGGFFGGGGGGHF"
+                            "\r\n"));
+    // Without a seed it still gives a unique board, and says which seed it took.
+    const Run unseeded = tool({"generate", "6", "--title", "Mine"});
+    QCOMPARE(unseeded.status, 0);
+    QVERIFY(unseeded.out.contains(QStringLiteral("Title=Mine\r\nStarcount=6\r\n")));
+    QVERIFY(tool({"generate", "6"}).out.contains(QStringLiteral("Title=Generated 6 x 6, seed ")));
+}
+
+void TestCaseTool::generateAppendsUnderAFreeName()
+{
+    const QByteArray before = IniLines(kCases);
+    CaseFolder folder(before);
+    const Run first = tool({"generate", "7", "--seed", "3", folder.CaseFile()});
+    QCOMPARE(first.err, QString());
+    QCOMPARE(first.out, QStringLiteral("Generated\n"));
+    QCOMPARE(first.status, 0);
+    const Run second =
+        tool({"generate", "9", "--seed", "4", "--title", " spaced ", folder.CaseFile()});
+    QCOMPARE(second.out, QStringLiteral("Generated 2\n"));
+    const Run named = tool({"generate", "10", "--name", "Mine", folder.CaseFile()});
+    QCOMPARE(named.out, QStringLiteral("Mine\n"));
+
+    // The old cases stand as they were, the new ones follow them, each unique and connected.
+    QVERIFY(folder.Read().startsWith(before));
+    const Run listed = tool({"list", folder.CaseFile()});
+    QVERIFY2(listed.out.startsWith(kListed), qPrintable(listed.out));
+    const QStringList added = listed.out.mid(kListed.size()).split(QLatin1Char('\n'));
+    QCOMPARE(added.value(0), QStringLiteral("Generated\t7\t1\tconnected\tGenerated 7 x 7, seed 3"));
+    QCOMPARE(added.value(1), QStringLiteral("Generated 2\t9\t1\tconnected\t spaced "));
+    QVERIFY(added.value(2).startsWith(QStringLiteral("Mine\t10\t1\tconnected\tGenerated 10 x 10")));
+    // The same seed, the same board, as the window would show it.
+    const Run again = tool({"generate", "7", "--seed", "3"});
+    const Run solved = tool({"solve", folder.CaseFile(), "Generated"});
+    QCOMPARE(solved.status, 0);
+    QVERIFY(solved.out.endsWith(QStringLiteral("\n 1 solution found\n")));
+    QVERIFY(QString::fromUtf8(folder.Read()).contains(again.out.mid(again.out.indexOf("Title"))));
+}
+
+void TestCaseTool::generateRefuses_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("side 3") << QStringList{"generate", "3"}
+                            << "morvane-cases: no board of side 2 or 3 has a solution";
+    QTest::newRow("side 11") << QStringList{"generate", "11"}
+                             << "morvane-cases: N must be a number from 1 to 10, not '11'";
+    QTest::newRow("side no number") << QStringList{"generate", "8x"}
+                                    << "morvane-cases: N must be a number from 1 to 10, not '8x'";
+    QTest::newRow("seed no number") << QStringList{"generate", "8", "--seed", "-1"}
+                                    << "morvane-cases: the seed must be a number";
+    QTest::newRow("name the file cannot hold")
+        << QStringList{"generate", "8", "--name", "a]b"}
+        << "morvane-cases: " + CaseNameRefusal(QStringLiteral("a]b"), toolkit::TextEncoding::Utf8) +
+               "\n";
+    QTest::newRow("empty name") << QStringList{"generate", "8", "--name", ""}
+                                << "morvane-cases: " +
+                                       CaseNameRefusal(QString(), toolkit::TextEncoding::Utf8) +
+                                       "\n";
+    QTest::newRow("title the file cannot hold")
+        << QStringList{"generate", "8", "--title", "two\nlines"}
+        << "morvane-cases: " +
+               CaseTitleRefusal(QStringLiteral("two\nlines"), toolkit::TextEncoding::Utf8) + "\n";
+    QTest::newRow("name already there") << QStringList{"generate", "8", "--name", "twice"}
+                                        << ": a case named \"Twice\" is already there";
+}
+
+void TestCaseTool::generateRefuses()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+
+    QVERIFY(!CaseNameRefusal(QStringLiteral("a]b"), toolkit::TextEncoding::Utf8).isEmpty());
+    const QByteArray before = IniLines(kCases);
+    CaseFolder folder(before);
+    args << folder.CaseFile();
+    const Run run = tool(args);
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    QCOMPARE(folder.Read(), before);
+}
+
+void TestCaseTool::generateIntoReadOnlyFolderLeavesTheFile()
+{
+    const QByteArray before = IniLines(kCases);
+    CaseFolder folder;
+    ReadOnlyFolderGuard guard;
+    if (const QString why = guard.Make(folder, before); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const Run run = tool({"generate", "8", "--seed", "1", "--name", "New", folder.CaseFile()});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("morvane-cases: Unable to write to %1\n")
+                          .arg(QFileInfo(folder.CaseFile()).absoluteFilePath()));
+    QCOMPARE(folder.Read(), before);
+}
+
+QTEST_GUILESS_MAIN(TestCaseTool)
+#include "tst_casetool.moc"

@@ -1,0 +1,250 @@
+// The engine's hint: each deduction of its table on a board where the answer is known, and the
+// whole table against a plain reading of it over every permutation, on many small boards.
+#include "tests/support/enginefixtures.h"
+#include "tests/support/reference.h"
+
+#include "engine/board.h"
+#include "engine/generator.h"
+#include "engine/hint.h"
+
+#include <QTest>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixture::board;
+using fixture::stars;
+
+// Cell (c, r) holds section (2c + r) mod 5: five solutions, rows 0 2 4 1 3 the first.
+const std::string kFive = "ABCDECDEABEABCDBCDEADEABC";
+
+// The table read plainly: every solution from the permutations, each rule by its words.
+engine::Hint plainHint(const engine::Board& b, const engine::Stars& given)
+{
+    const int n = b.Side();
+    std::vector<engine::Cell> starList;
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            if (given.Has({c, r}))
+                starList.push_back({c, r});
+    std::vector<std::vector<int>> solutions;
+    for (const std::string& line : reference::SolutionLines(b)) {
+        std::vector<int> rows;
+        for (const char d : line)
+            rows.push_back(d == '0' ? 9 : d - '1');
+        solutions.push_back(rows);
+    }
+    if (solutions.empty())
+        return {engine::HintKind::NoSolution, {}};
+    const auto keptBy = [&](const std::vector<int>& s) {
+        int kept = 0;
+        for (const engine::Cell& at : starList)
+            kept += s[static_cast<size_t>(at.col)] == at.row;
+        return kept;
+    };
+    std::vector<std::vector<int>> keeping;
+    for (const auto& s : solutions)
+        if (keptBy(s) == static_cast<int>(starList.size()))
+            keeping.push_back(s);
+    if (keeping.empty()) {
+        const std::vector<int>* best = nullptr;
+        for (const auto& s : solutions)
+            if (!best || keptBy(s) > keptBy(*best))
+                best = &s;
+        for (const engine::Cell& at : starList)
+            if ((*best)[static_cast<size_t>(at.col)] != at.row)
+                return {engine::HintKind::TakeAway, at};
+    }
+    if (static_cast<int>(starList.size()) == n)
+        return {engine::HintKind::Solved, {}};
+    const auto open = [&](engine::Cell at) {
+        for (const engine::Cell& s : starList)
+            if ((std::abs(s.col - at.col) <= 1 && std::abs(s.row - at.row) <= 1) ||
+                s.col == at.col || s.row == at.row || b.Section(s) == b.Section(at))
+                return false;
+        return true;
+    };
+    // Units as lists of cells: rows, columns, then sections in their numbers' order.
+    std::vector<std::pair<engine::HintKind, std::vector<engine::Cell>>> units;
+    for (int r = 0; r < n; ++r) {
+        std::vector<engine::Cell> cells;
+        for (int c = 0; c < n; ++c)
+            cells.push_back({c, r});
+        units.push_back({engine::HintKind::OnlyInRow, cells});
+    }
+    for (int c = 0; c < n; ++c) {
+        std::vector<engine::Cell> cells;
+        for (int r = 0; r < n; ++r)
+            cells.push_back({c, r});
+        units.push_back({engine::HintKind::OnlyInColumn, cells});
+    }
+    std::set<int> sections;
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            sections.insert(b.Section({c, r}));
+    for (const int section : sections) {
+        std::vector<engine::Cell> cells;
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                if (b.Section({c, r}) == section)
+                    cells.push_back({c, r});
+        units.push_back({engine::HintKind::OnlyInSection, cells});
+    }
+    for (const auto& [kind, cells] : units) {
+        std::vector<engine::Cell> left;
+        bool starred = false;
+        for (const engine::Cell& at : cells) {
+            starred = starred || given.Has(at);
+            if (open(at))
+                left.push_back(at);
+        }
+        if (!starred && left.size() == 1)
+            return {kind, left[0]};
+    }
+    for (int c = 0; c < n; ++c) {
+        const int r = keeping[0][static_cast<size_t>(c)];
+        bool everywhere = true;
+        for (const auto& s : keeping)
+            everywhere = everywhere && s[static_cast<size_t>(c)] == r;
+        if (everywhere && !given.Has({c, r}))
+            return {engine::HintKind::InEverySolution, {c, r}};
+    }
+    for (int c = 0; c < n; ++c) {
+        const int r = keeping[0][static_cast<size_t>(c)];
+        if (!given.Has({c, r}))
+            return {engine::HintKind::InSomeSolution, {c, r}};
+    }
+    return {engine::HintKind::Solved, {}};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(engine::HintKind)
+
+class TestHint : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void hintFollowsItsTableOfDeductions_data();
+    void hintFollowsItsTableOfDeductions();
+    void hintMatchesPlainReadingOfTheTable();
+    void generatedBoardNeedsNoGuess();
+};
+
+void TestHint::hintFollowsItsTableOfDeductions_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("stars");
+    QTest::addColumn<engine::HintKind>("kind");
+    QTest::addColumn<QPoint>("at"); // column, row; (-1, -1) where no cell is named
+
+    using K = engine::HintKind;
+    const QString five = QString::fromStdString(kFive);
+    const QPoint none(-1, -1);
+    QTest::newRow("one section: no solution") << 4 << "AAAAAAAAAAAAAAAA"
+                                              << "" << K::NoSolution << none;
+    // Stars or not, a board without a solution says so first.
+    QTest::newRow("no solution, whatever the stars") << 4 << "AAAAAAAAAAAAAAAA"
+                                                     << "0,1 2,0" << K::NoSolution << none;
+    QTest::newRow("2 x 2") << 2 << "ABAB"
+                           << "" << K::NoSolution << none;
+    // Two stars in column 0: the first solution keeps (0, 0), so (0, 3) goes.
+    QTest::newRow("a broken rule: the star to take away")
+        << 5 << five << "0,0 0,3" << K::TakeAway << QPoint(0, 3);
+    // Breaking no rule, yet no solution has both: the first solution with (0, 0) lacks (1, 4).
+    QTest::newRow("no rule broken, no solution keeps them")
+        << 5 << five << "0,0 1,4" << K::TakeAway << QPoint(1, 4);
+    QTest::newRow("the stars are a solution")
+        << 5 << five << "0,0 1,2 2,4 3,1 4,3" << K::Solved << none;
+    // (1, 0) rules out (0, 1), (1, 1), (2, 1) by touch or column and (3, 1) by its section.
+    QTest::newRow("only cell left in its row")
+        << 5 << five << "1,0" << K::OnlyInRow << QPoint(4, 1);
+    QTest::newRow("only cell left in its column")
+        << 5 << five << "0,1" << K::OnlyInColumn << QPoint(1, 3);
+    QTest::newRow("only cell left in its section") << 5 << "BBCACCEEAECACCCDCBDDBACAC"
+                                                   << "0,1" << K::OnlyInSection << QPoint(1, 4);
+    // Every solution with (0, 0) has (1, 2), though no single rule shows it.
+    QTest::newRow("in every solution that keeps the stars")
+        << 5 << five << "0,0" << K::InEverySolution << QPoint(1, 2);
+    // No cell is common to the five solutions: the first one's first cell.
+    QTest::newRow("in one of several solutions")
+        << 5 << five << "" << K::InSomeSolution << QPoint(0, 0);
+    // A star outside the N x N cells is no star of the board.
+    QTest::newRow("a star beyond the board is not looked at")
+        << 5 << five << "0,0 7,7" << K::InEverySolution << QPoint(1, 2);
+    QTest::newRow("one cell, its row's only one") << 1 << "A"
+                                                  << "" << K::OnlyInRow << QPoint(0, 0);
+}
+
+void TestHint::hintFollowsItsTableOfDeductions()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+    QFETCH(QString, stars);
+    QFETCH(engine::HintKind, kind);
+    QFETCH(QPoint, at);
+
+    const engine::Hint hint = engine::FindHint(board(n, cells.toStdString()), ::stars(stars));
+    QCOMPARE(hint.kind, kind);
+    if (at != QPoint(-1, -1))
+        QCOMPARE(QPoint(hint.at.col, hint.at.row), at);
+}
+
+void TestHint::hintMatchesPlainReadingOfTheTable()
+{
+    // Random sections (so boards with none, one or many solutions) and random stars, some of
+    // them breaking rules; the same draws on every run.
+    engine::Random random(2026);
+    for (int round = 0; round < 600; ++round) {
+        const int n = 4 + random.Below(3);
+        const int sections = n + random.Below(2) - (random.Below(4) == 0 ? 1 : 0);
+        std::string cells;
+        for (int i = 0; i < n * n; ++i)
+            cells += static_cast<char>('A' + random.Below(sections));
+        const engine::Board b = board(n, cells);
+        engine::Stars s;
+        for (int k = random.Below(4); k > 0; --k)
+            s.Set({random.Below(n), random.Below(n)});
+        const engine::Hint want = plainHint(b, s);
+        const engine::Hint got = engine::FindHint(b, s);
+        QVERIFY2(got == want, qPrintable(QStringLiteral("board %1: kind %2 at (%3, %4), expected "
+                                                        "kind %5 at (%6, %7)")
+                                             .arg(QString::fromStdString(cells))
+                                             .arg(int(got.kind))
+                                             .arg(got.at.col)
+                                             .arg(got.at.row)
+                                             .arg(int(want.kind))
+                                             .arg(want.at.col)
+                                             .arg(want.at.row)));
+    }
+}
+
+void TestHint::generatedBoardNeedsNoGuess()
+{
+    // Following the hints from an empty generated board places its one solution, star by star,
+    // with every hint naming a cell of that solution.
+    for (const int n : {5, 8, 10}) {
+        const engine::Generated g = engine::GenerateBoard(n, 11);
+        QCOMPARE(g.error, engine::GenerateError::None);
+        engine::Stars s;
+        for (int placed = 0; placed < n; ++placed) {
+            const engine::Hint hint = engine::FindHint(g.board, s);
+            QVERIFY(hint.kind != engine::HintKind::TakeAway &&
+                    hint.kind != engine::HintKind::NoSolution &&
+                    hint.kind != engine::HintKind::Solved &&
+                    hint.kind != engine::HintKind::InSomeSolution);
+            QCOMPARE(hint.at.row, int(g.solution.row[static_cast<size_t>(hint.at.col)]));
+            s.Set(hint.at);
+        }
+        QCOMPARE(engine::FindHint(g.board, s).kind, engine::HintKind::Solved);
+    }
+}
+
+QTEST_APPLESS_MAIN(TestHint)
+#include "tst_hint.moc"
