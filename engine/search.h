@@ -8,6 +8,7 @@
 #include "engine/board.h"
 
 #include <bit>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,49 @@ template <class Sink> void Search(const Board& board, Sink& sink)
     PlaceColumn<0>(s, (1u << s.side) - 1, 0, sink);
 }
 
+// Goes on from column `from` with the state's first columns placed; the column is a template
+// argument, so this picks the level's code.
+template <int K, class Sink>
+void PlaceFrom(int from, SearchState& s, unsigned freeRows, unsigned previousBit, Sink& sink)
+{
+    if constexpr (K < kMaxSide) {
+        if (from > K)
+            return PlaceFrom<K + 1>(from, s, freeRows, previousBit, sink);
+        PlaceColumn<K>(s, freeRows, previousBit, sink);
+    }
+}
+
+// The search with the first columns' stars in the rows `first`: nothing when those stars
+// already break a rule, the placement itself when they fill the board.
+template <class Sink> void SearchFrom(const Board& board, std::span<const int> first, Sink& sink)
+{
+    SearchState s(board);
+    const int fixed = static_cast<int>(first.size());
+    if (fixed > s.side)
+        return;
+    unsigned freeRows = (1u << s.side) - 1;
+    unsigned previousBit = 0;
+    for (int k = 0; k < fixed; ++k) {
+        const int r = first[static_cast<size_t>(k)];
+        if (r < 0 || r >= s.side)
+            return;
+        const unsigned bit = 1u << r;
+        const std::uint8_t section = s.section[k][r];
+        if (!(freeRows & bit) || (previousBit & ((bit << 1) | (bit >> 1))) || s.used[section])
+            return;
+        s.used[section] = true;
+        s.solution.row[static_cast<size_t>(k)] = static_cast<std::uint8_t>(r);
+        s.line[k] = static_cast<char>('0' + (r + 1) % 10);
+        freeRows ^= bit;
+        previousBit = bit;
+    }
+    if (fixed == s.side) {
+        sink(s);
+        return;
+    }
+    PlaceFrom<0>(fixed, s, freeRows, previousBit, sink);
+}
+
 } // namespace detail
 
 // Calls visit(const Solution&) for every solution in search order; visit returns true to go on
@@ -98,6 +142,15 @@ template <class Visit> void ForEachSolutionLine(const Board& board, Visit&& visi
         return visit(std::string_view(s.line, static_cast<size_t>(s.side)));
     };
     detail::Search(board, sink);
+}
+
+// As ForEachSolution, for the solutions whose first columns have their stars in the rows
+// `first` (counted from 0, one for each column from column 0), without searching the others.
+template <class Visit>
+void ForEachSolutionStartingWith(const Board& board, std::span<const int> first, Visit&& visit)
+{
+    auto sink = [&visit](const detail::SearchState& s) { return visit(s.solution); };
+    detail::SearchFrom(board, first, sink);
 }
 
 // Every solution line in search order, back to back, N characters each and nothing between

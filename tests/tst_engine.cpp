@@ -51,6 +51,8 @@ class TestEngine : public QObject
     void rowsBoardListsEveryFullPlacement_data();
     void rowsBoardListsEveryFullPlacement();
     void countStopsAtItsLimit();
+    void searchFromFirstColumnsListsTheirSolutionsOnly_data();
+    void searchFromFirstColumnsListsTheirSolutionsOnly();
     void parseRefusesWhatIsNoBoard();
     void checkReportsTheFirstBrokenRule_data();
     void checkReportsTheFirstBrokenRule();
@@ -151,6 +153,51 @@ void TestEngine::countStopsAtItsLimit()
     int calls = 0;
     engine::ForEachSolution(rows, [&](const engine::Solution&) { return ++calls < 3; });
     QCOMPARE(calls, 3);
+}
+
+void TestEngine::searchFromFirstColumnsListsTheirSolutionsOnly_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QList<int>>("first");
+
+    const QString staircase = QStringLiteral("AAABBBACCBBDACCEDDFCCEEDFFCEEDFFFFEE");
+    QTest::newRow("nothing fixed") << 6 << staircase << QList<int>{};
+    QTest::newRow("one column") << 6 << staircase << QList<int>{1};
+    QTest::newRow("three columns") << 6 << staircase << QList<int>{0, 2, 4};
+    QTest::newRow("touching") << 6 << staircase << QList<int>{0, 1};
+    QTest::newRow("one row twice") << 6 << staircase << QList<int>{3, 0, 3};
+    QTest::newRow("one section twice") << 6 << staircase << QList<int>{0, 3};
+    QTest::newRow("row off the board") << 6 << staircase << QList<int>{6};
+    QTest::newRow("every column") << 4 << "ABCDABCDABCDABCD" << QList<int>{1, 3, 0, 2};
+    QTest::newRow("rows board, far in")
+        << 10 << QStringLiteral("ABCDEFGHIJ").repeated(10) << QList<int>{9, 7, 5, 3, 1};
+}
+
+void TestEngine::searchFromFirstColumnsListsTheirSolutionsOnly()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+    QFETCH(QList<int>, first);
+
+    const engine::Board b = board(n, cells.toStdString());
+    std::vector<int> rows(first.begin(), first.end());
+    std::vector<std::string> expected;
+    engine::ForEachSolution(b, [&](const engine::Solution& s) {
+        bool starts = true;
+        for (size_t c = 0; c < rows.size(); ++c)
+            starts = starts && s.row[c] == rows[c];
+        if (starts)
+            expected.push_back(engine::SolutionLine(s));
+        return true;
+    });
+    std::vector<std::string> got;
+    engine::ForEachSolutionStartingWith(b, rows, [&](const engine::Solution& s) {
+        got.push_back(engine::SolutionLine(s));
+        return true;
+    });
+    QCOMPARE(got, expected);
+    QCOMPARE(reference::SolutionLines(b, rows), expected);
 }
 
 void TestEngine::parseRefusesWhatIsNoBoard()

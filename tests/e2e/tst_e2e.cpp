@@ -261,6 +261,7 @@ class TestEndToEnd : public QObject
     void clickedSolutionShowsItsStars();
     void pickedCaseRefitsBoardAndPalette();
     void keysMoveCursorPaintStarAndUndo();
+    void typedNameInOpenListLoadsThatCase();
     void wheelStepsOnlyTheFocusedSpinEdit();
     void closingWithTypedNumberAsksAndWritesNothing();
 
@@ -278,6 +279,8 @@ class TestEndToEnd : public QObject
     QString visibleWindow(const char* option, const char* regex);
     bool waitForWindow(const char* option, const char* regex, QString& id, int timeoutMs);
     bool answerNo(const QString& step);
+    QString answerNoIfAsked(const QString& step);
+    bool openCaseList();
     void click(QPoint at, int button = 1);
     void key(const QStringList& keys);
 
@@ -487,6 +490,26 @@ bool TestEndToEnd::answerNo(const QString& step)
     m_failure = step + QStringLiteral(": the \"Confirm\" box did not take the key \"n\" for No") +
                 keptShot(step);
     return false;
+}
+
+// For a step that asks only on a painted board: answers No if a "Confirm" box is up, and gives
+// the failure when that fails.
+QString TestEndToEnd::answerNoIfAsked(const QString& step)
+{
+    if (visibleWindow("--name", kConfirmName).isEmpty() || answerNo(step))
+        return {};
+    return m_failure;
+}
+
+// Drops the case list down and waits until it can take keys.
+bool TestEndToEnd::openCaseList()
+{
+    click(kCaseInBox.center());
+    QString popup;
+    if (!waitForWindow("--class", kProgramClass, popup, 5000))
+        return false;
+    QThread::msleep(200); // the list takes the keyboard once it is up
+    return true;
 }
 
 void TestEndToEnd::click(QPoint at, int button)
@@ -911,11 +934,7 @@ void TestEndToEnd::pickedCaseRefitsBoardAndPalette()
     const Case picked = it->second;
     const QRgb panel = pixel(kBarePanel);
 
-    click(kCaseInBox.center());
-    QString popup;
-    QVERIFY2(waitForWindow("--class", kProgramClass, popup, 5000),
-             "the case list did not drop down");
-    QThread::msleep(200); // the list takes the keyboard once it is up
+    QVERIFY2(openCaseList(), "the case list did not drop down");
     QStringList keys{QStringLiteral("Home")};
     for (int i = 0; i < index; ++i)
         keys << QStringLiteral("Down");
@@ -982,6 +1001,34 @@ void TestEndToEnd::keysMoveCursorPaintStarAndUndo()
     QVERIFY2(caseFileMismatch().isEmpty(), "a key wrote the case file");
 }
 
+// Typing a whole case name into the open case list closes it and loads that case.
+void TestEndToEnd::typedNameInOpenListLoadsThatCase()
+{
+    const QString name = QStringLiteral("Coast7");
+    const auto it = std::find_if(m_cases.cbegin(), m_cases.cend(),
+                                 [&](const auto& entry) { return entry.first == name; });
+    QVERIFY2(it != m_cases.cend(), "the shipped case file has no case \"Coast7\"");
+    QVERIFY(grab());
+    const QRgb panel = pixel(kBarePanel);
+
+    QVERIFY2(openCaseList(), "the case list did not drop down");
+    run(QStringLiteral("xdotool"), {QStringLiteral("type"), name});
+    m_board = it->second;
+    m_stars.clear();
+    if (!waitUntil(
+            QStringLiteral("typed-case"),
+            [&] {
+                QString problem = answerNoIfAsked(QStringLiteral("typed-case"));
+                if (problem.isEmpty())
+                    problem = boardMismatch(m_board, {});
+                return problem.isEmpty() ? refitMismatch(m_board.n, m_board.n, panel) : problem;
+            },
+            10000))
+        QFAIL(qPrintable(m_failure));
+    QVERIFY2(visibleWindow("--class", kProgramClass).isEmpty(), "the case list stayed open");
+    QVERIFY2(caseFileMismatch().isEmpty(), "answering No still saved the case");
+}
+
 // A wheel turned over the spin edit in passing changes nothing; over the focused spin edit one
 // notch is one step of N.
 void TestEndToEnd::wheelStepsOnlyTheFocusedSpinEdit()
@@ -1016,15 +1063,12 @@ void TestEndToEnd::wheelStepsOnlyTheFocusedSpinEdit()
     m_stars.clear();
     // A painted board asks to save first; the question may come at any time until the board
     // has grown.
-    bool answered = true;
     if (!waitUntil(
             QStringLiteral("focused-wheel"),
             [&] {
-                if (!visibleWindow("--name", kConfirmName).isEmpty())
-                    answered = answerNo(QStringLiteral("wheel"));
-                if (!answered)
-                    return m_failure;
-                QString problem = boardMismatch(m_board, {});
+                QString problem = answerNoIfAsked(QStringLiteral("wheel"));
+                if (problem.isEmpty())
+                    problem = boardMismatch(m_board, {});
                 return problem.isEmpty() ? refitMismatch(n + 1, n + 1, panel) : problem;
             },
             10000))

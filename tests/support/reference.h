@@ -13,15 +13,28 @@
 
 namespace reference {
 
-// Every solution line, in the order of the permutations of the rows taken lexicographically:
-// a permutation is kept when no two neighbouring columns have neighbouring rows and its stars
-// lie in N different sections.
-inline std::vector<std::string> SolutionLines(const engine::Board& board)
+// Every solution line whose first columns have the rows of `prefix`, in the order of the
+// permutations of the rows taken lexicographically: every order of the rows that `prefix` leaves
+// is tried, and a placement is kept when no two neighbouring columns have neighbouring rows and
+// its stars lie in N different sections. An empty prefix tries every permutation.
+inline std::vector<std::string> SolutionLines(const engine::Board& board,
+                                              const std::vector<int>& prefix = {})
 {
     const int n = board.Side();
     std::array<int, engine::kMaxSide> rows{};
-    for (int c = 0; c < n; ++c)
-        rows[static_cast<size_t>(c)] = c;
+    std::array<bool, engine::kMaxSide> taken{};
+    const int fixed = static_cast<int>(prefix.size());
+    for (int c = 0; c < fixed; ++c) {
+        if (prefix[static_cast<size_t>(c)] < 0 || prefix[static_cast<size_t>(c)] >= n ||
+            taken[static_cast<size_t>(prefix[static_cast<size_t>(c)])])
+            return {}; // no permutation starts so
+        rows[static_cast<size_t>(c)] = prefix[static_cast<size_t>(c)];
+        taken[static_cast<size_t>(prefix[static_cast<size_t>(c)])] = true;
+    }
+    int next = fixed;
+    for (int r = 0; r < n; ++r)
+        if (!taken[static_cast<size_t>(r)])
+            rows[static_cast<size_t>(next++)] = r;
     std::vector<std::string> lines;
     do {
         bool keep = true;
@@ -37,7 +50,7 @@ inline std::vector<std::string> SolutionLines(const engine::Board& board)
         for (int c = 0; c < n; ++c)
             line += static_cast<char>('0' + (rows[static_cast<size_t>(c)] + 1) % 10);
         lines.push_back(line);
-    } while (std::next_permutation(rows.begin(), rows.begin() + n));
+    } while (std::next_permutation(rows.begin() + fixed, rows.begin() + n));
     return lines;
 }
 
