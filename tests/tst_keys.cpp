@@ -839,10 +839,29 @@ void TestKeys::f1ListsEveryKeyAndGesture()
     const toolkit::BoxRequest& box = dialogs.shown[0];
     QCOMPARE(box.kind, toolkit::BoxKind::Message);
     QCOMPARE(box.caption, toolkit::ApplicationTitle());
-    for (const char* item :
-         {"Left click", "Right click", "Shift", "palette", "solution line", "Drop-down",
-          "Spin edit", "Arrow keys", "Space", "Enter or S", "H:", "Ctrl+Z", "Ctrl+Shift+Z",
-          "Ctrl+Y", "Ctrl+H", "Ctrl+L", "Ctrl+N", "F1", "Tab"})
+    for (const char* item : {"Left click",
+                             "Right or Shift+click",
+                             "Palette:",
+                             "Solution line",
+                             "Case list",
+                             "Spin edit:",
+                             "Buttons",
+                             "Arrows:",
+                             "Space:",
+                             "Enter or S",
+                             "H:",
+                             "Ctrl+Z",
+                             "Ctrl+Shift+Z",
+                             "Ctrl+Y",
+                             "Ctrl+H",
+                             "Ctrl+L",
+                             "Ctrl+N",
+                             "F1",
+                             "Tab",
+                             "Palette arrows",
+                             "List arrows",
+                             "press a button",
+                             "Up, Down, Enter"})
         QVERIFY2(box.text.contains(QString::fromLatin1(item)), item);
 }
 
