@@ -257,9 +257,10 @@ void TestCaseTool::unusableFiles()
 
 void TestCaseTool::damagedFileIsReadAsFarAsItGoes()
 {
-    static const char kDamaged[] = "\x00\xff garbage [\r\n=\r\n[Single]\r\nStarcount=5\r\n"
-                                   "Cells=AABBBAABBBCABBBCEDDDCEEDD\r\n\x01\x02[broken\r\n";
-    const QByteArray bytes(kDamaged, sizeof kDamaged - 1);
+    // The length comes from the array: the bytes hold a NUL, so no terminator can tell it.
+    static constexpr char kBytes[] = "\x00\xff garbage [\r\n=\r\n[Single]\r\nStarcount=5\r\n"
+                                     "Cells=AABBBAABBBCABBBCEDDDCEEDD\r\n\x01\x02[broken\r\n";
+    QByteArray bytes(kBytes, sizeof kBytes - 1);
     CaseFolder folder(bytes);
     const Run listed = tool({"list", folder.CaseFile()});
     QCOMPARE(listed.status, 0);

@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -250,6 +251,7 @@ class TestKeys : public QObject
     void arrowsShowCursorAtTopLeftThenMoveIt();
     void cursorGoesWhenBoardLosesFocus();
     void cursorKeysActOnlyOnBoardAndWithCursor();
+    void cursorKeepsItsPlaceWhileABoxIsUp();
 
     void keyActsExactlyAsClickOnCursorCell_data();
     void keyActsExactlyAsClickOnCursorCell();
@@ -383,6 +385,47 @@ void TestKeys::cursorKeysActOnlyOnBoardAndWithCursor()
     QCOMPARE(form.CurrentColor->Tag, 3);
     QCOMPARE(p.Stars(), QStringList());
     QCOMPARE(dialogs.shown.size(), 0);
+}
+
+void TestKeys::cursorKeepsItsPlaceWhileABoxIsUp()
+{
+    // The real question box, which takes the focus from the board while it is up. Catches a
+    // cursor drawn without the focus, and one that a box sends back to the top left.
+    CaseFolder folder(defaultCase());
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    choosePaletteRow(form, 0);
+    clickCell(form, 0, 0, Qt::RightButton);
+    form.StringGrid2->setFocus();
+    cursorTo(form, 3, 1);
+
+    QImage whileUp;
+    bool boxSeen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &form, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        poll.stop();
+        boxSeen = true;
+        whileUp = render(form.StringGrid2);
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape); // No
+    });
+    poll.start(10);
+    QTest::keyClick(form.StringGrid2, Qt::Key_Space); // paints over a hand star: the question
+    poll.stop();
+
+    QVERIFY(boxSeen);
+    QVERIFY(!whileUp.isNull());
+    QCOMPARE(cursorCells(whileUp, form, p), QList<QPoint>());
+    // The window comes back to the front, as a window manager brings it, with the board focused.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTRY_VERIFY(form.StringGrid2->hasFocus());
+    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(3, 1)});
+    QCOMPARE(p.Stars(), QStringList{QStringLiteral("0,0")}); // No keeps everything
+    QCOMPARE(p.Letters(), kFive);
 }
 
 // ---- Space, Enter and S as clicks ----
