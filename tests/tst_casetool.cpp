@@ -92,6 +92,7 @@ class TestCaseTool : public QObject
     void generateRefuses_data();
     void generateRefuses();
     void generateIntoReadOnlyFolderLeavesTheFile();
+    void windows1252FileKeepsItsCharacterSet();
 };
 
 void TestCaseTool::usage_data()
@@ -430,6 +431,32 @@ void TestCaseTool::generateIntoReadOnlyFolderLeavesTheFile()
     QCOMPARE(run.err, QStringLiteral("morvane-cases: Unable to write to %1\n")
                           .arg(QFileInfo(folder.CaseFile()).absoluteFilePath()));
     QCOMPARE(folder.Read(), before);
+}
+
+void TestCaseTool::windows1252FileKeepsItsCharacterSet()
+{
+    // A case file the original program wrote: names and titles in Windows-1252.
+    const QByteArray before("[Caf\xe9]\r\nTitle=\xc9t\xe9\r\nStarcount=5\r\n"
+                            "Cells=AABBBAABBBCABBBCEDDDCEEDD\r\n");
+    CaseFolder folder(before);
+    QCOMPARE(tool({"list", folder.CaseFile()}).out,
+             QStringLiteral("Caf\u00e9\t5\t1\tconnected\t\u00c9t\u00e9\n"));
+    // Names match without regard to case, accented letters included.
+    QCOMPARE(tool({"solve", folder.CaseFile(), QStringLiteral("CAF\u00c9")}).out,
+             QStringLiteral("24153\n 1 solution found\n"));
+    // A name the character set cannot hold is refused as the window refuses it.
+    const QString japanese = QStringLiteral("\u65e5\u672c");
+    const Run refused = tool({"generate", "5", "--name", japanese, folder.CaseFile()});
+    QCOMPARE(refused.status, 2);
+    QCOMPARE(refused.err, "morvane-cases: " +
+                              CaseNameRefusal(japanese, toolkit::TextEncoding::Windows1252) + "\n");
+    QCOMPARE(folder.Read(), before);
+    // One it can hold is stored in it.
+    QCOMPARE(
+        tool({"generate", "5", "--name", QStringLiteral("No\u00ebl"), folder.CaseFile()}).status,
+        0);
+    QVERIFY(folder.Read().startsWith(before));
+    QVERIFY(folder.Read().contains("[No\xebl]\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCaseTool)
