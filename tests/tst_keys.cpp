@@ -1126,7 +1126,7 @@ void TestKeys::newBoardNameIsNewToTheFile()
                                 QStringLiteral("Starcount=5"), QStringLiteral("Cells=") + kFive}));
     FakeDialogs dialogs;
     QList<std::uint64_t> drawn = {8, 7, 8, 9};
-    const Seeds seeds([&] { return drawn.isEmpty() ? 1 : drawn.takeFirst(); });
+    const Seeds seeds([&] { return drawn.isEmpty() ? 7 : drawn.takeFirst(); });
     Tflist form;
     TflistProbe p(form);
     QVERIFY(ShowAndActivate(form));
@@ -1136,8 +1136,17 @@ void TestKeys::newBoardNameIsNewToTheFile()
     key(form.StringGrid2, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(p.CaseName(), QStringLiteral("Random5-9"));
     QVERIFY(drawn.isEmpty());
-    QCOMPARE(p.Letters(),
-             QString::fromStdString(engine::Letters(engine::GenerateBoard(5, 9).board)));
+    const QString letters = p.Letters();
+    QCOMPARE(letters, QString::fromStdString(engine::Letters(engine::GenerateBoard(5, 9).board)));
+
+    // Only taken names come: the window gives up with a message instead of hanging.
+    key(form.StringGrid2, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(form.MsgBar->Caption(),
+             QStringLiteral("No new board could be made this time; please try again"));
+    QCOMPARE(p.CaseName(), QStringLiteral("Random5-9"));
+    QCOMPARE(p.Letters(), letters);
+    QCOMPARE(dialogs.Pending(), 0);
+    QCOMPARE(dialogs.shown.size(), 1);
 }
 
 // ---- The mouse alone ----
