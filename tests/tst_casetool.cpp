@@ -89,6 +89,7 @@ class TestCaseTool : public QObject
     void defaultFileFollowsTheWindowsRule();
     void generatePrintsASection();
     void generateAppendsUnderAFreeName();
+    void generateCreatesAMissingFile();
     void generateRefuses_data();
     void generateRefuses();
     void generateIntoReadOnlyFolderLeavesTheFile();
@@ -371,6 +372,18 @@ void TestCaseTool::generateAppendsUnderAFreeName()
     QCOMPARE(solved.status, 0);
     QVERIFY(solved.out.endsWith(QStringLiteral("\n 1 solution found\n")));
     QVERIFY(QString::fromUtf8(folder.Read()).contains(again.out.mid(again.out.indexOf("Title"))));
+}
+
+void TestCaseTool::generateCreatesAMissingFile()
+{
+    // As the window's first save does.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Morvane.ini"));
+    const Run run = tool({"generate", "4", "--seed", "1", file});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Generated\n"));
+    QCOMPARE(tool({"list", file}).out,
+             QStringLiteral("Generated\t4\t1\tconnected\tGenerated 4 x 4, seed 1\n"));
 }
 
 void TestCaseTool::generateRefuses_data()
