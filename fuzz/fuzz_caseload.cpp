@@ -1,6 +1,6 @@
 // libFuzzer target for the case file as the main window uses it, run headless, with the file
 // held in memory. For any bytes as Morvane.ini: the case list is read afresh, then "Default"
-// and a listed case are loaded, drawn, saved and loaded again. Every loaded board must be
+// or a listed case is loaded, drawn, saved and loaded again. Every loaded board must be
 // N x N with N from 1 to 10 and one whole character in every cell, and a save of it must read
 // back as the same board and title, leaving the cases listed before in their order. Any
 // difference aborts.
@@ -115,13 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     p.LoadCaseList();
     const QStringList names = listed(form);
-    // "Default", as the start-up loads it, and a listed case that the input picks. Each load
-    // sets the labels, whose text layout costs most of the time, so few are made.
-    QStringList picks{QStringLiteral("Default")};
-    if (!names.isEmpty())
-        picks << names.at(int(data[size - 1] % unsigned(names.size())));
-
-    for (const QString& name : std::as_const(picks)) {
+    // "Default", as the start-up loads it, or a listed case that the input picks. Each load
+    // sets the labels, whose text layout costs most of the time, so one case is enough.
+    const unsigned last = size > 0 ? data[size - 1] : 0;
+    const QString name = names.isEmpty() || last % 4 == 0
+                             ? QStringLiteral("Default")
+                             : names.at(int(last / 4 % unsigned(names.size())));
+    {
         p.LoadCase(name);
         require(p.CaseName() == name);
         const Board loaded = Board::Of(form);
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // change its accented letters: refused, and nothing changed.
             require(world->store.bytes == stored);
             require(Board::Of(form) == loaded);
-            continue;
+            return 0;
         } catch (const toolkit::EIniFileException& e) {
             std::fprintf(stderr, "the save failed: %s\n", e.what());
             std::abort(); // a loaded case must store as it stands
