@@ -10,6 +10,7 @@
 #include "app/u_morvane.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
+#include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"
@@ -20,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -148,7 +151,12 @@ enum Unwritable
 {
     ReadOnlyFolder,
     ReadOnlyFile,
-    FolderInPlace
+    FolderInPlace,
+    // Not read at all: a FIFO used to hang the start-up, a link to a device to read without
+    // end, a file of many megabytes to cost many times its size.
+    FifoInPlace,
+    LinkToDevice,
+    TooLarge
 };
 
 } // namespace
@@ -679,6 +687,9 @@ void TestCaseFile::failedSaveLeavesEverything_data()
     QTest::newRow("read-only folder") << int(ReadOnlyFolder);
     QTest::newRow("read-only case file") << int(ReadOnlyFile);
     QTest::newRow("folder in place of the case file") << int(FolderInPlace);
+    QTest::newRow("FIFO in place of the case file") << int(FifoInPlace);
+    QTest::newRow("link to /dev/zero in place of the case file") << int(LinkToDevice);
+    QTest::newRow("case file one byte over 16 MB") << int(TooLarge);
 }
 
 void TestCaseFile::failedSaveLeavesEverything()
@@ -702,12 +713,29 @@ void TestCaseFile::failedSaveLeavesEverything()
     case FolderInPlace:
         QVERIFY(QDir().mkdir(folder.CaseFile()));
         break;
+    case FifoInPlace:
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.CaseFile()).constData(), 0600), 0);
+        break;
+    case LinkToDevice:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder.CaseFile()));
+        break;
+    case TooLarge:
+        folder.Write(old + QByteArray(toolkit::IniFile::kMaxFileBytes + 1 - old.size(), ';'));
+        break;
     }
+    const bool read = unwritable == ReadOnlyFolder || unwritable == ReadOnlyFile;
+    const QByteArray stored = read || unwritable == TooLarge ? folder.Read() : QByteArray();
     FakeDialogs dialogs;
     // A folder that is read-only at start-up sends the case file to the user's data folder;
     // one named for the run (--cases) stays where it is, so its save fails.
     Tflist form(nullptr, unwritable == ReadOnlyFolder ? folder.CaseFile() : QString());
     TflistProbe p(form);
+    if (!read) {
+        // Treated as a file that cannot be read: the reading defaults and an empty list.
+        QCOMPARE(p.CaseTitle(), QStringLiteral("Unnamed"));
+        QCOMPARE(p.StarCount(), 6);
+        QCOMPARE(comboItems(form), QStringList());
+    }
     p.SetBoard(QStringLiteral("BBBCCCA*AA"));
     p.Modified() = true;
     paintBarMaroonBold(form);
@@ -722,18 +750,27 @@ void TestCaseFile::failedSaveLeavesEverything()
     QCOMPARE(dialogs.shown.size(), 3);
     QCOMPARE(dialogs.shown[2].kind, BoxKind::Error);
     QCOMPARE(dialogs.shown[2].caption, QStringLiteral("Morvane"));
-    QCOMPARE(dialogs.shown[2].text, QStringLiteral("Unable to write to ") +
-                                        QFileInfo(folder.CaseFile()).absoluteFilePath());
+    QString message =
+        QStringLiteral("Unable to write to ") + QFileInfo(folder.CaseFile()).absoluteFilePath();
+    if (unwritable == TooLarge)
+        message += QStringLiteral("\nThe file is larger than 16 MB, the most a case file may "
+                                  "hold, so it was not read.");
+    QCOMPARE(dialogs.shown[2].text, message);
     compareSnapshots(Snapshot::Of(form), before);
     // Nothing of the save reached the disk, not even a temporary file.
+    const QFileInfo after(folder.CaseFile());
     if (unwritable == FolderInPlace) {
-        QVERIFY(QFileInfo(folder.CaseFile()).isDir());
+        QVERIFY(after.isDir());
         QCOMPARE(
             QDir(folder.CaseFile())
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
             QStringList());
+    } else if (unwritable == FifoInPlace) {
+        QVERIFY(!after.isFile() && !after.isDir() && !after.isSymLink());
+    } else if (unwritable == LinkToDevice) {
+        QCOMPARE(after.symLinkTarget(), QStringLiteral("/dev/zero"));
     } else {
-        QCOMPARE(folder.Read(), old);
+        QCOMPARE(folder.Read(), stored);
     }
     QCOMPARE(QDir(folder.Path())
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace toolkit {
 
@@ -60,11 +61,19 @@ class LineScanner
     // The line that holds `pos` from `pos` on.
     Line at(std::uint32_t pos)
     {
-        if (m_cr < std::int64_t(pos))
-            m_cr = find('\r', pos);
-        if (m_lf < std::int64_t(pos))
-            m_lf = find('\n', pos);
-        const auto end = std::uint32_t(std::min(m_cr, m_lf));
+        // Short lines are looked through at once, sparing memchr's start-up on each; the
+        // bytes looked at are bounded for each line, so this stays linear.
+        std::uint32_t end = pos;
+        const std::uint32_t near = std::min(m_size, pos + 32);
+        while (end < near && m_d[end] != '\r' && m_d[end] != '\n')
+            ++end;
+        if (end == near && end < m_size) {
+            if (m_cr < std::int64_t(pos))
+                m_cr = find('\r', pos);
+            if (m_lf < std::int64_t(pos))
+                m_lf = find('\n', pos);
+            end = std::uint32_t(std::min(m_cr, m_lf));
+        }
         std::uint32_t next = end;
         if (end < m_size) {
             next = end + 1;
@@ -86,6 +95,72 @@ class LineScanner
     // Where the next CR and LF stand (m_size when there is none); -1 before the first look.
     std::int64_t m_cr = -1;
     std::int64_t m_lf = -1;
+};
+
+// A header line: blanks, "[", the name up to the first "]" or the line's end.
+struct Header
+{
+    std::uint32_t start;         // the line's first byte
+    std::uint32_t name, nameEnd; // the name, trimmed
+    std::uint32_t end, next;     // the line's content end, and where the next line starts
+};
+
+// Goes from header to header: "[" is found with memchr, and taken where only blanks stand
+// between it and the line's start, so lines without one cost next to nothing.
+class HeaderScanner
+{
+  public:
+    HeaderScanner(const char* d, std::uint32_t size, std::uint32_t begin)
+        : m_d(d), m_size(size), m_begin(begin), m_lines(d, size)
+    {
+    }
+
+    // The first header line that starts at `from` or later; `from` is a line's start.
+    std::optional<Header> next(std::uint32_t from)
+    {
+        // Headers often follow each other: look at the line at `from` before searching.
+        std::uint32_t bracket = from;
+        while (bracket < m_size && isBlank(m_d[bracket]))
+            ++bracket;
+        if (bracket >= m_size || m_d[bracket] != '[') {
+            bracket = m_size;
+            while (from < m_size) {
+                const void* found = std::memchr(m_d + from, '[', m_size - from);
+                if (!found)
+                    return std::nullopt;
+                const auto at = std::uint32_t(static_cast<const char*>(found) - m_d);
+                std::uint32_t start = at;
+                while (start > m_begin && isBlank(m_d[start - 1]))
+                    --start;
+                from = at + 1;
+                if (start == m_begin || m_d[start - 1] == '\r' || m_d[start - 1] == '\n') {
+                    bracket = at;
+                    break;
+                }
+            }
+            if (bracket == m_size)
+                return std::nullopt;
+        }
+        std::uint32_t start = bracket;
+        while (start > m_begin && isBlank(m_d[start - 1]))
+            --start;
+        const Line l = m_lines.at(bracket);
+        // The name: up to the first "]" or the line's end, trimmed.
+        std::uint32_t a = bracket + 1;
+        std::uint32_t b = a;
+        while (b < l.end && m_d[b] != ']')
+            ++b;
+        while (a < b && isBlank(m_d[a]))
+            ++a;
+        while (b > a && isBlank(m_d[b - 1]))
+            --b;
+        return Header{start, a, b, l.end, l.next};
+    }
+
+  private:
+    const char* m_d;
+    std::uint32_t m_size, m_begin;
+    LineScanner m_lines;
 };
 
 // The key of a key line, as it stands in the file; nothing for a line that is no key line
@@ -144,7 +219,8 @@ std::uint32_t hashOf(std::string_view folded)
 
 IniDocument::IniDocument(QByteArray bytes, FoldName fold) : m_data(std::move(bytes)), m_fold(fold)
 {
-    index();
+    if (std::string_view(m_data.constData(), std::size_t(m_data.size())).starts_with(kBom))
+        m_begin = std::uint32_t(kBom.size());
 }
 
 void IniDocument::foldInto(std::string_view name, std::string& out) const
@@ -192,12 +268,10 @@ bool IniDocument::sameName(std::string_view a, std::string_view b) const
     return m_foldA == m_foldB;
 }
 
-void IniDocument::index()
+void IniDocument::index() const
 {
-    const char* d = m_data.constData();
+    m_indexed = true;
     const auto size = std::uint32_t(m_data.size());
-    if (std::string_view(d, size).starts_with(kBom))
-        m_begin = std::uint32_t(kBom.size());
     std::size_t used = 0; // slots taken in m_table
     const auto grow = [this] {
         std::vector<Slot> table(std::max<std::size_t>(16, m_table.size() * 2));
@@ -213,40 +287,28 @@ void IniDocument::index()
         m_table = std::move(table);
     };
     bool open = false; // the last header began a section that is kept
-    LineScanner scan(d, size);
-    for (std::uint32_t pos = m_begin; pos < size;) {
-        const Line l = scan.at(pos);
-        m_work += l.next - pos;
-        std::uint32_t i = pos;
-        while (i < l.end && isBlank(d[i]))
-            ++i;
-        if (i < l.end && d[i] == '[') {
-            if (open)
-                m_sections.back().end = pos;
-            open = false;
-            // The name: up to the first "]" or the line's end, trimmed.
-            std::uint32_t a = i + 1;
-            const void* close = std::memchr(d + a, ']', l.end - a);
-            std::uint32_t b = close ? std::uint32_t(static_cast<const char*>(close) - d) : l.end;
-            while (a < b && isBlank(d[a]))
-                ++a;
-            while (b > a && isBlank(d[b - 1]))
-                --b;
-            if ((used + 1) * 3 > m_table.size() * 2)
-                grow();
-            foldInto(view(a, b), m_foldA);
-            const std::uint32_t hash = hashOf(m_foldA);
-            const Probe found = probe(hash, view(a, b));
-            // A later section of a name already found is only lines.
-            if (!found.section) {
-                m_sections.push_back({a, b, size});
-                m_table[found.slot] = {std::uint32_t(m_sections.size()), hash};
-                ++used;
-                open = true;
-            }
+    HeaderScanner scan(m_data.constData(), size, m_begin);
+    std::uint32_t pos = m_begin;
+    while (const auto h = scan.next(pos)) {
+        m_work += h->next - pos;
+        pos = h->next;
+        if (open)
+            m_sections.back().end = h->start;
+        open = false;
+        if ((used + 1) * 3 > m_table.size() * 2)
+            grow();
+        foldInto(view(h->name, h->nameEnd), m_foldA);
+        const std::uint32_t hash = hashOf(m_foldA);
+        const Probe found = probe(hash, view(h->name, h->nameEnd));
+        // A later section of a name already found is only lines.
+        if (!found.section) {
+            m_sections.push_back({h->name, h->nameEnd, size});
+            m_table[found.slot] = {std::uint32_t(m_sections.size()), hash};
+            ++used;
+            open = true;
         }
-        pos = l.next;
     }
+    m_work += size - pos;
     m_sections.shrink_to_fit();
 }
 
@@ -265,15 +327,38 @@ IniDocument::Probe IniDocument::probe(std::uint32_t hash, std::string_view name)
     return {slot, std::nullopt};
 }
 
-std::optional<std::size_t> IniDocument::findSection(std::string_view name) const
+std::optional<IniDocument::Section> IniDocument::findSection(std::string_view name) const
 {
-    if (m_table.empty())
-        return std::nullopt;
     // A load reads several keys of one section in a row.
     if (m_lastLookup && m_lastLookup->first == name)
         return m_lastLookup->second;
     foldInto(name, m_foldA);
-    const auto found = probe(hashOf(m_foldA), name).section;
+    std::optional<Section> found;
+    if (!m_indexed && !m_lastLookup) {
+        // The first lookup goes through the headers once; only a reader of many sections
+        // (a second name) pays for the index.
+        const auto size = std::uint32_t(m_data.size());
+        HeaderScanner scan(m_data.constData(), size, m_begin);
+        std::uint32_t pos = m_begin;
+        while (const auto h = scan.next(pos)) {
+            m_work += h->next - pos;
+            pos = h->next;
+            if (found) {
+                found->end = h->start;
+                break;
+            }
+            const std::string_view header = view(h->name, h->nameEnd);
+            if (header == name || matchesFolded(header, m_foldA))
+                found = Section{h->name, h->nameEnd, size};
+        }
+    } else {
+        if (!m_indexed)
+            index();
+        foldInto(name, m_foldA);
+        if (!m_table.empty())
+            if (const auto s = probe(hashOf(m_foldA), name).section)
+                found = m_sections[*s];
+    }
     m_lastLookup.emplace(std::string(name), found);
     return found;
 }
@@ -288,13 +373,29 @@ const IniDocument::NewSection* IniDocument::findNewSection(std::string_view name
 
 std::vector<std::string_view> IniDocument::SectionNames() const
 {
+    // Only names that fit the list buffer need telling apart from the ones before them, so
+    // a small set of them does, whatever the file holds.
     std::vector<std::string_view> names;
+    std::unordered_set<std::string> seen;
+    std::string_view previous;
     std::size_t used = 0;
-    for (const Section& s : m_sections) {
-        used += s.nameEnd - s.name + 1;
+    HeaderScanner scan(m_data.constData(), std::uint32_t(m_data.size()), m_begin);
+    std::uint32_t pos = m_begin;
+    while (const auto h = scan.next(pos)) {
+        m_work += h->next - pos;
+        pos = h->next;
+        const std::string_view name = view(h->name, h->nameEnd);
+        if (!names.empty() && name == previous)
+            continue;
+        previous = name;
+        foldInto(name, m_foldA);
+        if (seen.contains(m_foldA))
+            continue;
+        used += name.size() + 1;
         if (used > std::size_t(kMaxListedBytes))
             break;
-        names.push_back(sectionName(s));
+        names.push_back(name);
+        seen.insert(m_foldA);
     }
     return names;
 }
@@ -302,9 +403,16 @@ std::vector<std::string_view> IniDocument::SectionNames() const
 std::optional<IniDocument::KeyPlace> IniDocument::findKey(std::string_view section,
                                                           std::string_view key,
                                                           std::uint32_t* lastKeyAnchor,
-                                                          bool* inFile) const
+                                                          bool* inFile, bool writing) const
 {
     foldInto(key, m_foldKey);
+    // A read needs the last key line only to find keys added after it. Where the key is
+    // ASCII, a line whose first byte is another ASCII letter or sign is no match (a line's key
+    // with other bytes after an ASCII first one keeps that first one, lower-cased, when folded),
+    // so most lines are passed over at their first byte.
+    const bool track = writing || !m_added.empty();
+    const bool quick = !track && !key.empty() &&
+                       std::all_of(key.begin(), key.end(), [](char c) { return c >= 0; });
     const auto matches = [&](std::string_view line) {
         const auto name = keyName(line);
         if (!name)
@@ -322,7 +430,7 @@ std::optional<IniDocument::KeyPlace> IniDocument::findKey(std::string_view secti
     *inFile = false;
     if (const auto s = findSection(section)) {
         *inFile = true;
-        const Section& sec = m_sections[*s];
+        const Section& sec = *s;
         const char* d = m_data.constData();
         // The header line's end: new keys go after it while the section has none.
         LineScanner scan(d, sec.end);
@@ -332,6 +440,18 @@ std::optional<IniDocument::KeyPlace> IniDocument::findKey(std::string_view secti
         for (std::uint32_t pos = header.next; pos < sec.end;) {
             const Line l = scan.at(pos);
             m_work += l.next - pos;
+            if (quick) {
+                std::uint32_t i = l.start;
+                while (i < l.end && isBlank(d[i]))
+                    ++i;
+                char c = i < l.end ? d[i] : '\0';
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c + ('a' - 'A'));
+                if (c >= 0 && c != m_foldKey[0] && m_replaced.empty()) {
+                    pos = l.next;
+                    continue;
+                }
+            }
             const auto replaced = m_replaced.find(l.end);
             const std::string_view line =
                 replaced != m_replaced.end()
@@ -358,7 +478,7 @@ std::optional<std::string_view> IniDocument::Value(std::string_view section,
 {
     std::uint32_t anchor = 0;
     bool inFile = false;
-    const auto place = findKey(section, key, &anchor, &inFile);
+    const auto place = findKey(section, key, &anchor, &inFile, false);
     if (!place)
         return std::nullopt;
     const QByteArray* line = nullptr;
@@ -416,7 +536,7 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
         return false;
     std::uint32_t lastKeyAnchor = 0;
     bool inFile = false;
-    if (const auto place = findKey(section, key, &lastKeyAnchor, &inFile)) {
+    if (const auto place = findKey(section, key, &lastKeyAnchor, &inFile, true)) {
         // In place, under the key's name as the file spells it.
         QByteArray* line = place->lines ? &(*place->lines)[place->index] : nullptr;
         std::string_view old;

@@ -19,9 +19,11 @@ namespace toolkit {
 // other bytes are matched by the key that a FoldName gives them, so that the text layer
 // decides which spellings are the same name. Without one, such bytes must match exactly.
 //
-// Reading is linear in the input: one pass finds the sections and indexes the first of each
-// name (12 bytes a section and a hash table of 8-byte slots, kept at most two-thirds full);
-// lines are never stored, a key is found by going through its section's lines.
+// Reading is linear in the input, and keeps the bytes and little else: a lookup goes through
+// the header lines (found with memchr) to the first section of the name, and through its lines
+// to the key; listing keeps only the names that fit the list buffer. Only a reader of several
+// sections gets an index of the first section of each name (12 bytes a section and a hash
+// table of 8-byte slots, at most two-thirds full). Lines are never stored.
 // Untouched lines are written back byte for byte; after a write, every line ends in CRLF.
 class IniDocument
 {
@@ -99,7 +101,7 @@ class IniDocument
         return {m_data.constData() + from, to - from};
     }
     std::string_view sectionName(const Section& s) const { return view(s.name, s.nameEnd); }
-    void index();
+    void index() const;
     void foldInto(std::string_view name, std::string& out) const;
     bool sameName(std::string_view a, std::string_view b) const;
     bool matchesFolded(std::string_view name, const std::string& folded) const;
@@ -110,25 +112,29 @@ class IniDocument
         std::optional<std::size_t> section;
     };
     Probe probe(std::uint32_t hash, std::string_view name) const;
-    std::optional<std::size_t> findSection(std::string_view name) const;
+    std::optional<Section> findSection(std::string_view name) const;
     const NewSection* findNewSection(std::string_view name) const;
+    // `writing`: *lastKeyAnchor must name the section's last key line.
     std::optional<KeyPlace> findKey(std::string_view section, std::string_view key,
-                                    std::uint32_t* lastKeyAnchor, bool* inFile) const;
+                                    std::uint32_t* lastKeyAnchor, bool* inFile, bool writing) const;
 
     QByteArray m_data;
     std::uint32_t m_begin = 0; // after a byte-order mark
     FoldName m_fold;
-    std::vector<Section> m_sections;
+    // Built on the first lookup of a second name; one lookup, or listing, goes through the
+    // headers without it.
+    mutable bool m_indexed = false;
+    mutable std::vector<Section> m_sections;
     // The first section of each name by the hash of its folded name, with open addressing.
     struct Slot
     {
         std::uint32_t section = 0; // 0 empty, else an index into m_sections plus one
         std::uint32_t hash = 0;
     };
-    std::vector<Slot> m_table;
+    mutable std::vector<Slot> m_table;
     mutable std::size_t m_work = 0;
     mutable std::string m_foldA, m_foldB, m_foldKey; // scratch for folded names
-    mutable std::optional<std::pair<std::string, std::optional<std::size_t>>> m_lastLookup;
+    mutable std::optional<std::pair<std::string, std::optional<Section>>> m_lastLookup;
 
     std::map<std::uint32_t, QByteArray> m_replaced;           // content end -> new line
     std::map<std::uint32_t, std::vector<QByteArray>> m_added; // content end -> lines after it

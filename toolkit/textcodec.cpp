@@ -1,6 +1,9 @@
 // Windows-1252 is written out here: Qt offers it only through ICU, which the build need not have.
 #include "toolkit/textcodec.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <QStringDecoder>
 
 #include <array>
@@ -63,6 +66,12 @@ bool IsValidUtf8(std::string_view bytes)
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
+        // Runs of ASCII, eight bytes at a time.
+        std::uint64_t word;
+        while (i + 8 <= n && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080u) == 0))
+            i += 8;
+        if (i == n)
+            break;
         const unsigned char b = p[i];
         if (b < 0x80) {
             ++i;
