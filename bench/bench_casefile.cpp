@@ -115,12 +115,15 @@ void BM_CasePick(benchmark::State& state)
     state.counters["file_MB"] = double(bytes.size()) / (1 << 20);
 }
 
-// Reading the file as LoadCaseList and LoadCase do: the peak of the heap that it takes, over
-// the file's size (the file's own bytes count once).
+// Reading the file as LoadCaseList and LoadCase do (second argument 0), or reading every
+// listed case as morvane-cases does (1), where a lookup of more than one name builds the index
+// of the sections: the peak of the heap that it takes, over the file's size (the file's own
+// bytes count once).
 void BM_ReadPeak(benchmark::State& state)
 {
     const auto shape = Shape(state.range(0));
-    state.SetLabel(kShapeNames[shape]);
+    const bool every = state.range(1) != 0;
+    state.SetLabel(std::string(kShapeNames[shape]) + (every ? ", every case" : ", one case"));
     const QByteArray bytes = fileOf(shape);
     CaseFolder folder(bytes);
     double multiple = 0;
@@ -131,30 +134,8 @@ void BM_ReadPeak(benchmark::State& state)
             toolkit::IniFile ini(folder.CaseFile());
             QStringList names;
             ini.ReadSections(names);
-            benchmark::DoNotOptimize(
-                ini.ReadString(QStringLiteral("Picked"), QStringLiteral("Cells"), QString()));
-        }
-        multiple = double(heapPeak.load() - before) / double(bytes.size());
-    }
-    state.counters["peak_over_size"] = multiple;
-}
-
-// Reading every listed case, as morvane-cases does: a lookup of more than one name builds the
-// index of the sections, whose peak this shows.
-void BM_ReadAllPeak(benchmark::State& state)
-{
-    const auto shape = Shape(state.range(0));
-    state.SetLabel(kShapeNames[shape]);
-    const QByteArray bytes = fileOf(shape);
-    CaseFolder folder(bytes);
-    double multiple = 0;
-    for (auto _ : state) {
-        const long long before = heapNow.load();
-        heapPeak = before;
-        {
-            toolkit::IniFile ini(folder.CaseFile());
-            QStringList names;
-            ini.ReadSections(names);
+            if (!every)
+                names.clear();
             names << QStringLiteral("Picked");
             for (const QString& name : std::as_const(names))
                 benchmark::DoNotOptimize(ini.ReadString(name, QStringLiteral("Cells"), QString()));
@@ -215,9 +196,8 @@ void free(void* p)
 }
 
 BENCHMARK(BM_CasePick)->DenseRange(Cases, OneSection)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadPeak)->DenseRange(Cases, OneSection)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadAllPeak)
-    ->DenseRange(Cases, OneSection)
+BENCHMARK(BM_ReadPeak)
+    ->ArgsProduct({benchmark::CreateDenseRange(Cases, OneSection, 1), {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
