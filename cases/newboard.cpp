@@ -25,12 +25,20 @@ void Tflist::NewBoard()
                stored.contains(name, Qt::CaseInsensitive) ||
                !toolkit::IniFile::SectionNameProblem(name, encoding).isEmpty();
     };
+    const QString couldNot =
+        QStringLiteral("No new board could be made this time; please try again");
     std::uint64_t seed = 0;
     QString name;
-    do {
+    // A million seeds against the names one file can hold: a free one comes at once, but a
+    // file full of them must not hang the window.
+    for (int draws = 0; name.isEmpty() || taken(name); ++draws) {
+        if (draws == 1000) {
+            ShowNeutral(couldNot);
+            return;
+        }
         seed = toolkit::FreshSeed();
         name = QStringLiteral("Random%1-%2").arg(n).arg(seed);
-    } while (taken(name));
+    }
     const engine::Generated generated = engine::GenerateBoard(n, seed);
     switch (generated.error) {
     case engine::GenerateError::None:
@@ -39,7 +47,7 @@ void Tflist::NewBoard()
         ShowNeutral(QStringLiteral("No board of this size has a solution"));
         return;
     default:
-        ShowNeutral(QStringLiteral("No new board could be made this time; please try again"));
+        ShowNeutral(couldNot);
         return;
     }
     if (!OfferSave())

@@ -112,7 +112,7 @@ std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJso
     return std::nullopt;
 }
 
-// A case file opened for reading; only a file that is there and can be read counts.
+// Why a case file cannot be read, or nothing when it can: only a file that is there counts.
 std::optional<Failure> readable(const QString& file)
 {
     switch (toolkit::IniFile::ReadFileBytes(file).state) {

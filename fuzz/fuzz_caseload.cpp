@@ -1,18 +1,28 @@
-// Fuzzes the case load: any bytes as Morvane.ini, then the case list and a load of every case
-// listed, through the real main window run headless. Nothing may crash, hang or leave a cell
-// without its letter.
+// libFuzzer target for the case file as the main window uses it, run headless, with the file
+// held in memory. For any bytes as Morvane.ini: the case list is read afresh, then "Default"
+// and a listed case are loaded, drawn, saved and loaded again. Every loaded board must be
+// N x N with N from 1 to 10 and one whole character in every cell, and a save of it must read
+// back as the same board and title, leaving the cases listed before in their order. Any
+// difference aborts.
+#include "fuzz/memorystore.h"
+#include "fuzz/require.h"
+#include "tests/support/probe.h"
+
 #include "app/u_morvane.h"
+#include "board/celltext.h"
 #include "toolkit/application.h"
 #include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/inifile.h"
 #include "toolkit/stringgrid.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -34,11 +44,49 @@ struct World
 {
     QTemporaryDir dir;
     SilentDialogs dialogs;
+    MemoryStore store;
     Tflist* form = nullptr;
-    QString caseFile;
+    QImage canvas{40, 40, QImage::Format_RGB32};
 };
 
 World* world = nullptr;
+
+QStringList listed(const Tflist& form)
+{
+    QStringList names;
+    for (int i = 0; i < form.CaseInBox->count(); ++i)
+        names << form.CaseInBox->itemText(i);
+    return names;
+}
+
+// The board as loaded: N, the title and the cells, each checked to be one whole character.
+struct Board
+{
+    int n = 0;
+    QString title;
+    QStringList cells;
+
+    static Board Of(Tflist& form)
+    {
+        TflistProbe p(form);
+        const toolkit::StringGrid& grid = *form.StringGrid2;
+        require(p.StarCount() >= 1 && p.StarCount() <= 10);
+        require(grid.ColCount() == p.StarCount() && grid.RowCount() == p.StarCount());
+        Board b{p.StarCount(), p.CaseTitle(), p.Cells()};
+        for (const QString& cell : std::as_const(b.cells))
+            require(!cell.isEmpty() && CellLetter(cell) == cell);
+        return b;
+    }
+    bool operator==(const Board&) const = default;
+};
+
+// Every cell through the board's draw handler, scaled down so that little is filled.
+void draw(Tflist& form)
+{
+    QPainter painter(&world->canvas);
+    painter.scale(0.1, 0.1);
+    form.StringGrid2->render(&painter);
+}
 
 } // namespace
 
@@ -48,35 +96,55 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     toolkit::PrepareApplication();
     static QApplication app(*argc, *argv);
     world = new World;
-    world->caseFile = world->dir.path() + QStringLiteral("/Morvane.ini");
+    // An empty folder of its own as the executable's, so the case file's path is beside it;
+    // its bytes never reach the disk.
     toolkit::SetExeNameForTesting(world->dir.path() + QStringLiteral("/Morvane"));
     toolkit::SetDialogsForTesting(&world->dialogs);
+    toolkit::IniFile::SetStoreForTesting(&world->store);
     world->form = new Tflist;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    {
-        QFile file(world->caseFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    }
+    world->store.exists = true;
+    world->store.bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
     Tflist& form = *world->form;
-    form.ResetBtnClick(nullptr); // the current case afresh, as "Clear Stars" does
-    // A pick of every listed case, as the user makes it.
-    const int count = std::min(form.CaseInBox->count(), 16);
-    for (int i = 0; i < count; ++i) {
-        form.CaseInBox->setCurrentIndex(i);
-        form.CaseInBoxClick(form.CaseInBox);
-        const toolkit::StringGrid& board = *form.StringGrid2;
-        if (board.ColCount() < 1 || board.ColCount() > 10 || board.ColCount() != board.RowCount())
-            std::abort();
-        for (int c = 0; c < board.ColCount(); ++c)
-            for (int r = 0; r < board.RowCount(); ++r)
-                if (board.Cells(c, r).size() != 1)
-                    std::abort();
+    TflistProbe p(form);
+    p.Modified() = false;
+
+    p.LoadCaseList();
+    const QStringList names = listed(form);
+    // "Default", as the start-up loads it, and a listed case that the input picks. Each load
+    // sets the labels, whose text layout costs most of the time, so few are made.
+    QStringList picks{QStringLiteral("Default")};
+    if (!names.isEmpty())
+        picks << names.at(int(data[size - 1] % unsigned(names.size())));
+
+    for (const QString& name : std::as_const(picks)) {
+        p.LoadCase(name);
+        require(p.CaseName() == name);
+        const Board loaded = Board::Of(form);
+        draw(form);
+        const QByteArray stored = world->store.bytes;
+        try {
+            p.SaveCase();
+        } catch (const toolkit::EIniFileEncodingError&) {
+            // A Windows-1252 file that the save would leave reading as UTF-8, which would
+            // change its accented letters: refused, and nothing changed.
+            require(world->store.bytes == stored);
+            require(Board::Of(form) == loaded);
+            continue;
+        } catch (const toolkit::EIniFileException& e) {
+            std::fprintf(stderr, "the save failed: %s\n", e.what());
+            std::abort(); // a loaded case must store as it stands
+        }
+        require(p.Modified() == false);
+        const QStringList after = listed(form);
+        require(after.mid(0, names.size()) == names);
+        require(after.size() <= names.size() + 1);
+        p.LoadCase(name);
+        require(Board::Of(form) == loaded);
     }
     return 0;
 }

@@ -1,65 +1,98 @@
-// libFuzzer target for toolkit::IniFile. The input is the case file: it is read as the program
-// reads it (the list of cases, then each case's keys), then a few values picked from the input
-// are saved into it, and a fresh object must read every one of them back, still list every
-// case listed before, and give the same values as before for every key that was not written.
+// libFuzzer target for the INI layer's work on bytes (toolkit::IniDocument), in memory. The
+// input is the file. Checked for every input:
+// - rendering what was read gives the very bytes back;
+// - reading, listing and looking up every listed section take time linear in the input;
+// - a write that the layer refuses leaves the bytes as they were, and it refuses exactly what
+//   its problem checks name;
+// - after writes that it accepts, a fresh read gives every written value back, every other
+//   value read before is unchanged, the sections listed before are listed first, and every
+//   line that was not written stands as it was, in its order (line ends become CRLF).
 // Any difference aborts.
+#include "fuzz/require.h"
+#include "toolkit/inidocument.h"
 #include "toolkit/inifile.h"
-
-#include <QFile>
-#include <QHash>
-#include <QTemporaryDir>
+#include "toolkit/textcodec.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-using toolkit::IniFile;
+using toolkit::IniDocument;
 
-const QString kTitle = QStringLiteral("Title");
-const QString kStarcount = QStringLiteral("Starcount");
-const QString kCells = QStringLiteral("Cells");
-const QString kMissing = QStringLiteral("\x01missing");
-
-void require(bool ok)
+std::string_view bytes(const QByteArray& b)
 {
-    if (!ok)
-        std::abort();
+    return {b.constData(), std::size_t(b.size())};
 }
 
-// The character set of the file being fuzzed: names match without regard to case by its rules.
-toolkit::TextEncoding encoding = toolkit::TextEncoding::Utf8;
+// How names match in the file being fuzzed, by its character set, as IniFile reads it.
+IniDocument::FoldName fold = nullptr;
 
-QString folded(const QString& s)
+// The matching key of a name, by the same rule as the document (ASCII folded, the rest by
+// the text layer's rule).
+std::string folded(std::string_view name)
 {
-    return toolkit::FoldCase(s, encoding);
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return std::string(bytes(fold(name)));
+    std::string s(name);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+    return s;
 }
 
-QString entry(const QString& section, const QString& key)
+std::string swapAsciiCase(std::string_view name)
 {
-    return folded(section) + u'\n' + key;
+    std::string s(name);
+    for (char& c : s)
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            c = char(c ^ 0x20);
+    return s;
 }
 
-// Picks bytes from the input: a control byte at a time, and pieces of it as text.
+// Lines without their ends, after a byte-order mark.
+std::vector<std::string_view> linesOf(std::string_view s)
+{
+    if (s.starts_with("\xEF\xBB\xBF"))
+        s.remove_prefix(3);
+    std::vector<std::string_view> lines;
+    while (!s.empty()) {
+        const std::size_t end = std::min(s.find('\r'), s.find('\n'));
+        lines.push_back(s.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        s.remove_prefix(end + (s.substr(end, 2) == "\r\n" ? 2 : 1));
+    }
+    return lines;
+}
+
+// Picks bytes from the input: a control byte at a time, and pieces of it as names and values.
 class Picker
 {
   public:
     Picker(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
 
-    unsigned byte() { return m_size == 0 ? 0 : m_data[m_next++ % m_size]; }
-    // `length` bytes from a place the input chooses (wrapping around), as UTF-8 or Latin-1.
-    QString text(std::size_t length)
+    unsigned byte() { return m_size == 0 ? 0 : m_data[(m_size - 1 - m_next++ % m_size)]; }
+    std::string piece(std::size_t length)
     {
+        std::string s;
         if (m_size == 0)
-            return {};
+            return s;
         const std::size_t start = (byte() << 8 | byte()) % m_size;
-        const bool latin1 = byte() & 1;
-        QByteArray bytes;
-        bytes.reserve(qsizetype(length));
-        for (std::size_t i = 0; i < length; ++i)
-            bytes.append(char(m_data[(start + i) % m_size]));
-        return latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+        const char* data = reinterpret_cast<const char*>(m_data);
+        while (s.size() < length) {
+            const std::size_t from = (start + s.size()) % m_size;
+            s.append(data + from, std::min(length - s.size(), m_size - from));
+        }
+        return s;
     }
 
   private:
@@ -68,96 +101,144 @@ class Picker
     std::size_t m_next = 0;
 };
 
+using Entry = std::pair<std::string, std::string>; // folded section, folded key
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static QTemporaryDir dir; // made once, removed when the fuzzer exits
-    require(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("Morvane.ini"));
-    {
-        QFile file(path);
-        require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        require(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
-    }
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    // Reading and each lookup take time linear in the input, whatever its shape.
+    const std::size_t linear = 16 * (size + 64);
+    fold = toolkit::IniFile::NameFold(toolkit::DetectEncoding(bytes(input)));
+    IniDocument doc(input, fold);
+    require(doc.Render() == input);
 
-    // Read as LoadCaseList and LoadCase do.
-    QStringList listed;
-    QHash<QString, QString> before; // entry -> value read
-    {
-        IniFile ini(path);
-        encoding = ini.Encoding();
-        ini.ReadSections(listed);
-        for (const QString& section : std::as_const(listed)) {
-            for (const QString& key : {kTitle, kStarcount, kCells})
-                before.insert(entry(section, key), ini.ReadString(section, key, kMissing));
-            ini.ReadInteger(section, kStarcount, 6);
-        }
-    }
-
-    // Save a few values picked from the input, as SaveCase does, skipping what the checks refuse.
+    // Read as the program reads a case file: the list, then a case's keys. The cases looked
+    // into are the last and one that the input picks.
     Picker pick(data, size);
-    const unsigned control = pick.byte();
-    QString first;
-    if (!listed.isEmpty() && (control & 1)) {
-        first = listed.at(int(pick.byte() % unsigned(listed.size())));
-        if (control & 2)
-            first = first.toUpper(); // names match without regard to case
-    } else {
-        first = pick.text(1 + pick.byte() % 24);
+    std::vector<std::string> keys = {"Title", "Starcount", "Cells", pick.piece(pick.byte() % 8)};
+    const std::vector<std::string_view> listed = doc.SectionNames(); // views into `input`
+    require(doc.Work() <= linear);
+    std::set<std::size_t> looked;
+    if (!listed.empty()) {
+        looked = {listed.size() - 1, pick.byte() % listed.size()};
     }
-    const QString second = pick.text(1 + pick.byte() % 40);
-    const std::size_t longLength = (pick.byte() << 8 | pick.byte()) % 2100;
-
-    QHash<QString, QString> written; // entry -> value
-    QHash<QString, int> writtenNumbers;
+    struct Read
     {
-        IniFile ini(path);
-        const auto write = [&](const QString& section, const QString& key, const QString& value) {
-            if (!IniFile::SectionNameProblem(section, encoding).isEmpty() ||
-                !IniFile::ValueProblem(value, encoding).isEmpty())
-                return;
-            ini.WriteString(section, key, value);
-            written.insert(entry(section, key), value);
-        };
-        write(first, kTitle, pick.text(pick.byte() % 48));
-        if (IniFile::SectionNameProblem(first, encoding).isEmpty()) {
-            const int number = int(pick.byte() << 24 | pick.byte() << 16 | pick.byte());
-            ini.WriteInteger(first, kStarcount, number);
-            written.insert(entry(first, kStarcount), QString::number(number));
-            writtenNumbers.insert(folded(first), number);
+        std::string_view section;
+        std::size_t key;
+        std::optional<std::string_view> value; // a view into `input`
+    };
+    std::vector<Read> before;
+    for (const std::size_t i : looked)
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const std::size_t work = doc.Work();
+            before.push_back({listed[i], k, doc.Value(listed[i], keys[k])});
+            require(doc.Work() - work <= linear);
         }
-        write(second, kCells, pick.text(longLength));
-        if (control & 4)
-            write(first, kTitle, pick.text(pick.byte() % 8)); // again, on the same object
-        try {
-            ini.UpdateFile();
-        } catch (const toolkit::EIniFileEncodingError&) {
-            // A Windows-1252 file the save would leave reading as UTF-8: refused, untouched.
-            QFile file(path);
-            require(file.open(QIODevice::ReadOnly));
-            require(file.readAll() ==
-                    QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-            return 0;
-        } catch (const toolkit::EIniFileException&) {
-            std::abort(); // the folder is writable: a save must not fail
+
+    // Writes of names and values picked from the input, as SaveCase makes them and beyond.
+    // Folded names -> the names as written and the value.
+    struct Written
+    {
+        std::string section, key, value;
+    };
+    std::map<Entry, Written> written;
+    const unsigned writes = 1 + pick.byte() % 4;
+    for (unsigned w = 0; w < writes; ++w) {
+        const unsigned control = pick.byte();
+        std::string section;
+        if (!listed.empty() && (control & 1)) {
+            section = std::string(listed[pick.byte() % listed.size()]);
+            if (control & 2)
+                section = swapAsciiCase(section); // names match without regard to ASCII case
+        } else {
+            section = pick.piece(pick.byte() % 24);
         }
+        std::string key =
+            (control & 4) ? keys[pick.byte() % keys.size()] : pick.piece(pick.byte() % 12);
+        if (control & 8)
+            key = swapAsciiCase(key);
+        const std::size_t length =
+            (control & 16) ? (pick.byte() << 8 | pick.byte()) % 2100 : pick.byte() % 48;
+        const std::string value = pick.piece(length);
+
+        const bool problem = !IniDocument::KeyNameProblem(key).isEmpty() ||
+                             !IniDocument::ValueProblem(value).isEmpty();
+        // Only a write that may be refused needs the bytes before it.
+        const QByteArray rendered = problem || !IniDocument::SectionNameProblem(section).isEmpty()
+                                        ? doc.Render()
+                                        : QByteArray();
+        const bool accepted = doc.SetValue(section, key, value);
+        if (!accepted) {
+            require(doc.Render() == rendered);
+            // Refused only for a problem; a section's name matters only for a new section.
+            require(problem || !IniDocument::SectionNameProblem(section).isEmpty());
+            continue;
+        }
+        require(!problem);
+        require(doc.Value(section, key) == std::optional<std::string_view>(value));
+        written[{folded(section), folded(key)}] = {section, key, value};
+        keys.push_back(key);
     }
 
-    IniFile after(path);
-    QStringList listedAfter;
-    after.ReadSections(listedAfter);
-    require(listedAfter.mid(0, listed.size()) == listed);
-    for (auto it = written.cbegin(); it != written.cend(); ++it) {
-        const qsizetype nl = it.key().indexOf(u'\n');
-        require(after.ReadString(it.key().left(nl), it.key().mid(nl + 1), kMissing) == it.value());
+    const QByteArray out = doc.Render();
+    if (written.empty()) {
+        require(out == input);
+        return 0;
     }
-    for (auto it = writtenNumbers.cbegin(); it != writtenNumbers.cend(); ++it)
-        require(after.ReadInteger(it.key(), kStarcount, 0) == it.value());
-    for (const QString& section : std::as_const(listed))
-        for (const QString& key : {kTitle, kStarcount, kCells})
-            if (!written.contains(entry(section, key)))
-                require(after.ReadString(section, key, kMissing) ==
-                        before.value(entry(section, key)));
+    IniDocument after(out, fold);
+    require(after.Render() == out);
+    // Every written value back, under any spelling of its names.
+    for (const auto& [entry, w] : written)
+        require(after.Value(swapAsciiCase(w.section), w.key) ==
+                std::optional<std::string_view>(w.value));
+    // Every other value as before.
+    for (const Read& read : before)
+        if (!written.contains({folded(read.section), folded(keys[read.key])}))
+            require(after.Value(read.section, keys[read.key]) == read.value);
+    // The sections listed before, first and in their order.
+    const auto listedAfter = after.SectionNames();
+    require(listedAfter.size() >= listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        require(listedAfter[i] == listed[i]);
+
+    // The byte-order mark kept, every line ended by CRLF, and every line that was not written
+    // in its place: each line of the new bytes is the next line of the old, a written key
+    // line that replaces it, or a written key line (or a new section's header) added.
+    const bool bom = input.startsWith("\xEF\xBB\xBF");
+    require(out.startsWith("\xEF\xBB\xBF") == bom);
+    require(out.endsWith("\r\n"));
+    const std::vector<std::string_view> old = linesOf(bytes(input));
+    const std::vector<std::string_view> now = linesOf(bytes(out));
+    {
+        QByteArray joined = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        for (const std::string_view line : now)
+            joined.append(line.data(), qsizetype(line.size())).append("\r\n");
+        require(joined == out);
+    }
+    std::set<std::string> writtenKeys;
+    for (const auto& [entry, w] : written)
+        writtenKeys.insert(entry.second);
+    const auto writtenLine = [&](std::string_view line) {
+        const auto key = IniDocument::KeyOfLine(line);
+        return key && writtenKeys.contains(folded(*key));
+    };
+    std::size_t j = 0;
+    for (const std::string_view line : old) {
+        for (;; ++j) {
+            require(j < now.size());
+            if (now[j] == line)
+                break;
+            require(writtenLine(now[j]));
+            const auto key = IniDocument::KeyOfLine(line);
+            if (key && folded(*key) == folded(*IniDocument::KeyOfLine(now[j])))
+                break; // replaced where it stood
+        }
+        ++j;
+    }
+    for (; j < now.size(); ++j)
+        require(writtenLine(now[j]) || now[j].starts_with('['));
     return 0;
 }

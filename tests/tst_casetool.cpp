@@ -89,9 +89,11 @@ class TestCaseTool : public QObject
     void defaultFileFollowsTheWindowsRule();
     void generatePrintsASection();
     void generateAppendsUnderAFreeName();
+    void generateCreatesAMissingFile();
     void generateRefuses_data();
     void generateRefuses();
     void generateIntoReadOnlyFolderLeavesTheFile();
+    void windows1252FileKeepsItsCharacterSet();
 };
 
 void TestCaseTool::usage_data()
@@ -372,6 +374,18 @@ void TestCaseTool::generateAppendsUnderAFreeName()
     QVERIFY(QString::fromUtf8(folder.Read()).contains(again.out.mid(again.out.indexOf("Title"))));
 }
 
+void TestCaseTool::generateCreatesAMissingFile()
+{
+    // As the window's first save does.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Morvane.ini"));
+    const Run run = tool({"generate", "4", "--seed", "1", file});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Generated\n"));
+    QCOMPARE(tool({"list", file}).out,
+             QStringLiteral("Generated\t4\t1\tconnected\tGenerated 4 x 4, seed 1\n"));
+}
+
 void TestCaseTool::generateRefuses_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -430,6 +444,32 @@ void TestCaseTool::generateIntoReadOnlyFolderLeavesTheFile()
     QCOMPARE(run.err, QStringLiteral("morvane-cases: Unable to write to %1\n")
                           .arg(QFileInfo(folder.CaseFile()).absoluteFilePath()));
     QCOMPARE(folder.Read(), before);
+}
+
+void TestCaseTool::windows1252FileKeepsItsCharacterSet()
+{
+    // A case file the original program wrote: names and titles in Windows-1252.
+    const QByteArray before("[Caf\xe9]\r\nTitle=\xc9t\xe9\r\nStarcount=5\r\n"
+                            "Cells=AABBBAABBBCABBBCEDDDCEEDD\r\n");
+    CaseFolder folder(before);
+    QCOMPARE(tool({"list", folder.CaseFile()}).out,
+             QStringLiteral("Caf\u00e9\t5\t1\tconnected\t\u00c9t\u00e9\n"));
+    // Names match without regard to case, accented letters included.
+    QCOMPARE(tool({"solve", folder.CaseFile(), QStringLiteral("CAF\u00c9")}).out,
+             QStringLiteral("24153\n 1 solution found\n"));
+    // A name the character set cannot hold is refused as the window refuses it.
+    const QString japanese = QStringLiteral("\u65e5\u672c");
+    const Run refused = tool({"generate", "5", "--name", japanese, folder.CaseFile()});
+    QCOMPARE(refused.status, 2);
+    QCOMPARE(refused.err, "morvane-cases: " +
+                              CaseNameRefusal(japanese, toolkit::TextEncoding::Windows1252) + "\n");
+    QCOMPARE(folder.Read(), before);
+    // One it can hold is stored in it.
+    QCOMPARE(
+        tool({"generate", "5", "--name", QStringLiteral("No\u00ebl"), folder.CaseFile()}).status,
+        0);
+    QVERIFY(folder.Read().startsWith(before));
+    QVERIFY(folder.Read().contains("[No\xebl]\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCaseTool)

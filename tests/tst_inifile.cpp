@@ -204,6 +204,9 @@ void TestIniFile::reading_data()
     row("UTF-8 accents without case", "[\xC3\x84rger]\r\nK=x\r\n", "\u00E4RGER", "k", "x");
     row("1252 accents without case", "[\xC4rger \x8C]\r\nk=x\r\n", "\u00E4rger \u0153", "k", "x");
     row("1252 y diaeresis", "[\xFF]\r\nk=x\r\n", "\u0178", "k", "x");
+    // Letters of other case before the first accent (the fuzzer found such names not found).
+    row("1252 ASCII case before an accent", "[Caf\xE9 x]\r\nk=x\r\n", "cAF\u00C9 X", "k", "x");
+    row("UTF-8 ASCII case before an accent", "[Caf\xC3\xA9 x]\r\nk=x\r\n", "cAF\u00C9 X", "k", "x");
     row("1252 sharp s is no y diaeresis", "[\xDF]\r\nk=x\r\n", "\u00FF", "k", def);
     row("1252 name outside the code page", "[\xC4]\r\nk=x\r\n", "\u2605", "k", def);
     row("blanks trimmed", "  [ \tCase\t ]  \r\n \t Title \t=\t  a b  \t\r\n", "Case", "Title",

@@ -3,6 +3,7 @@
 #include "toolkit/inidocument.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace toolkit {
 
@@ -38,7 +39,7 @@ bool quotedPair(std::string_view s)
 
 bool hasLineBreak(std::string_view s)
 {
-    return s.find_first_of(kLineEnd) != std::string_view::npos;
+    return std::memchr(s.data(), '\r', s.size()) || std::memchr(s.data(), '\n', s.size());
 }
 
 // One line: its content [start, end) and where the next line starts. CR, LF and CRLF each end
@@ -48,19 +49,44 @@ struct Line
     std::uint32_t start, end, next;
 };
 
-Line lineFrom(const char* d, std::uint32_t size, std::uint32_t pos)
+// Goes through lines from the front. The next CR and the next LF are found with memchr and
+// kept until passed, so each byte is looked at a bounded number of times however the line
+// ends are mixed.
+class LineScanner
 {
-    std::uint32_t i = pos;
-    while (i < size && d[i] != '\r' && d[i] != '\n')
-        ++i;
-    std::uint32_t next = i;
-    if (i < size) {
-        next = i + 1;
-        if (d[i] == '\r' && next < size && d[next] == '\n')
-            ++next;
+  public:
+    LineScanner(const char* d, std::uint32_t size) : m_d(d), m_size(size) {}
+
+    // The line that holds `pos` from `pos` on.
+    Line at(std::uint32_t pos)
+    {
+        if (m_cr < std::int64_t(pos))
+            m_cr = find('\r', pos);
+        if (m_lf < std::int64_t(pos))
+            m_lf = find('\n', pos);
+        const auto end = std::uint32_t(std::min(m_cr, m_lf));
+        std::uint32_t next = end;
+        if (end < m_size) {
+            next = end + 1;
+            if (m_d[end] == '\r' && next < m_size && m_d[next] == '\n')
+                ++next;
+        }
+        return {pos, end, next};
     }
-    return {pos, i, next};
-}
+
+  private:
+    std::uint32_t find(char c, std::uint32_t from) const
+    {
+        const void* found = std::memchr(m_d + from, c, m_size - from);
+        return found ? std::uint32_t(static_cast<const char*>(found) - m_d) : m_size;
+    }
+
+    const char* m_d;
+    std::uint32_t m_size;
+    // Where the next CR and LF stand (m_size when there is none); -1 before the first look.
+    std::int64_t m_cr = -1;
+    std::int64_t m_lf = -1;
+};
 
 // The key of a key line, as it stands in the file; nothing for a line that is no key line
 // (a comment, a header, a line without "=").
@@ -85,20 +111,25 @@ std::string_view lineValue(std::string_view line)
     return v.substr(0, std::min<std::size_t>(v.size(), IniDocument::kMaxValueBytes));
 }
 
-// The value as it is written after "=": between double quotes when reading would otherwise
-// trim it or take a pair of quotes off it.
-QByteArray storedValue(std::string_view v)
+// The value is written after "=" between double quotes when reading would otherwise trim it or
+// take a pair of quotes off it.
+bool needsQuotes(std::string_view v)
 {
-    const QByteArray bytes(v.data(), qsizetype(v.size()));
-    const bool outerBlank = !v.empty() && (isBlank(v.front()) || isBlank(v.back()));
-    if (outerBlank || quotedPair(v))
-        return '"' + bytes + '"';
-    return bytes;
+    return (!v.empty() && (isBlank(v.front()) || isBlank(v.back()))) || quotedPair(v);
 }
 
 QByteArray keyLine(std::string_view key, std::string_view value)
 {
-    return QByteArray(key.data(), qsizetype(key.size())) + '=' + storedValue(value);
+    const bool quotes = needsQuotes(value);
+    QByteArray line;
+    line.reserve(qsizetype(key.size() + value.size()) + 3);
+    line.append(key.data(), qsizetype(key.size())).append('=');
+    if (quotes)
+        line.append('"');
+    line.append(value.data(), qsizetype(value.size()));
+    if (quotes)
+        line.append('"');
+    return line;
 }
 
 std::uint32_t hashOf(std::string_view folded)
@@ -131,8 +162,31 @@ void IniDocument::foldInto(std::string_view name, std::string& out) const
             c = char(c + ('a' - 'A'));
 }
 
+bool IniDocument::matchesFolded(std::string_view name, const std::string& folded) const
+{
+    // An ASCII name's key is the name lower-cased, so the first byte that differs settles it;
+    // only a name with other bytes needs its whole key.
+    m_work += name.size();
+    if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= 0; })) {
+        foldInto(name, m_foldB);
+        return m_foldB == folded;
+    }
+    if (name.size() != folded.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+        if (c != folded[i])
+            return false;
+    }
+    return true;
+}
+
 bool IniDocument::sameName(std::string_view a, std::string_view b) const
 {
+    if (a == b)
+        return true;
     foldInto(a, m_foldA);
     foldInto(b, m_foldB);
     return m_foldA == m_foldB;
@@ -146,20 +200,22 @@ void IniDocument::index()
         m_begin = std::uint32_t(kBom.size());
     std::size_t used = 0; // slots taken in m_table
     const auto grow = [this] {
-        std::vector<std::uint32_t> table(std::max<std::size_t>(16, m_table.size() * 2), 0);
+        std::vector<Slot> table(std::max<std::size_t>(16, m_table.size() * 2));
         const std::size_t mask = table.size() - 1;
-        for (std::size_t i = 0; i < m_sections.size(); ++i) {
-            foldInto(sectionName(m_sections[i]), m_foldA);
-            std::size_t slot = hashOf(m_foldA) & mask;
-            while (table[slot] != 0)
+        for (const Slot& old : m_table) {
+            if (old.section == 0)
+                continue;
+            std::size_t slot = old.hash & mask;
+            while (table[slot].section != 0)
                 slot = (slot + 1) & mask;
-            table[slot] = std::uint32_t(i + 1);
+            table[slot] = old;
         }
         m_table = std::move(table);
     };
     bool open = false; // the last header began a section that is kept
+    LineScanner scan(d, size);
     for (std::uint32_t pos = m_begin; pos < size;) {
-        const Line l = lineFrom(d, size, pos);
+        const Line l = scan.at(pos);
         m_work += l.next - pos;
         std::uint32_t i = pos;
         while (i < l.end && isBlank(d[i]))
@@ -170,9 +226,8 @@ void IniDocument::index()
             open = false;
             // The name: up to the first "]" or the line's end, trimmed.
             std::uint32_t a = i + 1;
-            std::uint32_t b = a;
-            while (b < l.end && d[b] != ']')
-                ++b;
+            const void* close = std::memchr(d + a, ']', l.end - a);
+            std::uint32_t b = close ? std::uint32_t(static_cast<const char*>(close) - d) : l.end;
             while (a < b && isBlank(d[a]))
                 ++a;
             while (b > a && isBlank(d[b - 1]))
@@ -180,20 +235,12 @@ void IniDocument::index()
             if ((used + 1) * 3 > m_table.size() * 2)
                 grow();
             foldInto(view(a, b), m_foldA);
-            const std::size_t mask = m_table.size() - 1;
-            std::size_t slot = hashOf(m_foldA) & mask;
-            bool seen = false;
-            while (m_table[slot] != 0) {
-                foldInto(sectionName(m_sections[m_table[slot] - 1]), m_foldB);
-                if (m_foldA == m_foldB) {
-                    seen = true; // a later section of a name already found: only lines
-                    break;
-                }
-                slot = (slot + 1) & mask;
-            }
-            if (!seen) {
+            const std::uint32_t hash = hashOf(m_foldA);
+            const Probe found = probe(hash, view(a, b));
+            // A later section of a name already found is only lines.
+            if (!found.section) {
                 m_sections.push_back({a, b, size});
-                m_table[slot] = std::uint32_t(m_sections.size());
+                m_table[found.slot] = {std::uint32_t(m_sections.size()), hash};
                 ++used;
                 open = true;
             }
@@ -203,19 +250,32 @@ void IniDocument::index()
     m_sections.shrink_to_fit();
 }
 
+IniDocument::Probe IniDocument::probe(std::uint32_t hash, std::string_view name) const
+{
+    const std::size_t mask = m_table.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; m_table[slot].section != 0; slot = (slot + 1) & mask) {
+        if (m_table[slot].hash != hash)
+            continue;
+        const std::size_t s = m_table[slot].section - 1;
+        if (sectionName(m_sections[s]) == name ||
+            matchesFolded(sectionName(m_sections[s]), m_foldA))
+            return {slot, s};
+    }
+    return {slot, std::nullopt};
+}
+
 std::optional<std::size_t> IniDocument::findSection(std::string_view name) const
 {
     if (m_table.empty())
         return std::nullopt;
+    // A load reads several keys of one section in a row.
+    if (m_lastLookup && m_lastLookup->first == name)
+        return m_lastLookup->second;
     foldInto(name, m_foldA);
-    const std::size_t mask = m_table.size() - 1;
-    for (std::size_t slot = hashOf(m_foldA) & mask; m_table[slot] != 0; slot = (slot + 1) & mask) {
-        const std::size_t s = m_table[slot] - 1;
-        foldInto(sectionName(m_sections[s]), m_foldB);
-        if (m_foldA == m_foldB)
-            return s;
-    }
-    return std::nullopt;
+    const auto found = probe(hashOf(m_foldA), name).section;
+    m_lastLookup.emplace(std::string(name), found);
+    return found;
 }
 
 const IniDocument::NewSection* IniDocument::findNewSection(std::string_view name) const
@@ -244,9 +304,12 @@ std::optional<IniDocument::KeyPlace> IniDocument::findKey(std::string_view secti
                                                           std::uint32_t* lastKeyAnchor,
                                                           bool* inFile) const
 {
+    foldInto(key, m_foldKey);
     const auto matches = [&](std::string_view line) {
         const auto name = keyName(line);
-        return name && sameName(*name, key);
+        if (!name)
+            return false;
+        return *name == key || matchesFolded(*name, m_foldKey);
     };
     const auto inLines = [&](const std::vector<QByteArray>& lines) -> std::optional<KeyPlace> {
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -262,14 +325,12 @@ std::optional<IniDocument::KeyPlace> IniDocument::findKey(std::string_view secti
         const Section& sec = m_sections[*s];
         const char* d = m_data.constData();
         // The header line's end: new keys go after it while the section has none.
-        std::uint32_t pos = sec.nameEnd;
-        while (pos < sec.end && d[pos] != '\r' && d[pos] != '\n')
-            ++pos;
-        m_work += pos - sec.nameEnd;
-        const Line header = lineFrom(d, sec.end, pos);
+        LineScanner scan(d, sec.end);
+        const Line header = scan.at(sec.nameEnd);
+        m_work += header.next - sec.nameEnd;
         *lastKeyAnchor = header.end;
-        for (pos = header.next; pos < sec.end;) {
-            const Line l = lineFrom(d, sec.end, pos);
+        for (std::uint32_t pos = header.next; pos < sec.end;) {
+            const Line l = scan.at(pos);
             m_work += l.next - pos;
             const auto replaced = m_replaced.find(l.end);
             const std::string_view line =
@@ -311,6 +372,11 @@ std::optional<std::string_view> IniDocument::Value(std::string_view section,
     return lineValue({line->constData(), std::size_t(line->size())});
 }
 
+std::optional<std::string_view> IniDocument::KeyOfLine(std::string_view line)
+{
+    return keyName(line);
+}
+
 QString IniDocument::SectionNameProblem(std::string_view name)
 {
     if (hasLineBreak(name))
@@ -339,7 +405,7 @@ QString IniDocument::ValueProblem(std::string_view value)
 {
     if (hasLineBreak(value))
         return QStringLiteral("The text contains a line break.");
-    if (storedValue(value).size() > kMaxValueBytes)
+    if (qsizetype(value.size()) + (needsQuotes(value) ? 2 : 0) > kMaxValueBytes)
         return QStringLiteral("The text is longer than %1 bytes as stored.").arg(kMaxValueBytes);
     return {};
 }
@@ -401,8 +467,9 @@ QByteArray IniDocument::Render() const
     const auto size = std::uint32_t(m_data.size());
     auto replaced = m_replaced.begin();
     auto added = m_added.begin();
+    LineScanner scan(d, size);
     for (std::uint32_t pos = m_begin; pos < size;) {
-        const Line l = lineFrom(d, size, pos);
+        const Line l = scan.at(pos);
         if (replaced != m_replaced.end() && replaced->first == l.end) {
             put(bytes(replaced->second));
             ++replaced;

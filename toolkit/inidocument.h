@@ -20,7 +20,7 @@ namespace toolkit {
 // decides which spellings are the same name. Without one, such bytes must match exactly.
 //
 // Reading is linear in the input: one pass finds the sections and indexes the first of each
-// name (12 bytes a section and a hash table of 4-byte slots, kept at most two-thirds full);
+// name (12 bytes a section and a hash table of 8-byte slots, kept at most two-thirds full);
 // lines are never stored, a key is found by going through its section's lines.
 // Untouched lines are written back byte for byte; after a write, every line ends in CRLF.
 class IniDocument
@@ -35,6 +35,7 @@ class IniDocument
     static constexpr qsizetype kMaxListedBytes = kSectionBuffer - 1;
 
     // The matching key of a name that holds other bytes than ASCII; called only for such names.
+    // Its key equals an ASCII name's lower-cased bytes exactly when the two are to match.
     using FoldName = QByteArray (*)(std::string_view name);
 
     explicit IniDocument(QByteArray bytes = {}, FoldName fold = nullptr);
@@ -63,6 +64,9 @@ class IniDocument
     // The bytes to store: the bytes as given while nothing is set; otherwise every line, with
     // the set ones in their places, each ended by CRLF, a UTF-8 byte-order mark kept in front.
     QByteArray Render() const;
+
+    // The key of a line as the file spells it; nothing for a line that is no key line.
+    static std::optional<std::string_view> KeyOfLine(std::string_view line);
 
     // Bytes gone through so far by reading and lookups, for checks that reading stays linear.
     std::size_t Work() const { return m_work; }
@@ -98,6 +102,14 @@ class IniDocument
     void index();
     void foldInto(std::string_view name, std::string& out) const;
     bool sameName(std::string_view a, std::string_view b) const;
+    bool matchesFolded(std::string_view name, const std::string& folded) const;
+    // Where the name folded into m_foldA stands in m_table, or the empty slot it would take.
+    struct Probe
+    {
+        std::size_t slot;
+        std::optional<std::size_t> section;
+    };
+    Probe probe(std::uint32_t hash, std::string_view name) const;
     std::optional<std::size_t> findSection(std::string_view name) const;
     const NewSection* findNewSection(std::string_view name) const;
     std::optional<KeyPlace> findKey(std::string_view section, std::string_view key,
@@ -107,9 +119,16 @@ class IniDocument
     std::uint32_t m_begin = 0; // after a byte-order mark
     FoldName m_fold;
     std::vector<Section> m_sections;
-    std::vector<std::uint32_t> m_table; // 0 empty, else an index into m_sections plus one
+    // The first section of each name by the hash of its folded name, with open addressing.
+    struct Slot
+    {
+        std::uint32_t section = 0; // 0 empty, else an index into m_sections plus one
+        std::uint32_t hash = 0;
+    };
+    std::vector<Slot> m_table;
     mutable std::size_t m_work = 0;
-    mutable std::string m_foldA, m_foldB; // scratch for folded names
+    mutable std::string m_foldA, m_foldB, m_foldKey; // scratch for folded names
+    mutable std::optional<std::pair<std::string, std::optional<std::size_t>>> m_lastLookup;
 
     std::map<std::uint32_t, QByteArray> m_replaced;           // content end -> new line
     std::map<std::uint32_t, std::vector<QByteArray>> m_added; // content end -> lines after it

@@ -194,6 +194,11 @@ IniFile::FileBytes IniFile::ReadFileBytes(const QString& fileName, qint64 limit)
     return {FileState::Read, std::move(bytes)};
 }
 
+IniDocument::FoldName IniFile::NameFold(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? &foldUtf8Name : &fold1252Name;
+}
+
 void IniFile::load()
 {
     if (m_loaded)
@@ -202,8 +207,7 @@ void IniFile::load()
     FileBytes file = store().Read(m_fileName);
     m_state = file.state;
     m_encoding = DetectEncoding(bytesOf(file.bytes));
-    m_doc = IniDocument(std::move(file.bytes),
-                        m_encoding == TextEncoding::Utf8 ? &foldUtf8Name : &fold1252Name);
+    m_doc = IniDocument(std::move(file.bytes), NameFold(m_encoding));
 }
 
 TextEncoding IniFile::Encoding()

@@ -106,6 +106,9 @@ class IniFile
     // Not owned; null puts the file system back.
     static void SetStoreForTesting(Store* store);
 
+    // How names in a file of this character set match (IniDocument::FoldName).
+    static IniDocument::FoldName NameFold(TextEncoding encoding);
+
     // Leading spaces, one sign, then decimal (-2147483648 to 2147483647) or hexadecimal after
     // "$", "x", "X", "0x" or "0X" (at most 8 significant digits, read as signed 32 bits); the
     // digits must run to the end of the text.
