@@ -196,6 +196,9 @@ void TestInstall::installPutsEveryFileInPlace()
     QCOMPARE(filesBelow(prefix()), expected);
     QVERIFY(QFileInfo(bin() + QStringLiteral("/Morvane")).isExecutable());
     QCOMPARE(readAll(original()), m_shipped);
+    QCOMPARE(QFileInfo(original()).permissions() &
+                 (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
 }
 
 void TestInstall::installedFileValidates_data()

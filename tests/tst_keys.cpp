@@ -404,8 +404,9 @@ void TestKeys::cursorKeepsItsPlaceWhileABoxIsUp()
     bool boxSeen = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, &form, [&] {
+        // The box is modal before it has the focus; under load a poll can fall in between.
         QWidget* box = QApplication::activeModalWidget();
-        if (!box)
+        if (!box || form.StringGrid2->hasFocus())
             return;
         poll.stop();
         boxSeen = true;
