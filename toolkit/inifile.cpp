@@ -22,12 +22,14 @@ namespace {
 
 // The matching key of a name that holds other bytes than ASCII (IniDocument::FoldName), one
 // for each character set. Windows-1252 folds byte by byte, through the code page's own table.
-QByteArray foldUtf8Name(std::string_view name)
+void foldUtf8Name(std::string_view name, std::string& key)
 {
-    return FoldCase(Decode(name, TextEncoding::Utf8), TextEncoding::Utf8).toUtf8();
+    const QByteArray folded =
+        FoldCase(Decode(name, TextEncoding::Utf8), TextEncoding::Utf8).toUtf8();
+    key.assign(folded.constData(), std::size_t(folded.size()));
 }
 
-QByteArray fold1252Name(std::string_view name)
+void fold1252Name(std::string_view name, std::string& key)
 {
     static const std::array<char, 256> table = [] {
         std::array<char, 256> t{};
@@ -39,10 +41,9 @@ QByteArray fold1252Name(std::string_view name)
         }
         return t;
     }();
-    QByteArray key(qsizetype(name.size()), Qt::Uninitialized);
-    for (std::size_t i = 0; i < name.size(); ++i)
-        key[qsizetype(i)] = table[static_cast<unsigned char>(name[i])];
-    return key;
+    key.resize(name.size());
+    std::transform(name.begin(), name.end(), key.begin(),
+                   [](char c) { return table[static_cast<unsigned char>(c)]; });
 }
 
 // Why `encoding` cannot store `text`, or empty when it can. `subject` is "name" or "text".
