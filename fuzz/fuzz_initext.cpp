@@ -1,40 +1,33 @@
 // libFuzzer target for toolkit::IniFile's text, in UTF-8 or Windows-1252 as the file is. The
-// input is the case file, held in memory: it is read as the program reads it (the list of
-// cases, then each case's keys), then a few values picked from the input are saved into it,
-// and a fresh object must read every one of them back, still list every case listed before,
-// and give the same values as before for every key that was not written. Any difference aborts.
+// input is the case file, held in memory: it is listed as the program lists it, the keys of a
+// few cases are read as a load reads them (the last listed and two the input picks, one of
+// them the case written to), then a few values picked from the input are saved, as a save
+// does. A fresh object must read every one of them back (a number also as a number), still
+// list every case listed before, first and in order, and give the same values as before for
+// the keys not written of the cases looked at. A save that a Windows-1252 file would come out
+// of reading as UTF-8 must be refused with the bytes untouched. Any difference aborts.
 #include "fuzz/memorystore.h"
 #include "fuzz/require.h"
 #include "toolkit/inifile.h"
 
-#include <QHash>
-
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace {
 
 using toolkit::IniFile;
 
-const QString kTitle = QStringLiteral("Title");
-const QString kStarcount = QStringLiteral("Starcount");
-const QString kCells = QStringLiteral("Cells");
 const QString kMissing = QStringLiteral("\x01missing");
-
-// The character set of the file being fuzzed: names match without regard to case by its rules.
-toolkit::TextEncoding encoding = toolkit::TextEncoding::Utf8;
-
-QString folded(const QString& s)
-{
-    return toolkit::FoldCase(s, encoding);
-}
-
-QString entry(const QString& section, const QString& key)
-{
-    return folded(section) + u'\n' + key;
-}
+const std::array<QString, 3> kKeys = {QStringLiteral("Title"), QStringLiteral("Starcount"),
+                                      QStringLiteral("Cells")};
+const QString& kTitle = kKeys[0];
+const QString& kStarcount = kKeys[1];
+const QString& kCells = kKeys[2];
 
 // Picks bytes from the input: a control byte at a time, and pieces of it as text.
 class Picker
@@ -50,10 +43,9 @@ class Picker
             return {};
         const std::size_t start = (byte() << 8 | byte()) % m_size;
         const bool latin1 = byte() & 1;
-        QByteArray bytes;
-        bytes.reserve(qsizetype(length));
+        QByteArray bytes(qsizetype(length), Qt::Uninitialized);
         for (std::size_t i = 0; i < length; ++i)
-            bytes.append(char(m_data[(start + i) % m_size]));
+            bytes.data()[i] = char(m_data[(start + i) % m_size]);
         return latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
     }
 
@@ -61,6 +53,19 @@ class Picker
     const std::uint8_t* m_data;
     std::size_t m_size;
     std::size_t m_next = 0;
+};
+
+// A case read before the save, its name folded once by the file's rules.
+struct Looked
+{
+    QString section, folded;
+    std::array<QString, 3> values; // of kKeys
+};
+
+// A value saved; a later write of the same key replaces it.
+struct Written
+{
+    QString section, folded, key, value;
 };
 
 } // namespace
@@ -73,52 +78,70 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     store.exists = true;
     store.bytes = input;
+    Picker pick(data, size);
+    const unsigned control = pick.byte();
 
-    // Read as LoadCaseList and LoadCase do.
+    // List the cases as LoadCaseList does, and read a few as LoadCase does.
     QStringList listed;
-    QHash<QString, QString> before; // entry -> value read
+    toolkit::TextEncoding encoding;
+    std::vector<Looked> looked;
+    std::optional<QString> listedFirst; // the listed section written to
     {
         IniFile ini(path);
         encoding = ini.Encoding();
         ini.ReadSections(listed);
-        for (const QString& section : std::as_const(listed)) {
-            for (const QString& key : {kTitle, kStarcount, kCells})
-                before.insert(entry(section, key), ini.ReadString(section, key, kMissing));
-            ini.ReadInteger(section, kStarcount, 6);
+        const auto n = unsigned(listed.size());
+        if (n > 0) {
+            const unsigned picked = pick.byte() % n;
+            const unsigned target = pick.byte() % n;
+            for (const unsigned i : {n - 1, picked, target}) {
+                if (std::any_of(looked.begin(), looked.end(),
+                                [&](const Looked& l) { return l.section == listed.at(i); }))
+                    continue;
+                Looked l{listed.at(i), toolkit::FoldCase(listed.at(i), encoding), {}};
+                for (std::size_t k = 0; k < kKeys.size(); ++k)
+                    l.values[k] = ini.ReadString(l.section, kKeys[k], kMissing);
+                ini.ReadInteger(l.section, kStarcount, 6);
+                looked.push_back(std::move(l));
+            }
+            if (control & 1) {
+                listedFirst = listed.at(target);
+                if (control & 2)
+                    listedFirst = listedFirst->toUpper(); // names match without regard to case
+            }
         }
     }
 
     // Save a few values picked from the input, as SaveCase does, skipping what the checks refuse.
-    Picker pick(data, size);
-    const unsigned control = pick.byte();
-    QString first;
-    if (!listed.isEmpty() && (control & 1)) {
-        first = listed.at(int(pick.byte() % unsigned(listed.size())));
-        if (control & 2)
-            first = first.toUpper(); // names match without regard to case
-    } else {
-        first = pick.text(1 + pick.byte() % 24);
-    }
+    const QString first = listedFirst ? *listedFirst : pick.text(1 + pick.byte() % 24);
     const QString second = pick.text(1 + pick.byte() % 40);
     const std::size_t longLength = (pick.byte() << 8 | pick.byte()) % 2100;
 
-    QHash<QString, QString> written; // entry -> value
-    QHash<QString, int> writtenNumbers;
+    std::vector<Written> written;
+    std::optional<int> number; // written to `first`'s Starcount
     {
         IniFile ini(path);
+        const auto note = [&](const QString& section, const QString& key, const QString& value) {
+            const QString folded = toolkit::FoldCase(section, encoding);
+            for (Written& w : written)
+                if (w.key == key && w.folded == folded) {
+                    w.value = value;
+                    return;
+                }
+            written.push_back({section, folded, key, value});
+        };
         const auto write = [&](const QString& section, const QString& key, const QString& value) {
             if (!IniFile::SectionNameProblem(section, encoding).isEmpty() ||
                 !IniFile::ValueProblem(value, encoding).isEmpty())
                 return;
             ini.WriteString(section, key, value);
-            written.insert(entry(section, key), value);
+            note(section, key, value);
         };
         write(first, kTitle, pick.text(pick.byte() % 48));
         if (IniFile::SectionNameProblem(first, encoding).isEmpty()) {
-            const int number = int(pick.byte() << 24 | pick.byte() << 16 | pick.byte());
-            ini.WriteInteger(first, kStarcount, number);
-            written.insert(entry(first, kStarcount), QString::number(number));
-            writtenNumbers.insert(folded(first), number);
+            number = int(pick.byte() << 24 | pick.byte() << 16 | pick.byte());
+            ini.WriteInteger(first, kStarcount, *number);
+            note(first, kStarcount, QString::number(*number));
         }
         write(second, kCells, pick.text(longLength));
         if (control & 4)
@@ -138,16 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QStringList listedAfter;
     after.ReadSections(listedAfter);
     require(listedAfter.mid(0, listed.size()) == listed);
-    for (auto it = written.cbegin(); it != written.cend(); ++it) {
-        const qsizetype nl = it.key().indexOf(u'\n');
-        require(after.ReadString(it.key().left(nl), it.key().mid(nl + 1), kMissing) == it.value());
-    }
-    for (auto it = writtenNumbers.cbegin(); it != writtenNumbers.cend(); ++it)
-        require(after.ReadInteger(it.key(), kStarcount, 0) == it.value());
-    for (const QString& section : std::as_const(listed))
-        for (const QString& key : {kTitle, kStarcount, kCells})
-            if (!written.contains(entry(section, key)))
-                require(after.ReadString(section, key, kMissing) ==
-                        before.value(entry(section, key)));
+    for (const Written& w : written)
+        require(after.ReadString(w.section, w.key, kMissing) == w.value);
+    if (number)
+        require(after.ReadInteger(first, kStarcount, 0) == *number);
+    for (const Looked& l : looked)
+        for (std::size_t k = 0; k < kKeys.size(); ++k)
+            if (std::none_of(written.begin(), written.end(), [&](const Written& w) {
+                    return w.key == kKeys[k] && w.folded == l.folded;
+                }))
+                require(after.ReadString(l.section, kKeys[k], kMissing) == l.values[k]);
     return 0;
 }

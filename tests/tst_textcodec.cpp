@@ -35,6 +35,7 @@ class TestTextCodec : public QObject
     void windows1252Characters_data();
     void windows1252Characters();
     void windows1252RoundTripsEveryByte();
+    void shortcutsAgreeWithTheFullConversion();
     void encode_data();
     void encode();
     void firstUnencodable_data();
@@ -136,6 +137,29 @@ void TestTextCodec::windows1252RoundTripsEveryByte()
     QCOMPARE(text.size(), 256);
     QVERIFY(!toolkit::FirstUnencodable(text, k1252));
     QCOMPARE(toolkit::Encode(text, k1252), all);
+}
+
+// Text of one character set's own plain characters (ASCII; Latin-1 in Windows-1252) takes a
+// shortcut; each character alone must convert as it does beside one that forces the full
+// conversion (a boundary off by one at 0x7F, 0x9F, 0xFF or a surrogate would show here).
+void TestTextCodec::shortcutsAgreeWithTheFullConversion()
+{
+    const QString euro = QStringLiteral("\u20AC");
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const QString alone{QChar(char16_t(u))};
+        const auto found = toolkit::FirstUnencodable(alone, k1252);
+        QCOMPARE(toolkit::FirstUnencodable(alone + euro, k1252), found);
+        if (!found)
+            QCOMPARE(toolkit::Encode(alone, k1252) + '\x80', toolkit::Encode(alone + euro, k1252));
+    }
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        QCOMPARE(toolkit::Decode({&byte, 1}, k1252),
+                 toolkit::Decode(std::string{byte, '\xE9'}, k1252).chopped(1));
+        if (b < 0x80)
+            QCOMPARE(toolkit::Decode({&byte, 1}, kUtf8),
+                     toolkit::Decode(std::string{byte, '\xC3', '\xA9'}, kUtf8).chopped(1));
+    }
 }
 
 void TestTextCodec::encode_data()

@@ -24,7 +24,8 @@ namespace {
 // for each character set. Windows-1252 folds byte by byte, through the code page's own table.
 QByteArray foldUtf8Name(std::string_view name)
 {
-    return FoldCase(Decode(name, TextEncoding::Utf8), TextEncoding::Utf8).toUtf8();
+    // FoldCase(Decode(name)), without copying the decoded text once more.
+    return Decode(name, TextEncoding::Utf8).toCaseFolded().toUtf8();
 }
 
 QByteArray fold1252Name(std::string_view name)
@@ -40,9 +41,28 @@ QByteArray fold1252Name(std::string_view name)
         return t;
     }();
     QByteArray key(qsizetype(name.size()), Qt::Uninitialized);
-    for (std::size_t i = 0; i < name.size(); ++i)
-        key[qsizetype(i)] = table[static_cast<unsigned char>(name[i])];
+    std::transform(name.begin(), name.end(), key.data(),
+                   [](char c) { return table[static_cast<unsigned char>(c)]; });
     return key;
+}
+
+// `text` in `encoding` into `out`, whose buffer is kept from call to call; false when the set
+// cannot hold it. ASCII, the usual name, is the same bytes in both sets.
+bool encodeInto(QStringView text, TextEncoding encoding, std::string& out)
+{
+    out.resize(std::size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x80) {
+            if (FirstUnencodable(text, encoding))
+                return false;
+            const QByteArray bytes = Encode(text, encoding);
+            out.assign(bytes.constData(), std::size_t(bytes.size()));
+            return true;
+        }
+        out[std::size_t(i)] = char(u);
+    }
+    return true;
 }
 
 // Why `encoding` cannot store `text`, or empty when it can. `subject` is "name" or "text".
@@ -219,11 +239,16 @@ TextEncoding IniFile::Encoding()
 std::optional<QString> IniFile::value(const QString& section, const QString& key)
 {
     load();
-    // A name the file's character set cannot hold is in no file of it.
-    if (FirstUnencodable(section, m_encoding) || FirstUnencodable(key, m_encoding))
+    // A name the file's character set cannot hold is in no file of it. A case's keys are read
+    // one section at a time, so the section's bytes are kept for the next call.
+    if (!m_sectionKnown || section != m_section) {
+        m_sectionEncodable = encodeInto(section, m_encoding, m_sectionBytes);
+        m_section = section;
+        m_sectionKnown = true;
+    }
+    if (!m_sectionEncodable || !encodeInto(key, m_encoding, m_keyBytes))
         return std::nullopt;
-    const auto value =
-        m_doc.Value(bytesOf(Encode(section, m_encoding)), bytesOf(Encode(key, m_encoding)));
+    const auto value = m_doc.Value(m_sectionBytes, m_keyBytes);
     if (!value)
         return std::nullopt;
     // The value buffer may have cut into a UTF-8 character; the character goes whole.

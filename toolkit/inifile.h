@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace toolkit {
@@ -132,6 +133,10 @@ class IniFile
     IniDocument m_doc;
     QString m_refused; // why the first refused write was refused
     bool m_refusedEncoding = false;
+    // The last section name looked up and its bytes; the key's bytes, in a buffer kept.
+    QString m_section;
+    bool m_sectionKnown = false, m_sectionEncodable = false;
+    std::string m_sectionBytes, m_keyBytes;
 };
 
 } // namespace toolkit

@@ -6,6 +6,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 namespace toolkit {
@@ -26,6 +27,8 @@ std::optional<char> to1252(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return char(c);
+    if (c > 0x2122) // the highest in the table: most of Unicode is passed over at once
+        return std::nullopt;
     for (std::size_t i = 0; i < kHigh1252.size(); ++i)
         if (kHigh1252[i] == c)
             return char(0x80 + i);
@@ -35,6 +38,26 @@ std::optional<char> to1252(char32_t c)
 bool isContinuation(unsigned char b)
 {
     return (b & 0xC0) == 0x80;
+}
+
+// The character that stands for itself in Windows-1252: one byte of its own value.
+bool isLatin1In1252(char16_t u)
+{
+    return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+}
+
+// Runs of ASCII, eight bytes at a time: where the first other byte is, or the size.
+std::size_t asciiPrefix(std::string_view bytes)
+{
+    const char* p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    std::uint64_t word;
+    while (i + 8 <= n && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080u) == 0))
+        i += 8;
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80)
+        ++i;
+    return i;
 }
 
 // Calls `f` with each code point of `text`; an unpaired surrogate is passed as itself.
@@ -66,10 +89,7 @@ bool IsValidUtf8(std::string_view bytes)
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
-        // Runs of ASCII, eight bytes at a time.
-        std::uint64_t word;
-        while (i + 8 <= n && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080u) == 0))
-            i += 8;
+        i += asciiPrefix(bytes.substr(i));
         if (i == n)
             break;
         const unsigned char b = p[i];
@@ -113,6 +133,9 @@ TextEncoding DetectEncoding(std::string_view bytes)
 
 QString Decode(std::string_view bytes, TextEncoding encoding)
 {
+    // ASCII is the same characters in both sets, and most names and values are ASCII.
+    if (asciiPrefix(bytes) == bytes.size())
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
     if (encoding == TextEncoding::Utf8) {
         // Unlike QString::fromUtf8, a leading U+FEFF stays a character of the text.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
@@ -132,6 +155,10 @@ QByteArray Encode(QStringView text, TextEncoding encoding)
 {
     if (encoding == TextEncoding::Utf8)
         return text.toUtf8();
+    // One byte a character while every character stands for itself; else code point by code
+    // point, a surrogate pair being one character.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return isLatin1In1252(c.unicode()); }))
+        return text.toLatin1();
     QByteArray bytes;
     bytes.reserve(text.size());
     forEachCodePoint(text, [&bytes](char32_t c) {
@@ -143,6 +170,12 @@ QByteArray Encode(QStringView text, TextEncoding encoding)
 
 std::optional<char32_t> FirstUnencodable(QStringView text, TextEncoding encoding)
 {
+    // UTF-8 holds everything but a surrogate; Windows-1252 at least its own Latin-1 part.
+    const auto plain = [encoding](QChar c) {
+        return encoding == TextEncoding::Utf8 ? !c.isSurrogate() : isLatin1In1252(c.unicode());
+    };
+    if (std::all_of(text.begin(), text.end(), plain))
+        return std::nullopt;
     std::optional<char32_t> found;
     forEachCodePoint(text, [&found, encoding](char32_t c) {
         const bool fits =
