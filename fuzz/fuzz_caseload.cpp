@@ -1,25 +1,18 @@
-// libFuzzer target for the case file as the main window uses it, run headless, with the file
-// held in memory. For any bytes as Morvane.ini: the case list is read afresh, then "Default"
-// or a listed case is loaded, drawn, saved and loaded again. Every loaded board must be
-// N x N with N from 1 to 10 and one whole character in every cell, and a save of it must read
-// back as the same board and title, leaving the cases listed before in their order. Any
-// difference aborts.
+// libFuzzer target for the case file on Qt Core alone, with the file held in memory: for any
+// bytes as Morvane.ini, the steps of the window's LoadCaseList, LoadCase and SaveCase
+// (cases/casefile.cpp) through the functions they share with morvane-cases. The list is read,
+// "Default" or a listed case is read, saved and read again. Every case read must be N x N with
+// N from 1 to 10 and one whole character in every cell; its save must read back as the same
+// case, leave the cases listed before first and in their order, and a second save must store
+// the same bytes (or the save is refused with nothing changed, for a Windows-1252 file that it
+// would turn into UTF-8). Any difference aborts. fuzz_window puts the window itself through
+// the same steps.
 #include "fuzz/memorystore.h"
 #include "fuzz/require.h"
-#include "tests/support/probe.h"
 
-#include "app/u_morvane.h"
 #include "board/celltext.h"
-#include "toolkit/application.h"
-#include "toolkit/combobox.h"
-#include "toolkit/dialogs.h"
+#include "cases/storedcase.h"
 #include "toolkit/inifile.h"
-#include "toolkit/stringgrid.h"
-
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -27,124 +20,87 @@
 
 namespace {
 
-// Answers every box as Escape would, so no box ever waits for a user.
-class SilentDialogs : public toolkit::DialogService
-{
-  public:
-    toolkit::BoxAnswer Run(const toolkit::BoxRequest& request) override
-    {
-        return {request.buttons.contains(toolkit::MsgDlgBtn::mbCancel)
-                    ? toolkit::ModalResult::mrCancel
-                    : toolkit::ModalResult::mrNo,
-                request.defaultAnswer};
-    }
-};
+MemoryStore* store = nullptr;
+const QString kFileName = QStringLiteral("Morvane.ini");
 
-struct World
+// Each step opens the file afresh, as the window's do.
+QStringList listed()
 {
-    QTemporaryDir dir;
-    SilentDialogs dialogs;
-    MemoryStore store;
-    Tflist* form = nullptr;
-    QImage canvas{40, 40, QImage::Format_RGB32};
-};
-
-World* world = nullptr;
-
-QStringList listed(const Tflist& form)
-{
+    toolkit::IniFile ini(kFileName);
     QStringList names;
-    for (int i = 0; i < form.CaseInBox->count(); ++i)
-        names << form.CaseInBox->itemText(i);
+    ini.ReadSections(names);
     return names;
 }
 
-// The board as loaded: N, the title and the cells, each checked to be one whole character.
-struct Board
+StoredCase loaded(const QString& name)
 {
-    int n = 0;
-    QString title;
-    QStringList cells;
+    toolkit::IniFile ini(kFileName);
+    StoredCase stored = ReadStoredCase(ini, name);
+    require(stored.StarCount >= 1 && stored.StarCount <= 10);
+    require(stored.Cells.size() == stored.StarCount * stored.StarCount);
+    for (const QString& cell : std::as_const(stored.Cells))
+        require(!cell.isEmpty() && CellLetter(cell) == cell);
+    return stored;
+}
 
-    static Board Of(Tflist& form)
-    {
-        TflistProbe p(form);
-        const toolkit::StringGrid& grid = *form.StringGrid2;
-        require(p.StarCount() >= 1 && p.StarCount() <= 10);
-        require(grid.ColCount() == p.StarCount() && grid.RowCount() == p.StarCount());
-        Board b{p.StarCount(), p.CaseTitle(), p.Cells()};
-        for (const QString& cell : std::as_const(b.cells))
-            require(!cell.isEmpty() && CellLetter(cell) == cell);
-        return b;
+// False when the save is refused for the file's character set; any other refusal aborts, as a
+// case that was read must store as it stands.
+bool saved(const QString& name, const StoredCase& stored)
+{
+    toolkit::IniFile ini(kFileName);
+    WriteStoredCase(ini, name, stored);
+    try {
+        ini.UpdateFile();
+    } catch (const toolkit::EIniFileEncodingError&) {
+        return false;
+    } catch (const toolkit::EIniFileException& e) {
+        std::fprintf(stderr, "the save failed: %s\n", e.what());
+        std::abort();
     }
-    bool operator==(const Board&) const = default;
-};
+    return true;
+}
 
-// Every cell through the board's draw handler, scaled down so that little is filled.
-void draw(Tflist& form)
+bool operator==(const StoredCase& a, const StoredCase& b)
 {
-    QPainter painter(&world->canvas);
-    painter.scale(0.1, 0.1);
-    form.StringGrid2->render(&painter);
+    return a.Title == b.Title && a.StarCount == b.StarCount && a.Cells == b.Cells;
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    toolkit::PrepareApplication();
-    static QApplication app(*argc, *argv);
-    world = new World;
-    // An empty folder of its own as the executable's, so the case file's path is beside it;
-    // its bytes never reach the disk.
-    toolkit::SetExeNameForTesting(world->dir.path() + QStringLiteral("/Morvane"));
-    toolkit::SetDialogsForTesting(&world->dialogs);
-    toolkit::IniFile::SetStoreForTesting(&world->store);
-    world->form = new Tflist;
+    store = new MemoryStore;
+    toolkit::IniFile::SetStoreForTesting(store);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    world->store.exists = true;
-    world->store.bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
-    Tflist& form = *world->form;
-    TflistProbe p(form);
-    p.Modified() = false;
+    store->exists = true;
+    store->bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    p.LoadCaseList();
-    const QStringList names = listed(form);
-    // "Default", as the start-up loads it, or a listed case that the input picks. Each load
-    // sets the labels, whose text layout costs most of the time, so one case is enough.
+    const QStringList names = listed();
+    // "Default", as the start-up loads it, or a listed case that the input picks.
     const unsigned last = size > 0 ? data[size - 1] : 0;
     const QString name = names.isEmpty() || last % 4 == 0
                              ? QStringLiteral("Default")
-                             : names.at(int(last / 4 % unsigned(names.size())));
-    {
-        p.LoadCase(name);
-        require(p.CaseName() == name);
-        const Board loaded = Board::Of(form);
-        draw(form);
-        const QByteArray stored = world->store.bytes;
-        try {
-            p.SaveCase();
-        } catch (const toolkit::EIniFileEncodingError&) {
-            // A Windows-1252 file that the save would leave reading as UTF-8, which would
-            // change its accented letters: refused, and nothing changed.
-            require(world->store.bytes == stored);
-            require(Board::Of(form) == loaded);
-            return 0;
-        } catch (const toolkit::EIniFileException& e) {
-            std::fprintf(stderr, "the save failed: %s\n", e.what());
-            std::abort(); // a loaded case must store as it stands
-        }
-        require(p.Modified() == false);
-        const QStringList after = listed(form);
-        require(after.mid(0, names.size()) == names);
-        require(after.size() <= names.size() + 1);
-        p.LoadCase(name);
-        require(Board::Of(form) == loaded);
+                             : names.at(qsizetype(last / 4 % unsigned(names.size())));
+    const StoredCase first = loaded(name);
+
+    const QByteArray before = store->bytes;
+    if (!saved(name, first)) {
+        require(store->bytes == before);
+        return 0;
     }
+    const QStringList after = listed();
+    require(after.mid(0, names.size()) == names);
+    require(after.size() <= names.size() + 1);
+    const StoredCase again = loaded(name);
+    require(again == first);
+
+    // Saving what was read back changes nothing.
+    const QByteArray once = store->bytes;
+    require(saved(name, again));
+    require(store->bytes == once);
     return 0;
 }

@@ -40,8 +40,11 @@ IniDocument::FoldName fold = nullptr;
 std::string folded(std::string_view name)
 {
     for (const char c : name)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return std::string(bytes(fold(name)));
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            std::string key;
+            fold(name, key);
+            return key;
+        }
     std::string s(name);
     for (char& c : s)
         if (c >= 'A' && c <= 'Z')
@@ -58,20 +61,25 @@ std::string swapAsciiCase(std::string_view name)
     return s;
 }
 
-// Lines without their ends, after a byte-order mark.
-std::vector<std::string_view> linesOf(std::string_view s)
+// Lines without their ends, after a byte-order mark. The next CR and the next LF are kept
+// until passed, so that a file with one kind of line end is not searched to its end per line.
+void linesOf(std::string_view s, std::vector<std::string_view>& lines)
 {
     if (s.starts_with("\xEF\xBB\xBF"))
         s.remove_prefix(3);
-    std::vector<std::string_view> lines;
-    while (!s.empty()) {
-        const std::size_t end = std::min(s.find('\r'), s.find('\n'));
-        lines.push_back(s.substr(0, end));
-        if (end == std::string_view::npos)
+    lines.clear();
+    std::size_t cr = s.find('\r'), lf = s.find('\n'), pos = 0;
+    while (pos < s.size()) {
+        if (cr < pos)
+            cr = s.find('\r', pos);
+        if (lf < pos)
+            lf = s.find('\n', pos);
+        const std::size_t end = std::min(cr, lf);
+        lines.push_back(s.substr(pos, end == s.npos ? s.npos : end - pos));
+        if (end == s.npos)
             break;
-        s.remove_prefix(end + (s.substr(end, 2) == "\r\n" ? 2 : 1));
+        pos = end + (s.substr(end, 2) == "\r\n" ? 2 : 1);
     }
-    return lines;
 }
 
 // Picks bytes from the input: a control byte at a time, and pieces of it as names and values.
@@ -86,6 +94,7 @@ class Picker
         std::string s;
         if (m_size == 0)
             return s;
+        s.reserve(length);
         const std::size_t start = (byte() << 8 | byte()) % m_size;
         const char* data = reinterpret_cast<const char*>(m_data);
         while (s.size() < length) {
@@ -107,7 +116,9 @@ using Entry = std::pair<std::string, std::string>; // folded section, folded key
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    // The document keeps the bytes it is given; the input outlives it, so it need not be copied.
+    const QByteArray input =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     // Reading and each lookup take time linear in the input, whatever its shape.
     const std::size_t linear = 16 * (size + 64);
     fold = toolkit::IniFile::NameFold(toolkit::DetectEncoding(bytes(input)));
@@ -120,9 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> keys = {"Title", "Starcount", "Cells", pick.piece(pick.byte() % 8)};
     const std::vector<std::string_view> listed = doc.SectionNames(); // views into `input`
     require(doc.Work() <= linear);
-    std::set<std::size_t> looked;
+    std::vector<std::size_t> looked;
     if (!listed.empty()) {
         looked = {listed.size() - 1, pick.byte() % listed.size()};
+        if (looked[1] == looked[0])
+            looked.pop_back();
     }
     struct Read
     {
@@ -131,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::optional<std::string_view> value; // a view into `input`
     };
     std::vector<Read> before;
+    before.reserve(2 * keys.size());
     for (const std::size_t i : looked)
         for (std::size_t k = 0; k < keys.size(); ++k) {
             const std::size_t work = doc.Work();
@@ -210,13 +224,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool bom = input.startsWith("\xEF\xBB\xBF");
     require(out.startsWith("\xEF\xBB\xBF") == bom);
     require(out.endsWith("\r\n"));
-    const std::vector<std::string_view> old = linesOf(bytes(input));
-    const std::vector<std::string_view> now = linesOf(bytes(out));
+    // Kept from input to input, so that their memory is taken once.
+    static std::vector<std::string_view> old, now;
+    linesOf(bytes(input), old);
+    linesOf(bytes(out), now);
     {
-        QByteArray joined = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-        for (const std::string_view line : now)
-            joined.append(line.data(), qsizetype(line.size())).append("\r\n");
-        require(joined == out);
+        // The lines are views into `out`: each must stand right after the last one's CRLF.
+        const std::string_view all = bytes(out);
+        std::size_t at = bom ? 3 : 0;
+        for (const std::string_view line : now) {
+            require(line.data() == all.data() + at);
+            at += line.size();
+            require(all.substr(at, 2) == "\r\n");
+            at += 2;
+        }
+        require(at == all.size());
     }
     std::set<std::string> writtenKeys;
     for (const auto& [entry, w] : written)

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 namespace toolkit {
 
@@ -50,30 +49,33 @@ struct Line
     std::uint32_t start, end, next;
 };
 
-// Goes through lines from the front. The next CR and the next LF are found with memchr and
-// kept until passed, so each byte is looked at a bounded number of times however the line
-// ends are mixed.
+// The first CR or LF in [from, to), or `to`. Eight bytes are tested at once, so that a
+// line costs few loads and branches whatever its length, and each byte is looked at once.
+std::uint32_t lineEnd(const char* d, std::uint32_t from, std::uint32_t to)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    const auto hasZeroByte = [](std::uint64_t w) { return ((w - ones) & ~w & highs) != 0; };
+    for (std::uint64_t w; from + 8 <= to; from += 8) {
+        std::memcpy(&w, d + from, 8);
+        if (hasZeroByte(w ^ (ones * '\r')) || hasZeroByte(w ^ (ones * '\n')))
+            break;
+    }
+    while (from < to && d[from] != '\r' && d[from] != '\n')
+        ++from;
+    return from;
+}
+
+// Goes through lines; each costs the bytes up to its end.
 class LineScanner
 {
   public:
     LineScanner(const char* d, std::uint32_t size) : m_d(d), m_size(size) {}
 
     // The line that holds `pos` from `pos` on.
-    Line at(std::uint32_t pos)
+    Line at(std::uint32_t pos) const
     {
-        // Short lines are looked through at once, sparing memchr's start-up on each; the
-        // bytes looked at are bounded for each line, so this stays linear.
-        std::uint32_t end = pos;
-        const std::uint32_t near = std::min(m_size, pos + 32);
-        while (end < near && m_d[end] != '\r' && m_d[end] != '\n')
-            ++end;
-        if (end == near && end < m_size) {
-            if (m_cr < std::int64_t(pos))
-                m_cr = find('\r', pos);
-            if (m_lf < std::int64_t(pos))
-                m_lf = find('\n', pos);
-            end = std::uint32_t(std::min(m_cr, m_lf));
-        }
+        const std::uint32_t end = lineEnd(m_d, pos, m_size);
         std::uint32_t next = end;
         if (end < m_size) {
             next = end + 1;
@@ -84,17 +86,8 @@ class LineScanner
     }
 
   private:
-    std::uint32_t find(char c, std::uint32_t from) const
-    {
-        const void* found = std::memchr(m_d + from, c, m_size - from);
-        return found ? std::uint32_t(static_cast<const char*>(found) - m_d) : m_size;
-    }
-
     const char* m_d;
     std::uint32_t m_size;
-    // Where the next CR and LF stand (m_size when there is none); -1 before the first look.
-    std::int64_t m_cr = -1;
-    std::int64_t m_lf = -1;
 };
 
 // A header line: blanks, "[", the name up to the first "]" or the line's end.
@@ -228,8 +221,7 @@ void IniDocument::foldInto(std::string_view name, std::string& out) const
     m_work += name.size();
     const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return c >= 0; });
     if (!ascii && m_fold) {
-        const QByteArray key = m_fold(name);
-        out.assign(key.constData(), std::size_t(key.size()));
+        m_fold(name, out);
         return;
     }
     out.assign(name);
@@ -268,24 +260,52 @@ bool IniDocument::sameName(std::string_view a, std::string_view b) const
     return m_foldA == m_foldB;
 }
 
+void IniDocument::grow(std::vector<Slot>& table)
+{
+    std::vector<Slot> grown(std::max<std::size_t>(16, table.size() * 2));
+    const std::size_t mask = grown.size() - 1;
+    for (const Slot& old : table) {
+        if (old.entry == 0)
+            continue;
+        std::size_t slot = old.hash & mask;
+        while (grown[slot].entry != 0)
+            slot = (slot + 1) & mask;
+        grown[slot] = old;
+    }
+    table = std::move(grown);
+}
+
+template <class NameOf>
+IniDocument::Probe IniDocument::probe(const std::vector<Slot>& table, std::uint32_t hash,
+                                      std::string_view name, NameOf nameOf) const
+{
+    const std::size_t mask = table.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; table[slot].entry != 0; slot = (slot + 1) & mask) {
+        if (table[slot].hash != hash)
+            continue;
+        const std::size_t entry = table[slot].entry - 1;
+        const std::string_view other = nameOf(entry);
+        if (other == name || matchesFolded(other, m_foldA))
+            return {slot, entry};
+    }
+    return {slot, std::nullopt};
+}
+
+std::optional<std::size_t> IniDocument::probeSection(std::uint32_t hash,
+                                                     std::string_view name) const
+{
+    if (m_table.empty())
+        return std::nullopt;
+    return probe(m_table, hash, name, [this](std::size_t s) { return sectionName(m_sections[s]); })
+        .entry;
+}
+
 void IniDocument::index() const
 {
     m_indexed = true;
+    m_sections.reserve(16); // a case file's few sections, in one allocation
     const auto size = std::uint32_t(m_data.size());
-    std::size_t used = 0; // slots taken in m_table
-    const auto grow = [this] {
-        std::vector<Slot> table(std::max<std::size_t>(16, m_table.size() * 2));
-        const std::size_t mask = table.size() - 1;
-        for (const Slot& old : m_table) {
-            if (old.section == 0)
-                continue;
-            std::size_t slot = old.hash & mask;
-            while (table[slot].section != 0)
-                slot = (slot + 1) & mask;
-            table[slot] = old;
-        }
-        m_table = std::move(table);
-    };
     bool open = false; // the last header began a section that is kept
     HeaderScanner scan(m_data.constData(), size, m_begin);
     std::uint32_t pos = m_begin;
@@ -295,36 +315,21 @@ void IniDocument::index() const
         if (open)
             m_sections.back().end = h->start;
         open = false;
-        if ((used + 1) * 3 > m_table.size() * 2)
-            grow();
-        foldInto(view(h->name, h->nameEnd), m_foldA);
+        if ((m_sections.size() + 1) * 3 > m_table.size() * 2)
+            grow(m_table);
+        const std::string_view name = view(h->name, h->nameEnd);
+        foldInto(name, m_foldA);
         const std::uint32_t hash = hashOf(m_foldA);
-        const Probe found = probe(hash, view(h->name, h->nameEnd));
+        const Probe found = probe(m_table, hash, name,
+                                  [this](std::size_t s) { return sectionName(m_sections[s]); });
         // A later section of a name already found is only lines.
-        if (!found.section) {
+        if (!found.entry) {
             m_sections.push_back({h->name, h->nameEnd, size});
             m_table[found.slot] = {std::uint32_t(m_sections.size()), hash};
-            ++used;
             open = true;
         }
     }
     m_work += size - pos;
-    m_sections.shrink_to_fit();
-}
-
-IniDocument::Probe IniDocument::probe(std::uint32_t hash, std::string_view name) const
-{
-    const std::size_t mask = m_table.size() - 1;
-    std::size_t slot = hash & mask;
-    for (; m_table[slot].section != 0; slot = (slot + 1) & mask) {
-        if (m_table[slot].hash != hash)
-            continue;
-        const std::size_t s = m_table[slot].section - 1;
-        if (sectionName(m_sections[s]) == name ||
-            matchesFolded(sectionName(m_sections[s]), m_foldA))
-            return {slot, s};
-    }
-    return {slot, std::nullopt};
 }
 
 std::optional<IniDocument::Section> IniDocument::findSection(std::string_view name) const
@@ -355,9 +360,8 @@ std::optional<IniDocument::Section> IniDocument::findSection(std::string_view na
         if (!m_indexed)
             index();
         foldInto(name, m_foldA);
-        if (!m_table.empty())
-            if (const auto s = probe(hashOf(m_foldA), name).section)
-                found = m_sections[*s];
+        if (const auto s = probeSection(hashOf(m_foldA), name))
+            found = m_sections[*s];
     }
     m_lastLookup.emplace(std::string(name), found);
     return found;
@@ -374,9 +378,10 @@ const IniDocument::NewSection* IniDocument::findNewSection(std::string_view name
 std::vector<std::string_view> IniDocument::SectionNames() const
 {
     // Only names that fit the list buffer need telling apart from the ones before them, so
-    // a small set of them does, whatever the file holds.
+    // a small table of them does, whatever the file holds.
     std::vector<std::string_view> names;
-    std::unordered_set<std::string> seen;
+    names.reserve(16);
+    std::vector<Slot> seen; // the listed names by the hash of their folded name
     std::string_view previous;
     std::size_t used = 0;
     HeaderScanner scan(m_data.constData(), std::uint32_t(m_data.size()), m_begin);
@@ -388,14 +393,18 @@ std::vector<std::string_view> IniDocument::SectionNames() const
         if (!names.empty() && name == previous)
             continue;
         previous = name;
+        if ((names.size() + 1) * 3 > seen.size() * 2)
+            grow(seen);
         foldInto(name, m_foldA);
-        if (seen.contains(m_foldA))
+        const std::uint32_t hash = hashOf(m_foldA);
+        const Probe found = probe(seen, hash, name, [&names](std::size_t i) { return names[i]; });
+        if (found.entry)
             continue;
         used += name.size() + 1;
         if (used > std::size_t(kMaxListedBytes))
             break;
         names.push_back(name);
-        seen.insert(m_foldA);
+        seen[found.slot] = {std::uint32_t(names.size()), hash};
     }
     return names;
 }
@@ -573,41 +582,67 @@ QByteArray IniDocument::Render() const
 {
     if (!Modified())
         return m_data;
-    QByteArray out;
-    out.reserve(m_data.size() + 1024);
-    const auto put = [&out](std::string_view line) {
-        out.append(line.data(), qsizetype(line.size()));
-        out.append(kLineEnd.data(), qsizetype(kLineEnd.size()));
-    };
     const auto bytes = [](const QByteArray& b) {
         return std::string_view(b.constData(), std::size_t(b.size()));
     };
-    out.append(m_data.constData(), m_begin);
-    const char* d = m_data.constData();
+    // At most: every byte of the file a line end that grows to CRLF, and each set line with
+    // its CRLF.
     const auto size = std::uint32_t(m_data.size());
+    qsizetype bound = 2 * qsizetype(size) + 2;
+    for (const auto& [anchor, line] : m_replaced)
+        bound += line.size() + 2;
+    for (const auto& [anchor, lines] : m_added)
+        for (const QByteArray& line : lines)
+            bound += line.size() + 2;
+    for (const NewSection& s : m_new) {
+        bound += s.name.size() + 4;
+        for (const QByteArray& line : s.lines)
+            bound += line.size() + 2;
+    }
+    QByteArray out(bound, Qt::Uninitialized);
+    char* o = out.data();
+    const auto put = [&o](std::string_view text) {
+        std::memcpy(o, text.data(), text.size());
+        o += text.size();
+    };
+    const auto putLine = [&put](std::string_view line) {
+        put(line);
+        put(kLineEnd);
+    };
+    const char* d = m_data.constData();
+    put(view(0, m_begin));
+    // Lines that stand as they were and end in CRLF are copied in runs.
+    std::uint32_t run = m_begin;
     auto replaced = m_replaced.begin();
     auto added = m_added.begin();
-    LineScanner scan(d, size);
+    const LineScanner scan(d, size);
     for (std::uint32_t pos = m_begin; pos < size;) {
         const Line l = scan.at(pos);
-        if (replaced != m_replaced.end() && replaced->first == l.end) {
-            put(bytes(replaced->second));
+        pos = l.next;
+        const bool isReplaced = replaced != m_replaced.end() && replaced->first == l.end;
+        const bool hasAdded = added != m_added.end() && added->first == l.end;
+        if (!isReplaced && !hasAdded && l.next == l.end + 2)
+            continue;
+        put(view(run, l.start));
+        putLine(isReplaced ? bytes(replaced->second) : view(l.start, l.end));
+        if (isReplaced)
             ++replaced;
-        } else {
-            put(view(l.start, l.end));
-        }
-        if (added != m_added.end() && added->first == l.end) {
+        if (hasAdded) {
             for (const QByteArray& line : added->second)
-                put(bytes(line));
+                putLine(bytes(line));
             ++added;
         }
-        pos = l.next;
+        run = l.next;
     }
+    put(view(run, size));
     for (const NewSection& s : m_new) {
-        put(bytes('[' + s.name + ']'));
+        put("[");
+        put(bytes(s.name));
+        putLine("]");
         for (const QByteArray& line : s.lines)
-            put(bytes(line));
+            putLine(bytes(line));
     }
+    out.resize(o - out.constData());
     return out;
 }
 

@@ -36,9 +36,10 @@ class IniDocument
     static constexpr qsizetype kMaxValueBytes = kValueBuffer - 1;
     static constexpr qsizetype kMaxListedBytes = kSectionBuffer - 1;
 
-    // The matching key of a name that holds other bytes than ASCII; called only for such names.
-    // Its key equals an ASCII name's lower-cased bytes exactly when the two are to match.
-    using FoldName = QByteArray (*)(std::string_view name);
+    // Puts into `key` the matching key of a name that holds other bytes than ASCII; called only
+    // for such names. The key equals an ASCII name's lower-cased bytes exactly when the two
+    // are to match. It writes into the caller's buffer, which lookups reuse.
+    using FoldName = void (*)(std::string_view name, std::string& key);
 
     explicit IniDocument(QByteArray bytes = {}, FoldName fold = nullptr);
 
@@ -105,13 +106,25 @@ class IniDocument
     void foldInto(std::string_view name, std::string& out) const;
     bool sameName(std::string_view a, std::string_view b) const;
     bool matchesFolded(std::string_view name, const std::string& folded) const;
-    // Where the name folded into m_foldA stands in m_table, or the empty slot it would take.
+    // Names by the hash of their folded name, with open addressing, at most two-thirds full.
+    struct Slot
+    {
+        std::uint32_t entry = 0; // 0 empty, else the index of the name's entry plus one
+        std::uint32_t hash = 0;
+    };
+    static void grow(std::vector<Slot>& table);
+    // Where the name folded into m_foldA stands in `table` (`nameOf` gives an entry's name),
+    // or the empty slot it would take.
     struct Probe
     {
         std::size_t slot;
-        std::optional<std::size_t> section;
+        std::optional<std::size_t> entry;
     };
-    Probe probe(std::uint32_t hash, std::string_view name) const;
+    template <class NameOf>
+    Probe probe(const std::vector<Slot>& table, std::uint32_t hash, std::string_view name,
+                NameOf nameOf) const;
+    // The section of m_table whose name is folded into m_foldA.
+    std::optional<std::size_t> probeSection(std::uint32_t hash, std::string_view name) const;
     std::optional<Section> findSection(std::string_view name) const;
     const NewSection* findNewSection(std::string_view name) const;
     // `writing`: *lastKeyAnchor must name the section's last key line.
@@ -125,12 +138,7 @@ class IniDocument
     // headers without it.
     mutable bool m_indexed = false;
     mutable std::vector<Section> m_sections;
-    // The first section of each name by the hash of its folded name, with open addressing.
-    struct Slot
-    {
-        std::uint32_t section = 0; // 0 empty, else an index into m_sections plus one
-        std::uint32_t hash = 0;
-    };
+    // The first section of each name (an index into m_sections).
     mutable std::vector<Slot> m_table;
     mutable std::size_t m_work = 0;
     mutable std::string m_foldA, m_foldB, m_foldKey; // scratch for folded names

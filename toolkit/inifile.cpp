@@ -22,13 +22,14 @@ namespace {
 
 // The matching key of a name that holds other bytes than ASCII (IniDocument::FoldName), one
 // for each character set. Windows-1252 folds byte by byte, through the code page's own table.
-QByteArray foldUtf8Name(std::string_view name)
+void foldUtf8Name(std::string_view name, std::string& key)
 {
     // FoldCase(Decode(name)), without copying the decoded text once more.
-    return Decode(name, TextEncoding::Utf8).toCaseFolded().toUtf8();
+    const QByteArray folded = Decode(name, TextEncoding::Utf8).toCaseFolded().toUtf8();
+    key.assign(folded.constData(), std::size_t(folded.size()));
 }
 
-QByteArray fold1252Name(std::string_view name)
+void fold1252Name(std::string_view name, std::string& key)
 {
     static const std::array<char, 256> table = [] {
         std::array<char, 256> t{};
@@ -40,13 +41,9 @@ QByteArray fold1252Name(std::string_view name)
         }
         return t;
     }();
-    // IniDocument copies the key and lets it go, so one buffer serves every call; were a key
-    // kept, writing the buffer would detach it and leave the kept one as it was.
-    thread_local QByteArray key;
-    key.resize(qsizetype(name.size()));
-    std::transform(name.begin(), name.end(), key.data(),
+    key.resize(name.size());
+    std::transform(name.begin(), name.end(), key.begin(),
                    [](char c) { return table[static_cast<unsigned char>(c)]; });
-    return key;
 }
 
 // Why `encoding` cannot store `text`, or empty when it can. `subject` is "name" or "text".
