@@ -165,6 +165,11 @@ void TestIniFile::parseInteger_data()
     bad("exponent", "1e3");
     bad("decimal point", "1.0");
     bad("fullwidth digit", QStringLiteral("\uFF18"));
+    // ReadInteger reads the stored bytes: no byte of another character may pass for ASCII.
+    bad("no-break space first", QStringLiteral("\u00A08"));
+    bad("digit then e acute", QStringLiteral("8\u00E9"));
+    bad("superscript two", QStringLiteral("\u00B2"));
+    bad("Arabic-Indic eight", QStringLiteral("\u0668"));
 }
 
 void TestIniFile::parseInteger()

@@ -79,6 +79,68 @@ int hexDigit(char16_t c)
     return -1;
 }
 
+// ParseInteger over the code units of a text, UTF-16 or bytes.
+template <typename Unit> std::optional<int> parseInteger(const Unit* text, qsizetype n)
+{
+    qsizetype i = 0;
+    while (i < n && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
+        hex = true;
+        i += 1;
+    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= n)
+        return std::nullopt; // no digits
+    if (hex) {
+        std::uint32_t value = 0;
+        int significant = 0;
+        for (; i < n; ++i) {
+            const int d = hexDigit(char16_t(text[i]));
+            if (d < 0)
+                return std::nullopt;
+            if (significant == 0 && d == 0)
+                continue;
+            if (++significant > 8)
+                return std::nullopt;
+            value = value * 16 + std::uint32_t(d);
+        }
+        if (negative)
+            value = 0u - value;
+        return static_cast<std::int32_t>(value);
+    }
+    constexpr std::int64_t kLimit = 2147483648; // the magnitude of the smallest int
+    std::int64_t value = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+        if (value > kLimit)
+            return std::nullopt;
+    }
+    if (negative)
+        return static_cast<int>(-value);
+    if (value == kLimit)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// The bytes that the checks of what may be stored measure, in a buffer kept from call to call.
+std::string& checkBuffer()
+{
+    thread_local std::string bytes;
+    return bytes;
+}
+
 std::function<void()>& beforeReplace()
 {
     static std::function<void()> hook;
@@ -227,7 +289,7 @@ bool IniFile::encodeSection(const QString& section)
     return m_sectionEncodable;
 }
 
-std::optional<QString> IniFile::value(const QString& section, const QString& key)
+std::optional<std::string_view> IniFile::valueBytes(const QString& section, const QString& key)
 {
     load();
     // A name the file's character set cannot hold is in no file of it.
@@ -237,7 +299,15 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
     if (!value)
         return std::nullopt;
     // The value buffer may have cut into a UTF-8 character; the character goes whole.
-    return Decode(value->substr(0, WholeCharacterLength(*value, m_encoding)), m_encoding);
+    return value->substr(0, WholeCharacterLength(*value, m_encoding));
+}
+
+std::optional<QString> IniFile::value(const QString& section, const QString& key)
+{
+    const auto bytes = valueBytes(section, key);
+    if (!bytes)
+        return std::nullopt;
+    return Decode(*bytes, m_encoding);
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def)
@@ -247,10 +317,14 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
 
 int IniFile::ReadInteger(const QString& section, const QString& key, int def)
 {
-    const auto text = value(section, key);
-    if (!text)
+    // Read from the bytes: every character the rule accepts is ASCII, and no other byte
+    // decodes to one, so the text need not be made.
+    const auto bytes = valueBytes(section, key);
+    if (!bytes)
         return def;
-    return ParseInteger(*text).value_or(def);
+    return parseInteger(reinterpret_cast<const unsigned char*>(bytes->data()),
+                        qsizetype(bytes->size()))
+        .value_or(def);
 }
 
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value)
@@ -350,58 +424,7 @@ void IniFile::UpdateFile()
 
 std::optional<int> IniFile::ParseInteger(const QString& text)
 {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && text.at(i) == u' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    bool hex = false;
-    if (i < n && (text.at(i) == u'$' || text.at(i) == u'x' || text.at(i) == u'X')) {
-        hex = true;
-        i += 1;
-    } else if (i + 1 < n && text.at(i) == u'0' &&
-               (text.at(i + 1) == u'x' || text.at(i + 1) == u'X')) {
-        hex = true;
-        i += 2;
-    }
-    if (i >= n)
-        return std::nullopt; // no digits
-    if (hex) {
-        std::uint32_t value = 0;
-        int significant = 0;
-        for (; i < n; ++i) {
-            const int d = hexDigit(text.at(i).unicode());
-            if (d < 0)
-                return std::nullopt;
-            if (significant == 0 && d == 0)
-                continue;
-            if (++significant > 8)
-                return std::nullopt;
-            value = value * 16 + std::uint32_t(d);
-        }
-        if (negative)
-            value = 0u - value;
-        return static_cast<std::int32_t>(value);
-    }
-    constexpr std::int64_t kLimit = 2147483648; // the magnitude of the smallest int
-    std::int64_t value = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > kLimit)
-            return std::nullopt;
-    }
-    if (negative)
-        return static_cast<int>(-value);
-    if (value == kLimit)
-        return std::nullopt;
-    return static_cast<int>(value);
+    return parseInteger(text.utf16(), text.size());
 }
 
 QString IniFile::SectionNameProblem(const QString& name, TextEncoding encoding)
@@ -422,7 +445,8 @@ QString IniFile::SectionNameProblem(const QString& name, TextEncoding encoding)
     if (const QString why = unencodable(name, encoding, "name"); !why.isEmpty())
         return why;
     // Alone in the file, the name and its terminator must fit the list buffer.
-    if (Encode(name, encoding).size() > IniDocument::kMaxListedBytes - 1)
+    EncodeInto(name, encoding, checkBuffer());
+    if (qsizetype(checkBuffer().size()) > IniDocument::kMaxListedBytes - 1)
         return QStringLiteral("The name is longer than %1 %2.")
             .arg(IniDocument::kMaxListedBytes - 1)
             .arg(sizeUnit(encoding));
@@ -439,7 +463,8 @@ QString IniFile::ValueProblem(const QString& value, TextEncoding encoding)
     }
     if (const QString why = unencodable(value, encoding, "text"); !why.isEmpty())
         return why;
-    const QString why = IniDocument::ValueProblem(bytesOf(Encode(value, encoding)));
+    EncodeInto(value, encoding, checkBuffer());
+    const QString why = IniDocument::ValueProblem(checkBuffer());
     if (!why.isEmpty()) // its length as stored
         return QStringLiteral("The text is longer than %1 %2 as stored.")
             .arg(IniDocument::kMaxValueBytes)

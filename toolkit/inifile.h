@@ -125,6 +125,9 @@ class IniFile
     // Puts the section's bytes in m_sectionBytes; false when the file's set cannot hold it. A
     // case's keys are read and written one section at a time, so the last one is kept.
     bool encodeSection(const QString& section);
+    // The key's value as stored (a character cut by the value buffer left out); nothing when
+    // the section or the key is missing. Valid until the next call.
+    std::optional<std::string_view> valueBytes(const QString& section, const QString& key);
     // The key's value as text; nothing when the section or the key is missing.
     std::optional<QString> value(const QString& section, const QString& key);
 
