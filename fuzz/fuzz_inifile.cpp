@@ -229,10 +229,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     linesOf(bytes(input), old);
     linesOf(bytes(out), now);
     {
-        QByteArray joined = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-        for (const std::string_view line : now)
-            joined.append(line.data(), qsizetype(line.size())).append("\r\n");
-        require(joined == out);
+        // The lines are views into `out`: each must stand right after the last one's CRLF.
+        const std::string_view all = bytes(out);
+        std::size_t at = bom ? 3 : 0;
+        for (const std::string_view line : now) {
+            require(line.data() == all.data() + at);
+            at += line.size();
+            require(all.substr(at, 2) == "\r\n");
+            at += 2;
+        }
+        require(at == all.size());
     }
     std::set<std::string> writtenKeys;
     for (const auto& [entry, w] : written)

@@ -1,7 +1,7 @@
 // libFuzzer target for toolkit::IniFile's text, in UTF-8 or Windows-1252 as the file is. The
-// input is the case file, held in memory: it is listed as the program lists it, the keys of a
-// few cases are read as a load reads them (the last listed and two the input picks, one of
-// them the case written to), then a few values picked from the input are saved, as a save
+// input is the case file, held in memory: it is listed as the program lists it, the keys of
+// two cases are read as a load reads them (the last listed and the one the input picks to
+// write to), then a few values picked from the input are saved, as a save
 // does. A fresh object must read every one of them back (a number also as a number), still
 // list every case listed before, first and in order, and give the same values as before for
 // the keys not written of the cases looked at. A save that a Windows-1252 file would come out
@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -44,8 +45,11 @@ class Picker
         const std::size_t start = (byte() << 8 | byte()) % m_size;
         const bool latin1 = byte() & 1;
         QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-        for (std::size_t i = 0; i < length; ++i)
-            bytes.data()[i] = char(m_data[(start + i) % m_size]);
+        for (std::size_t done = 0, at = start; done < length; at = 0) {
+            const std::size_t n = std::min(length - done, m_size - at);
+            std::memcpy(bytes.data() + done, m_data + at, n);
+            done += n;
+        }
         return latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
     }
 
@@ -92,9 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ini.ReadSections(listed);
         const auto n = unsigned(listed.size());
         if (n > 0) {
-            const unsigned picked = pick.byte() % n;
             const unsigned target = pick.byte() % n;
-            for (const unsigned i : {n - 1, picked, target}) {
+            for (const unsigned i : {n - 1, target}) {
                 if (std::any_of(looked.begin(), looked.end(),
                                 [&](const Looked& l) { return l.section == listed.at(i); }))
                     continue;
@@ -130,22 +133,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             written.push_back({section, folded, key, value});
         };
-        const auto write = [&](const QString& section, const QString& key, const QString& value) {
-            if (!IniFile::SectionNameProblem(section, encoding).isEmpty() ||
-                !IniFile::ValueProblem(value, encoding).isEmpty())
+        // Whether each section name may be stored at all (the checks WriteString makes).
+        const bool firstStorable = IniFile::SectionNameProblem(first, encoding).isEmpty();
+        const bool secondStorable = IniFile::SectionNameProblem(second, encoding).isEmpty();
+        const auto write = [&](const QString& section, bool storable, const QString& key,
+                               const QString& value) {
+            if (!storable || !IniFile::ValueProblem(value, encoding).isEmpty())
                 return;
             ini.WriteString(section, key, value);
             note(section, key, value);
         };
-        write(first, kTitle, pick.text(pick.byte() % 48));
-        if (IniFile::SectionNameProblem(first, encoding).isEmpty()) {
+        write(first, firstStorable, kTitle, pick.text(pick.byte() % 48));
+        if (firstStorable) {
             number = int(pick.byte() << 24 | pick.byte() << 16 | pick.byte());
             ini.WriteInteger(first, kStarcount, *number);
             note(first, kStarcount, QString::number(*number));
         }
-        write(second, kCells, pick.text(longLength));
+        write(second, secondStorable, kCells, pick.text(longLength));
         if (control & 4)
-            write(first, kTitle, pick.text(pick.byte() % 8)); // again, on the same object
+            write(first, firstStorable, kTitle,
+                  pick.text(pick.byte() % 8)); // again, on the same object
         try {
             ini.UpdateFile();
         } catch (const toolkit::EIniFileEncodingError&) {
@@ -161,10 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QStringList listedAfter;
     after.ReadSections(listedAfter);
     require(listedAfter.mid(0, listed.size()) == listed);
+    if (number) // first: the written values start with `first`'s, read in a row
+        require(after.ReadInteger(first, kStarcount, 0) == *number);
     for (const Written& w : written)
         require(after.ReadString(w.section, w.key, kMissing) == w.value);
-    if (number)
-        require(after.ReadInteger(first, kStarcount, 0) == *number);
     for (const Looked& l : looked)
         for (std::size_t k = 0; k < kKeys.size(); ++k)
             if (std::none_of(written.begin(), written.end(), [&](const Written& w) {

@@ -151,6 +151,15 @@ void TestTextCodec::shortcutsAgreeWithTheFullConversion()
         QCOMPARE(toolkit::FirstUnencodable(alone + euro, k1252), found);
         if (!found)
             QCOMPARE(toolkit::Encode(alone, k1252) + '\x80', toolkit::Encode(alone + euro, k1252));
+        // EncodeInto against the two it stands for; a high surrogate pairs with U+DC00 after it.
+        for (const QString& text : {alone, u'a' + alone, alone + euro, alone + QChar(0xDC00)})
+            for (const TextEncoding encoding : {k1252, kUtf8}) {
+                std::string out = "stale";
+                const bool encoded = toolkit::EncodeInto(text, encoding, out);
+                QCOMPARE(encoded, !toolkit::FirstUnencodable(text, encoding));
+                if (encoded)
+                    QCOMPARE(QByteArray::fromStdString(out), toolkit::Encode(text, encoding));
+            }
     }
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);

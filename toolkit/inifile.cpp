@@ -46,25 +46,6 @@ void fold1252Name(std::string_view name, std::string& key)
                    [](char c) { return table[static_cast<unsigned char>(c)]; });
 }
 
-// `text` in `encoding` into `out`, whose buffer is kept from call to call; false when the set
-// cannot hold it. ASCII, the usual name, is the same bytes in both sets.
-bool encodeInto(QStringView text, TextEncoding encoding, std::string& out)
-{
-    out.resize(std::size_t(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (u >= 0x80) {
-            if (FirstUnencodable(text, encoding))
-                return false;
-            const QByteArray bytes = Encode(text, encoding);
-            out.assign(bytes.constData(), std::size_t(bytes.size()));
-            return true;
-        }
-        out[std::size_t(i)] = char(u);
-    }
-    return true;
-}
-
 // Why `encoding` cannot store `text`, or empty when it can. `subject` is "name" or "text".
 QString unencodable(const QString& text, TextEncoding encoding, const char* subject)
 {
@@ -236,17 +217,21 @@ TextEncoding IniFile::Encoding()
     return m_encoding;
 }
 
-std::optional<QString> IniFile::value(const QString& section, const QString& key)
+bool IniFile::encodeSection(const QString& section)
 {
-    load();
-    // A name the file's character set cannot hold is in no file of it. A case's keys are read
-    // one section at a time, so the section's bytes are kept for the next call.
     if (!m_sectionKnown || section != m_section) {
-        m_sectionEncodable = encodeInto(section, m_encoding, m_sectionBytes);
+        m_sectionEncodable = EncodeInto(section, m_encoding, m_sectionBytes);
         m_section = section;
         m_sectionKnown = true;
     }
-    if (!m_sectionEncodable || !encodeInto(key, m_encoding, m_keyBytes))
+    return m_sectionEncodable;
+}
+
+std::optional<QString> IniFile::value(const QString& section, const QString& key)
+{
+    load();
+    // A name the file's character set cannot hold is in no file of it.
+    if (!encodeSection(section) || !EncodeInto(key, m_encoding, m_keyBytes))
         return std::nullopt;
     const auto value = m_doc.Value(m_sectionBytes, m_keyBytes);
     if (!value)
@@ -271,24 +256,23 @@ int IniFile::ReadInteger(const QString& section, const QString& key, int def)
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     load();
-    QString why = unencodable(section, m_encoding, "name");
-    if (why.isEmpty())
+    QString why;
+    if (!encodeSection(section))
+        why = unencodable(section, m_encoding, "name");
+    else if (!EncodeInto(key, m_encoding, m_keyBytes))
         why = unencodable(key, m_encoding, "name");
-    if (why.isEmpty())
+    else if (!EncodeInto(value, m_encoding, m_valueBytes))
         why = unencodable(value, m_encoding, "text");
     const bool encoding = !why.isEmpty();
     if (why.isEmpty()) {
-        const QByteArray s = Encode(section, m_encoding);
-        const QByteArray k = Encode(key, m_encoding);
-        const QByteArray v = Encode(value, m_encoding);
-        if (m_doc.SetValue(bytesOf(s), bytesOf(k), bytesOf(v))) {
+        if (m_doc.SetValue(m_sectionBytes, m_keyBytes, m_valueBytes)) {
             m_dirty = true;
             return true;
         }
         // SetValue checks the section name only for a new section, and only after the rest.
         for (const QString& problem :
-             {IniDocument::KeyNameProblem(bytesOf(k)), IniDocument::ValueProblem(bytesOf(v)),
-              IniDocument::SectionNameProblem(bytesOf(s))})
+             {IniDocument::KeyNameProblem(m_keyBytes), IniDocument::ValueProblem(m_valueBytes),
+              IniDocument::SectionNameProblem(m_sectionBytes)})
             if (why.isEmpty())
                 why = problem;
     }
@@ -308,7 +292,9 @@ void IniFile::ReadSections(QStringList& list)
 {
     list.clear();
     load();
-    for (const std::string_view name : m_doc.SectionNames())
+    const std::vector<std::string_view> names = m_doc.SectionNames();
+    list.reserve(qsizetype(names.size()));
+    for (const std::string_view name : names)
         list.append(Decode(name, m_encoding));
 }
 

@@ -122,6 +122,9 @@ class IniFile
 
   private:
     void load();
+    // Puts the section's bytes in m_sectionBytes; false when the file's set cannot hold it. A
+    // case's keys are read and written one section at a time, so the last one is kept.
+    bool encodeSection(const QString& section);
     // The key's value as text; nothing when the section or the key is missing.
     std::optional<QString> value(const QString& section, const QString& key);
 
@@ -133,10 +136,11 @@ class IniFile
     IniDocument m_doc;
     QString m_refused; // why the first refused write was refused
     bool m_refusedEncoding = false;
-    // The last section name looked up and its bytes; the key's bytes, in a buffer kept.
+    // The last section name encoded and its bytes; the key's and the value's bytes, in
+    // buffers kept from call to call.
     QString m_section;
     bool m_sectionKnown = false, m_sectionEncodable = false;
-    std::string m_sectionBytes, m_keyBytes;
+    std::string m_sectionBytes, m_keyBytes, m_valueBytes;
 };
 
 } // namespace toolkit

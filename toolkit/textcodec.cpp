@@ -22,17 +22,23 @@ constexpr std::array<char16_t, 32> kHigh1252 = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 0x98
 };
 
+// The rest of the code page lies below U+2123: a table from there back to the bytes, 0 for
+// none (no character of the table is held by byte 0).
+constexpr std::array<unsigned char, 0x2123> kTo1252 = [] {
+    std::array<unsigned char, 0x2123> t{};
+    for (std::size_t i = 0; i < kHigh1252.size(); ++i)
+        t[kHigh1252[i]] = static_cast<unsigned char>(0x80 + i);
+    return t;
+}();
+
 // The byte that holds `c` in Windows-1252, or nothing.
 std::optional<char> to1252(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return char(c);
-    if (c > 0x2122) // the highest in the table: most of Unicode is passed over at once
+    if (c >= kTo1252.size() || kTo1252[c] == 0)
         return std::nullopt;
-    for (std::size_t i = 0; i < kHigh1252.size(); ++i)
-        if (kHigh1252[i] == c)
-            return char(0x80 + i);
-    return std::nullopt;
+    return char(kTo1252[c]);
 }
 
 bool isContinuation(unsigned char b)
@@ -166,6 +172,35 @@ QByteArray Encode(QStringView text, TextEncoding encoding)
         return true;
     });
     return bytes;
+}
+
+bool EncodeInto(QStringView text, TextEncoding encoding, std::string& out)
+{
+    const std::size_t n = std::size_t(text.size());
+    const char16_t* u = text.utf16();
+    out.resize(n);
+    char* o = out.data();
+    std::size_t i = 0;
+    for (; i < n && u[i] < 0x80; ++i)
+        o[i] = char(u[i]); // the same byte in both sets
+    if (i == n)
+        return true;
+    if (encoding == TextEncoding::Windows1252) {
+        // One byte a character; no surrogate, paired or not, is one of the code page's.
+        for (; i < n; ++i) {
+            const auto byte = to1252(u[i]);
+            if (!byte)
+                return false;
+            o[i] = *byte;
+        }
+        return true;
+    }
+    if (FirstUnencodable(text.sliced(qsizetype(i)), encoding))
+        return false;
+    const QByteArray rest = text.sliced(qsizetype(i)).toUtf8();
+    out.resize(i);
+    out.append(rest.constData(), std::size_t(rest.size()));
+    return true;
 }
 
 std::optional<char32_t> FirstUnencodable(QStringView text, TextEncoding encoding)

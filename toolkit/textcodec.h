@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace toolkit {
@@ -34,6 +35,9 @@ TextEncoding DetectEncoding(std::string_view bytes);
 QString Decode(std::string_view bytes, TextEncoding encoding);
 // Text to bytes, the exact inverse of Decode. The text must be encodable (FirstUnencodable).
 QByteArray Encode(QStringView text, TextEncoding encoding);
+// Encode into a buffer that the caller keeps from call to call, for lookups that should not
+// allocate; false, with `out` unspecified, when FirstUnencodable would find a character.
+bool EncodeInto(QStringView text, TextEncoding encoding, std::string& out);
 // The first character (a whole code point; an unpaired surrogate stands for itself) that the
 // encoding cannot hold, or nothing when the whole text can be stored.
 std::optional<char32_t> FirstUnencodable(QStringView text, TextEncoding encoding);
