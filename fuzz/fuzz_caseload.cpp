@@ -76,8 +76,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The input's own bytes, not a copy: no allocation, and a read past their end is caught
+    // at once. The next input replaces them before anything reads the file again.
     store->exists = true;
-    store->bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+    store->bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 
     const QStringList names = listed();
     // "Default", as the start-up loads it, or a listed case that the input picks.
