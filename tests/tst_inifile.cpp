@@ -406,6 +406,15 @@ void TestIniFile::writing_data()
         << raw("junk=1\r\n\xFF\xFE\0 raw \r\n[a]\r\nk=v\r\n;c\r\n\tweird \xC3\r\n");
     QTest::newRow("CRLF written") << true << QByteArray("x\r[a]\nk=1\r\n\r") << W{{"a", "k", "2"}}
                                   << QByteArray("x\r\n[a]\r\nk=2\r\n\r\n");
+    // Lines longer than the eight bytes that are looked for a line end at once, with the end
+    // at every place in the last eight.
+    QTest::newRow("long lines, each line end")
+        << true
+        << QByteArray("; comment 1\r[section]\n; note 12345\r\nkey of the case=1\n"
+                      "; no end after this line")
+        << W{{"section", "key of the case", "2"}}
+        << QByteArray("; comment 1\r\n[section]\r\n; note 12345\r\nkey of the case=2\r\n"
+                      "; no end after this line\r\n");
     QTest::newRow("BOM kept") << true << QByteArray("\xEF\xBB\xBF[a]\r\nk=1") << W{{"a", "k", "2"}}
                               << QByteArray("\xEF\xBB\xBF[a]\r\nk=2\r\n");
     QTest::newRow("header without ] kept")
