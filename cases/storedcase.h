@@ -14,6 +14,8 @@ struct StoredCase
     QString Title;
     int StarCount = 6;
     QStringList Cells; // the letter of each of the N x N cells, column after column
+
+    bool operator==(const StoredCase&) const = default;
 };
 
 // Case `name` as the window loads it: the title "Unnamed" when there is none; N 6 when there is

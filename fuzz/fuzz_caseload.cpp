@@ -7,6 +7,7 @@
 // the same bytes (or the save is refused with nothing changed, for a Windows-1252 file that it
 // would turn into UTF-8). Any difference aborts. fuzz_window puts the window itself through
 // the same steps.
+#include "fuzz/casepick.h"
 #include "fuzz/memorystore.h"
 #include "fuzz/require.h"
 
@@ -60,11 +61,6 @@ bool saved(const QString& name, const StoredCase& stored)
     return true;
 }
 
-bool operator==(const StoredCase& a, const StoredCase& b)
-{
-    return a.Title == b.Title && a.StarCount == b.StarCount && a.Cells == b.Cells;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -82,11 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store->bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 
     const QStringList names = listed();
-    // "Default", as the start-up loads it, or a listed case that the input picks.
-    const unsigned last = size > 0 ? data[size - 1] : 0;
-    const QString name = names.isEmpty() || last % 4 == 0
-                             ? QStringLiteral("Default")
-                             : names.at(qsizetype(last / 4 % unsigned(names.size())));
+    const QString name = PickedCase(names, data, size);
     const StoredCase first = loaded(name);
 
     const QByteArray before = store->bytes;

@@ -5,6 +5,7 @@
 // it must read back as the same board and title, leaving the cases listed before in their
 // order. Any difference aborts. The widgets bound its speed; fuzz_caseload checks the case
 // file itself, many times faster, and this one that the window puts it to the same use.
+#include "fuzz/casepick.h"
 #include "fuzz/memorystore.h"
 #include "fuzz/require.h"
 #include "tests/support/probe.h"
@@ -116,12 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     p.LoadCaseList();
     const QStringList names = listed(form);
-    // "Default", as the start-up loads it, or a listed case that the input picks. Each load
-    // sets the labels, whose text layout costs most of the time, so one case is enough.
-    const unsigned last = size > 0 ? data[size - 1] : 0;
-    const QString name = names.isEmpty() || last % 4 == 0
-                             ? QStringLiteral("Default")
-                             : names.at(int(last / 4 % unsigned(names.size())));
+    // Each load sets the labels, whose text layout costs most of the time, so one case is
+    // enough.
+    const QString name = PickedCase(names, data, size);
     {
         p.LoadCase(name);
         require(p.CaseName() == name);

@@ -2,6 +2,8 @@
 // through one section's lines, writes are kept beside the bytes until they are rendered.
 #include "toolkit/inidocument.h"
 
+#include "toolkit/textcodec.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -122,9 +124,7 @@ class HeaderScanner
                 if (!found)
                     return std::nullopt;
                 const auto at = std::uint32_t(static_cast<const char*>(found) - m_d);
-                std::uint32_t start = at;
-                while (start > m_begin && isBlank(m_d[start - 1]))
-                    --start;
+                const std::uint32_t start = lineStart(at);
                 from = at + 1;
                 if (start == m_begin || m_d[start - 1] == '\r' || m_d[start - 1] == '\n') {
                     bracket = at;
@@ -134,9 +134,7 @@ class HeaderScanner
             if (bracket == m_size)
                 return std::nullopt;
         }
-        std::uint32_t start = bracket;
-        while (start > m_begin && isBlank(m_d[start - 1]))
-            --start;
+        const std::uint32_t start = lineStart(bracket);
         const Line l = m_lines.at(bracket);
         // The name: up to the first "]" or the line's end, trimmed.
         std::uint32_t a = bracket + 1;
@@ -151,6 +149,14 @@ class HeaderScanner
     }
 
   private:
+    // Where the blanks before `at` begin.
+    std::uint32_t lineStart(std::uint32_t at) const
+    {
+        while (at > m_begin && isBlank(m_d[at - 1]))
+            --at;
+        return at;
+    }
+
     const char* m_d;
     std::uint32_t m_size, m_begin;
     LineScanner m_lines;
@@ -219,8 +225,7 @@ IniDocument::IniDocument(QByteArray bytes, FoldName fold) : m_data(std::move(byt
 void IniDocument::foldInto(std::string_view name, std::string& out) const
 {
     m_work += name.size();
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return c >= 0; });
-    if (!ascii && m_fold) {
+    if (m_fold && !IsAscii(name)) {
         m_fold(name, out);
         return;
     }
@@ -235,7 +240,7 @@ bool IniDocument::matchesFolded(std::string_view name, const std::string& folded
     // An ASCII name's key is the name lower-cased, so the first byte that differs settles it;
     // only a name with other bytes needs its whole key.
     m_work += name.size();
-    if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= 0; })) {
+    if (!IsAscii(name)) {
         foldInto(name, m_foldB);
         return m_foldB == folded;
     }
@@ -337,9 +342,9 @@ std::optional<IniDocument::Section> IniDocument::findSection(std::string_view na
     // A load reads several keys of one section in a row.
     if (m_lastLookup && m_lastLookup->first == name)
         return m_lastLookup->second;
-    foldInto(name, m_foldA);
     std::optional<Section> found;
     if (!m_indexed && !m_lastLookup) {
+        foldInto(name, m_foldA);
         // The first lookup goes through the headers once; only a reader of many sections
         // (a second name) pays for the index.
         const auto size = std::uint32_t(m_data.size());
@@ -358,7 +363,7 @@ std::optional<IniDocument::Section> IniDocument::findSection(std::string_view na
         }
     } else {
         if (!m_indexed)
-            index();
+            index(); // which folds every header into m_foldA
         foldInto(name, m_foldA);
         if (const auto s = probeSection(hashOf(m_foldA), name))
             found = m_sections[*s];
@@ -420,8 +425,7 @@ std::optional<IniDocument::KeyPlace> IniDocument::findKey(std::string_view secti
     // with other bytes after an ASCII first one keeps that first one, lower-cased, when folded),
     // so most lines are passed over at their first byte.
     const bool track = writing || !m_added.empty();
-    const bool quick = !track && !key.empty() &&
-                       std::all_of(key.begin(), key.end(), [](char c) { return c >= 0; });
+    const bool quick = !track && !key.empty() && IsAscii(key);
     const auto matches = [&](std::string_view line) {
         const auto name = keyName(line);
         if (!name)

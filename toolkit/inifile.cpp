@@ -281,10 +281,9 @@ TextEncoding IniFile::Encoding()
 
 bool IniFile::encodeSection(const QString& section)
 {
-    if (!m_sectionKnown || section != m_section) {
+    if (m_section != section) {
         m_sectionEncodable = EncodeInto(section, m_encoding, m_sectionBytes);
         m_section = section;
-        m_sectionKnown = true;
     }
     return m_sectionEncodable;
 }
@@ -407,9 +406,7 @@ void IniFile::UpdateFile()
     // read as UTF-8 next time, and its text would change; one without high bytes reads alike.
     if (m_encoding == TextEncoding::Windows1252) {
         const std::string_view all = bytesOf(bytes);
-        const bool high =
-            std::any_of(all.begin(), all.end(), [](char c) { return (c & 0x80) != 0; });
-        if (high && IsValidUtf8(all))
+        if (!IsAscii(all) && IsValidUtf8(all))
             throw EIniFileEncodingError(
                 WriteError(m_fileName,
                            QStringLiteral("The case file is stored in the Windows-1252 character "

@@ -141,8 +141,8 @@ class IniFile
     bool m_refusedEncoding = false;
     // The last section name encoded and its bytes; the key's and the value's bytes, in
     // buffers kept from call to call.
-    QString m_section;
-    bool m_sectionKnown = false, m_sectionEncodable = false;
+    std::optional<QString> m_section;
+    bool m_sectionEncodable = false;
     std::string m_sectionBytes, m_keyBytes, m_valueBytes;
 };
 

@@ -132,6 +132,11 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
+bool IsAscii(std::string_view bytes)
+{
+    return asciiPrefix(bytes) == bytes.size();
+}
+
 TextEncoding DetectEncoding(std::string_view bytes)
 {
     return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
@@ -140,7 +145,7 @@ TextEncoding DetectEncoding(std::string_view bytes)
 QString Decode(std::string_view bytes, TextEncoding encoding)
 {
     // ASCII is the same characters in both sets, and most names and values are ASCII.
-    if (asciiPrefix(bytes) == bytes.size())
+    if (IsAscii(bytes))
         return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
     if (encoding == TextEncoding::Utf8) {
         // Unlike QString::fromUtf8, a leading U+FEFF stays a character of the text.

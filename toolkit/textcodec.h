@@ -23,6 +23,8 @@ enum class TextEncoding
 // "UTF-8" or "Windows-1252", for messages.
 QString EncodingName(TextEncoding encoding);
 
+// True when every byte is below 0x80: the same characters in both character sets.
+bool IsAscii(std::string_view bytes);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no cut sequence.
 bool IsValidUtf8(std::string_view bytes);
 // UTF-8 when every byte is valid UTF-8 (so also for pure ASCII and for no bytes), else
