@@ -148,6 +148,8 @@ class Tflist : public QWidget
     void ShowCaseLine();
     // The message bar's text in the neutral style: window-text colour, regular.
     void ShowNeutral(const QString& text);
+    // "Program solution ... displayed" for ShownSolution (solver/showsolution.cpp).
+    void ShowSolutionLine();
 
     // ---- State ----
     int StarCount = 0;
@@ -158,6 +160,8 @@ class Tflist : public QWidget
     bool Modified = false;
     bool StartingUp = false;
     bool ManualMode = false;
+    // The listed line whose stars the board shows; emptied whenever the stars go.
+    QString ShownSolution;
     bool Loading = false; // a load is setting the spin edit
 
     // Keys (play/)

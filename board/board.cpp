@@ -23,6 +23,7 @@ void Tflist::ClearStars()
                 StringGrid2->SetCells(c, r, CellLetter(s));
         }
     ManualMode = false;
+    ShownSolution.clear();
 }
 
 void Tflist::ClearStarsAndList()

@@ -8,12 +8,14 @@
 #include <optional>
 
 // Everything an undo brings back: each cell's text (letter and star), column after column, the
-// modified mark, and whether the stars are the user's own, so that the next toggle keeps them.
+// modified mark, whether the stars are the user's own, so that the next toggle keeps them, and
+// the solution line whose stars the program showed, so that undo gives no credit for them.
 struct BoardPosition
 {
     QStringList Cells;
     bool Modified = false;
     bool ManualMode = false;
+    QString ShownSolution; // empty unless the stars are a listed solution, shown
 
     friend bool operator==(const BoardPosition&, const BoardPosition&) = default;
 };

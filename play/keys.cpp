@@ -186,6 +186,7 @@ BoardPosition Tflist::CurrentPosition() const
             position.Cells << StringGrid2->Cells(c, r);
     position.Modified = Modified;
     position.ManualMode = ManualMode;
+    position.ShownSolution = ShownSolution;
     return position;
 }
 
@@ -218,8 +219,12 @@ void Tflist::RestorePosition(const BoardPosition& Position)
             StringGrid2->SetCells(c, r, Position.Cells.at(c * StarCount + r));
     Modified = Position.Modified;
     ManualMode = Position.ManualMode;
+    ShownSolution = Position.ShownSolution;
+    // The program's stars are no find of the user's: the bar says again what it said then.
     if (CountStars() == 0)
         ShowCaseLine();
+    else if (!ShownSolution.isEmpty())
+        ShowSolutionLine();
     else
         ReportPlayerStars();
 }

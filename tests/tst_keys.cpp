@@ -25,6 +25,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -509,7 +510,8 @@ void TestKeys::keyActsExactlyAsClickOnCursorCell()
 
 void TestKeys::undoAndRedoStepThroughPaintsAndToggles_data()
 {
-    // Steps: "p c r" paints cell (c, r) in "C", "t c r" toggles its star, "z" is Ctrl+Z, "y" is
+    // Steps: "p c r" paints cell (c, r) in "C", "t c r" toggles its star, "s" finds all
+    // solutions and shows the first, "o" closes the coming box with OK, "z" is Ctrl+Z, "y" is
     // Ctrl+Y, "Z" is Ctrl+Shift+Z.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("board"); // letters column-major, "*" after a starred cell
@@ -545,6 +547,19 @@ void TestKeys::undoAndRedoStepThroughPaintsAndToggles_data()
     QTest::newRow("a redo to a broken rule shows it")
         << "t 0 1, t 1 2, z, y" << QStringLiteral("AB*CDECDE*ABEABCDBCDEADEABC") << false
         << QStringLiteral("Disgonally adjacent star above col 2, row 3") << kMaroon << true;
+    // The program's stars are no solution of the user's: no congratulation for them.
+    const QString shown = QStringLiteral("A*BCDECDE*ABEABCD*BC*DEADEAB*C");
+    const QString shownLine = QStringLiteral("Program solution 13524 displayed");
+    QTest::newRow("a shown solution, a star, undo: the shown line again")
+        << "s, t 2 2, z" << shown << false << shownLine << neutral << false;
+    QTest::newRow("a shown solution, a paint, undo")
+        << "s, p 1 1, z" << shown << false << shownLine << neutral << false;
+    QTest::newRow("a shown solution, undo and redo back to it")
+        << "s, t 2 2, t 2 2, z, z, y, z" << shown << false << shownLine << neutral << false;
+    // The same five stars placed by hand are the user's find.
+    QTest::newRow("hand stars on the same cells, undo and redo")
+        << "t 0 0, t 1 2, t 2 4, t 3 1, o, t 4 3, p 1 1, z" << shown << false
+        << QStringLiteral("Congratulations!  You found a solution!") << kGreen << true;
 }
 
 void TestKeys::undoAndRedoStepThroughPaintsAndToggles()
@@ -559,6 +574,8 @@ void TestKeys::undoAndRedoStepThroughPaintsAndToggles()
     CaseFolder folder(defaultCase());
     const QByteArray caseFile = folder.Read();
     FakeDialogs dialogs;
+    toolkit::SetSleepForTesting([](int) {}); // a shown solution's pause
+    const auto wake = qScopeGuard([] { toolkit::SetSleepForTesting(nullptr); });
     Tflist form;
     TflistProbe p(form);
     QVERIFY(ShowAndActivate(form));
@@ -571,6 +588,12 @@ void TestKeys::undoAndRedoStepThroughPaintsAndToggles()
                 dialogs.Answer(toolkit::ModalResult::mrYes);
             clickCell(form, parts[1].toInt(), parts[2].toInt(),
                       parts[0] == QLatin1String("p") ? Qt::LeftButton : Qt::RightButton);
+        } else if (parts[0] == QLatin1String("o")) {
+            dialogs.Ok();
+        } else if (parts[0] == QLatin1String("s")) {
+            form.WirthBtn->click();
+            form.ListBox1->SetItemIndex(0);
+            form.ListBox1Click(form.ListBox1);
         } else if (parts[0] == QLatin1String("z")) {
             key(form.WirthBtn, Qt::Key_Z, Qt::ControlModifier);
         } else if (parts[0] == QLatin1String("y")) {
@@ -676,7 +699,7 @@ void TestKeys::historyKeepsTheNewestThousandSteps()
 {
     BoardHistory history;
     const auto position = [](int k) {
-        return BoardPosition{{QString::number(k)}, k % 2 == 1, false};
+        return BoardPosition{{QString::number(k)}, k % 2 == 1, false, {}};
     };
     for (int k = 0; k < BoardHistory::kMaxSteps + 5; ++k)
         history.Record(position(k), position(k + 1));
