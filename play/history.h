@@ -2,18 +2,22 @@
 // one on the board. A new step drops the steps that were undone; the oldest go beyond kMaxSteps.
 #pragma once
 
+#include "engine/board.h"
+
 #include <QStringList>
 
 #include <deque>
 #include <optional>
 
 // Everything an undo brings back: each cell's text (letter and star), column after column, the
-// modified mark, and whether the stars are the user's own, so that the next toggle keeps them.
+// modified mark, whether the stars are the user's own, so that the next toggle keeps them, and
+// the player's crosses.
 struct BoardPosition
 {
     QStringList Cells;
     bool Modified = false;
     bool ManualMode = false;
+    engine::Stars Crosses;
 
     friend bool operator==(const BoardPosition&, const BoardPosition&) = default;
 };

@@ -353,6 +353,8 @@ void TestKeys::cursorGoesWhenBoardLosesFocus()
     QCOMPARE(plainCellsMismatch(render(form.StringGrid2), form, p), QString());
 
     // Back on the board, a click shows no cursor, and the next arrow starts at the top left.
+    // Two middle clicks: a cross, then none.
+    clickCell(form, 3, 3, Qt::MiddleButton);
     clickCell(form, 3, 3, Qt::MiddleButton);
     QVERIFY(form.StringGrid2->hasFocus());
     QCOMPARE(plainCellsMismatch(render(form.StringGrid2), form, p), QString());
@@ -676,7 +678,7 @@ void TestKeys::historyKeepsTheNewestThousandSteps()
 {
     BoardHistory history;
     const auto position = [](int k) {
-        return BoardPosition{{QString::number(k)}, k % 2 == 1, false};
+        return BoardPosition{{QString::number(k)}, k % 2 == 1, false, {}};
     };
     for (int k = 0; k < BoardHistory::kMaxSteps + 5; ++k)
         history.Record(position(k), position(k + 1));
@@ -893,6 +895,8 @@ void TestKeys::f1ListsEveryKeyAndGesture()
                              "Arrows:",
                              "Space:",
                              "Enter or S",
+                             "Middle click",
+                             "X:",
                              "H:",
                              "Ctrl+Z",
                              "Ctrl+Shift+Z",
