@@ -140,6 +140,8 @@ class Tflist : public QWidget
     void BindKeys();
     void UnbindKeys();
     void MoveCursor(int DCol, int DRow);
+    // A click on the board puts the cursor's place on the clicked cell (X, Y in client pixels).
+    void PlaceCursor(int X, int Y);
     QPoint CursorCell() const;   // column and row, within the board
     QPoint CursorCentre() const; // the cursor cell's centre in the board's client pixels
     BoardPosition CurrentPosition() const;
@@ -156,6 +158,8 @@ class Tflist : public QWidget
     void ShowCaseLine();
     // The message bar's text in the neutral style: window-text colour, regular.
     void ShowNeutral(const QString& text);
+    // "Program solution ... displayed" for ShownSolution (solver/showsolution.cpp).
+    void ShowSolutionLine();
 
     // ---- State ----
     int StarCount = 0;
@@ -166,6 +170,8 @@ class Tflist : public QWidget
     bool Modified = false;
     bool StartingUp = false;
     bool ManualMode = false;
+    // The listed line whose stars the board shows; emptied whenever the stars go.
+    QString ShownSolution;
     bool Loading = false; // a load is setting the spin edit
     // Cells the player has ruled out. Not in the cell texts, so the check, the search and the
     // case file never see them; whatever takes the stars away takes these too.

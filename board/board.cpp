@@ -25,6 +25,7 @@ void Tflist::ClearStars()
         }
     ClearCrosses();
     ManualMode = false;
+    ShownSolution.clear();
 }
 
 void Tflist::ClearStarsAndList()

@@ -16,7 +16,7 @@ void Tflist::StringGrid2DrawCell(toolkit::StringGrid& Sender, int ACol, int ARow
     canvas.SetBrushColor(SectionColor(s.at(0)));
     canvas.SetPenColor(QColor(128, 128, 128));
     canvas.Rectangle(Rect);
-    if (s.endsWith(QLatin1Char('*')))
+    if (CellStarred(s))
         canvas.StretchDraw(Rect, StarImage->TransparentPicture());
     DrawCross(canvas, ACol, ARow, Rect);
     DrawCursor(canvas, ACol, ARow, Rect);

@@ -84,6 +84,7 @@ void Tflist::LoadCase(const QString& Name)
     ShowCaseLine();
     StartingUp = false;
     ManualMode = false;
+    ShownSolution.clear();
     History.Clear();
 }
 

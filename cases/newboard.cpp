@@ -63,6 +63,7 @@ void Tflist::NewBoard()
     TitleLbl->SetCaption(QStringLiteral("Title: ") + CaseTitle);
     ShowCaseLine();
     ManualMode = false;
+    ShownSolution.clear();
     Modified = true; // stored only when the user saves it
     History.Clear();
 }

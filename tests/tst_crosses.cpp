@@ -58,11 +58,15 @@ void key(QWidget* to, Qt::Key k, Qt::KeyboardModifiers mods = {})
     QTest::keyClick(to, k, mods);
 }
 
-// The cursor shown and moved onto (col, row).
+// The cursor shown and moved onto (col, row), from wherever it first shows.
 void cursorTo(Tflist& form, int col, int row)
 {
     form.StringGrid2->setFocus();
     key(form.StringGrid2, Qt::Key_Left);
+    for (int k = 1; k < 10; ++k) {
+        key(form.StringGrid2, Qt::Key_Left);
+        key(form.StringGrid2, Qt::Key_Up);
+    }
     for (int c = 0; c < col; ++c)
         key(form.StringGrid2, Qt::Key_Right);
     for (int r = 0; r < row; ++r)
