@@ -132,6 +132,8 @@ class Tflist : public QWidget
     void BindKeys();
     void UnbindKeys();
     void MoveCursor(int DCol, int DRow);
+    // A click on the board puts the cursor's place on the clicked cell (X, Y in client pixels).
+    void PlaceCursor(int X, int Y);
     QPoint CursorCell() const;   // column and row, within the board
     QPoint CursorCentre() const; // the cursor cell's centre in the board's client pixels
     BoardPosition CurrentPosition() const;

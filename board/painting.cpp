@@ -21,6 +21,7 @@ void Tflist::ColorGridClick(QObject* /*Sender*/)
 void Tflist::StringGrid2MouseUp(QObject* /*Sender*/, Qt::MouseButton Button,
                                 Qt::KeyboardModifiers Shift, int X, int Y)
 {
+    PlaceCursor(X, Y);
     const bool shift = Shift.testFlag(Qt::ShiftModifier);
     if (Button == Qt::LeftButton && !shift)
         StringGrid2Click(StringGrid2);

@@ -49,8 +49,12 @@ bool Tflist::eventFilter(QObject* watched, QEvent* event)
             StringGrid2->update(StringGrid2->CellRect(CursorCell().x(), CursorCell().y()));
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason &&
-            reason != Qt::PopupFocusReason)
+            reason != Qt::PopupFocusReason) {
+            // Coming back by the keys starts again at the top left, where a reader starts.
             CursorShown = false;
+            CursorCol = 0;
+            CursorRow = 0;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -157,10 +161,9 @@ void Tflist::MoveCursor(int DCol, int DRow)
         StringGrid2->update(StringGrid2->CellRect(CursorCell().x(), CursorCell().y()));
     };
     if (!CursorShown) {
-        // The first arrow shows the cursor where a reader starts, at the top left.
+        // The first arrow shows the cursor at its place: the top left, or the cell last
+        // clicked since the board took the focus.
         CursorShown = true;
-        CursorCol = 0;
-        CursorRow = 0;
     } else {
         repaint();
         const QPoint at = CursorCell();
@@ -168,6 +171,21 @@ void Tflist::MoveCursor(int DCol, int DRow)
         CursorRow = std::clamp(at.y() + DRow, 0, StarCount - 1);
     }
     repaint();
+}
+
+void Tflist::PlaceCursor(int X, int Y)
+{
+    int col = -1;
+    int row = -1;
+    StringGrid2->MouseToCell(X, Y, col, row);
+    if (col < 0 || row < 0)
+        return;
+    if (CursorShown)
+        StringGrid2->update(StringGrid2->CellRect(CursorCell().x(), CursorCell().y()));
+    CursorCol = col;
+    CursorRow = row;
+    if (CursorShown)
+        StringGrid2->update(StringGrid2->CellRect(col, row));
 }
 
 QPoint Tflist::CursorCentre() const

@@ -73,10 +73,14 @@ void key(QWidget* to, Qt::Key k, Qt::KeyboardModifiers mods = {})
     QTest::keyClick(to, k, mods);
 }
 
-// The board's cursor moved onto (col, row) with the arrows, from wherever it was not yet shown.
+// The board's cursor moved onto (col, row) with the arrows, from wherever it was.
 void cursorTo(Tflist& form, int col, int row)
 {
-    key(form.StringGrid2, Qt::Key_Left); // shows it at the top left
+    key(form.StringGrid2, Qt::Key_Left); // shows it, at the top left or on a clicked cell
+    for (int k = 1; k < 10; ++k) {
+        key(form.StringGrid2, Qt::Key_Left);
+        key(form.StringGrid2, Qt::Key_Up);
+    }
     for (int c = 0; c < col; ++c)
         key(form.StringGrid2, Qt::Key_Right);
     for (int r = 0; r < row; ++r)
@@ -353,12 +357,27 @@ void TestKeys::cursorGoesWhenBoardLosesFocus()
     QVERIFY(!form.StringGrid2->hasFocus());
     QCOMPARE(plainCellsMismatch(render(form.StringGrid2), form, p), QString());
 
-    // Back on the board, a click shows no cursor, and the next arrow starts at the top left.
-    clickCell(form, 3, 3, Qt::MiddleButton);
+    // Back on the board by the keys, the next arrow starts at the top left.
+    form.StringGrid2->setFocus(Qt::TabFocusReason);
+    key(form.StringGrid2, Qt::Key_Down);
+    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(0, 0)});
+    form.ColorGrid->setFocus(Qt::TabFocusReason);
+
+    // Back by a click, no cursor shows yet, and the next arrow shows it on the clicked cell.
+    // Off the diagonal, so a swapped column and row would show elsewhere.
+    clickCell(form, 3, 1, Qt::MiddleButton);
     QVERIFY(form.StringGrid2->hasFocus());
     QCOMPARE(plainCellsMismatch(render(form.StringGrid2), form, p), QString());
     key(form.StringGrid2, Qt::Key_Right);
-    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(0, 0)});
+    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(3, 1)});
+    key(form.StringGrid2, Qt::Key_Right);
+    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(4, 1)});
+
+    // A click while it shows takes it to the clicked cell, whichever button.
+    clickCell(form, 1, 4, Qt::RightButton);
+    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(1, 4)});
+    key(form.StringGrid2, Qt::Key_Up);
+    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(1, 3)});
 }
 
 void TestKeys::cursorKeysActOnlyOnBoardAndWithCursor()

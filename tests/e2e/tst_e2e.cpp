@@ -962,13 +962,14 @@ void TestEndToEnd::keysMoveCursorPaintStarAndUndo()
         QSKIP("the cursor's frame is measured at the design density");
     const Case loaded = m_board;
     click(paletteRowCentre(1)); // yellow, whose cursor frame is black
-    // A middle click gives the board the focus and does nothing else.
-    click(cellCentre(loaded.n - 1, loaded.n - 1), 2);
+    // A middle click gives the board the focus and does nothing else; the first arrow shows the
+    // cursor on the clicked cell.
+    click(cellCentre(2, 0), 2);
     key({QStringLiteral("Right")});
     if (!waitUntil(QStringLiteral("cursor-shown"),
-                   [&] { return boardMismatch(m_board, {}, QPoint(0, 0)); }))
+                   [&] { return boardMismatch(m_board, {}, QPoint(2, 0)); }))
         QFAIL(qPrintable(m_failure));
-    key({QStringLiteral("Right"), QStringLiteral("Down")});
+    key({QStringLiteral("Left"), QStringLiteral("Down")});
     if (!waitUntil(QStringLiteral("cursor-moved"),
                    [&] { return boardMismatch(m_board, {}, QPoint(1, 1)); }))
         QFAIL(qPrintable(m_failure));
