@@ -14,6 +14,7 @@
 #include "engine/generator.h"
 #include "engine/search.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <charconv>
@@ -45,11 +46,13 @@ const char kUsage[] =
     "                           seed, and appends it to FILE; with neither NAME nor FILE\n"
     "                           it prints the case as an INI section\n"
     "\n"
+    "Options:\n"
+    "  -h, --help  show this help and exit, also after a command\n"
+    "  --version   show the version and exit\n"
+    "\n"
     "FILE defaults to the case file Morvane uses: Morvane.ini beside the executable\n"
     "when that folder can be written, else (and for an installed copy) Morvane.ini\n"
     "in the user's data folder, $XDG_DATA_HOME/Morvane, made from the shipped cases.\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when a check fails, 2 for bad usage or a file that\n"
     "cannot be read or written.\n";
@@ -113,19 +116,22 @@ std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJso
 }
 
 // Why a case file cannot be read, or nothing when it can: only a file that is there counts.
-std::optional<Failure> readable(const QString& file)
+// `role` follows the reason, to say which argument the file came from where that is not plain.
+std::optional<Failure> readable(const QString& file, const std::string& role = {})
 {
     switch (toolkit::IniFile::ReadFileBytes(file).state) {
     case toolkit::IniFile::FileState::Read:
         return std::nullopt;
     case toolkit::IniFile::FileState::Missing:
-        return fileError(file, "no such case file");
+        return fileError(file, "no such case file" + role);
     case toolkit::IniFile::FileState::TooLarge:
-        return fileError(file, "too large to be a case file");
+        return fileError(file, "too large to be a case file" + role);
     case toolkit::IniFile::FileState::Unreadable:
         break;
     }
-    return fileError(file, "cannot be read");
+    if (QFileInfo(file).isDir())
+        return fileError(file, "is a folder, not a case file" + role);
+    return fileError(file, "cannot be read" + role);
 }
 
 QString fileArgument(const std::vector<std::string>& words, size_t at)
@@ -325,7 +331,9 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
         return fail(usageError("solve takes [FILE] NAME"));
     const QString file = a.words.size() == 2 ? fileArgument(a.words, 0) : DefaultCaseFile();
     const QString wanted = QString::fromStdString(a.words.back());
-    if (auto f = readable(file))
+    // Two words are FILE and NAME: a case name typed first is taken for the file.
+    if (auto f = readable(file, a.words.size() == 2 ? " (read as the FILE of 'solve FILE NAME')"
+                                                    : ""))
         return fail(*f);
     toolkit::IniFile ini(file);
     QString name;

@@ -105,6 +105,8 @@ void TestCaseTool::usage_data()
 
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: morvane-cases COMMAND"
                           << "";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "Usage: morvane-cases COMMAND"
+                        << "";
     QTest::newRow("help after a command")
         << QStringList{"solve", "--help"} << 0 << "Usage: morvane-cases COMMAND"
         << "";
@@ -137,6 +139,16 @@ void TestCaseTool::usage()
     QCOMPARE(run.status, status);
     QVERIFY2(out.isEmpty() ? run.out.isEmpty() : run.out.startsWith(out), qPrintable(run.out));
     QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
+    // The options have a heading of their own, not lines at the end of FILE's paragraph.
+    if (status == 0 && out.startsWith(QLatin1String("Usage"))) {
+        const QStringList lines = run.out.split(QLatin1Char('\n'));
+        const qsizetype options = lines.indexOf(QStringLiteral("Options:"));
+        QVERIFY(options > 0);
+        QCOMPARE(lines[options - 1], QString());
+        QVERIFY(lines[options + 1].startsWith(QLatin1String("  -h, --help ")));
+        QVERIFY(lines[options + 2].startsWith(QLatin1String("  --version ")));
+        QCOMPARE(lines[options + 3], QString());
+    }
 }
 
 void TestCaseTool::listReportsEveryCaseAsTheWindowLoadsIt()
@@ -231,9 +243,15 @@ void TestCaseTool::unusableFiles_data()
     QTest::addColumn<bool>("folder");
     QTest::addColumn<QString>("why");
 
-    for (const char* command : {"list", "solve", "check"}) {
-        QTest::addRow("%s, missing", command) << command << false << "no such case file";
-        QTest::addRow("%s, a folder", command) << command << true << "cannot be read";
+    // solve's two words could be taken the other way round: the message says how they were.
+    for (const QString command : {"list", "solve", "check"}) {
+        const QString role = command == QLatin1String("solve")
+                                 ? QStringLiteral(" (read as the FILE of 'solve FILE NAME')")
+                                 : QString();
+        QTest::newRow(qPrintable(command + ", missing"))
+            << command << false << "no such case file" + role;
+        QTest::newRow(qPrintable(command + ", a folder"))
+            << command << true << "is a folder, not a case file" + role;
     }
 }
 
