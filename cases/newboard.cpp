@@ -58,7 +58,7 @@ void Tflist::NewBoard()
             StringGrid2->SetCells(c, r, QString(QChar('A' + generated.board.Section({c, r}))));
     ListBox1->Items().Clear();
     CaseName = name;
-    CaseTitle = QStringLiteral("Generated, one solution");
+    CaseTitle = QString::fromStdString(engine::GeneratedTitle(n, seed));
     CaseLbl->SetCaption(QStringLiteral("Case: ") + CaseName);
     TitleLbl->SetCaption(QStringLiteral("Title: ") + CaseTitle);
     ShowCaseLine();

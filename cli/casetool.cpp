@@ -442,7 +442,7 @@ ToolResult generate(const std::vector<std::string>& args)
     for (const char letter : engine::Letters(g.board))
         stored.Cells << QString(QLatin1Char(letter));
     stored.Title = a.title ? QString::fromStdString(*a.title)
-                           : QStringLiteral("Generated %1 x %1, seed %2").arg(n).arg(seed);
+                           : QString::fromStdString(engine::GeneratedTitle(n, seed));
     // The window's save refuses the same names and titles, in the character set of the file.
     const auto refused = [&](toolkit::TextEncoding encoding) -> std::optional<Failure> {
         if (const QString refusal = CaseTitleRefusal(stored.Title, encoding); !refusal.isEmpty())

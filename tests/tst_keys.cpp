@@ -1070,11 +1070,12 @@ void TestKeys::newBoardHasOneSolutionAndConnectedSections()
     QCOMPARE(shown.board, engine::GenerateBoard(n, seed).board);
     const QString name = QStringLiteral("Random%1-%2").arg(n).arg(seed);
     QCOMPARE(p.CaseName(), name);
-    QCOMPARE(p.CaseTitle(), QStringLiteral("Generated, one solution"));
+    // The title that morvane-cases gives the same board.
+    const QString title = QStringLiteral("Generated %1 x %1, seed %2").arg(n).arg(seed);
+    QCOMPARE(p.CaseTitle(), title);
     QCOMPARE(form.CaseLbl->Caption(), QStringLiteral("Case: ") + name);
-    QCOMPARE(form.TitleLbl->Caption(), QStringLiteral("Title: Generated, one solution"));
-    QCOMPARE(form.MsgBar->Caption(),
-             QStringLiteral("Case: %1     Title: Generated, one solution").arg(name));
+    QCOMPARE(form.TitleLbl->Caption(), QStringLiteral("Title: ") + title);
+    QCOMPARE(form.MsgBar->Caption(), QStringLiteral("Case: %1     Title: %2").arg(name, title));
     QCOMPARE(p.Stars(), QStringList());
     QCOMPARE(form.ListBox1->Items().Count(), 0);
     QVERIFY(!p.ManualMode());
@@ -1087,8 +1088,8 @@ void TestKeys::newBoardHasOneSolutionAndConnectedSections()
     dialogs.Answer(toolkit::ModalResult::mrCancel).Answer(toolkit::ModalResult::mrCancel);
     form.SaveBtn->click();
     QVERIFY(folder.Read().contains(
-        (QStringLiteral("[%1]\r\nTitle=Generated, one solution\r\nStarcount=%2\r\nCells=")
-             .arg(name)
+        (QStringLiteral("[%1]\r\nTitle=%2\r\nStarcount=%3\r\nCells=")
+             .arg(name, title)
              .arg(n) +
          p.Letters())
             .toUtf8()));
