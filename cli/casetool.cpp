@@ -14,6 +14,7 @@
 #include "engine/generator.h"
 #include "engine/search.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <charconv>
@@ -45,11 +46,13 @@ const char kUsage[] =
     "                           seed, and appends it to FILE; with neither NAME nor FILE\n"
     "                           it prints the case as an INI section\n"
     "\n"
+    "Options:\n"
+    "  -h, --help  show this help and exit, also after a command\n"
+    "  --version   show the version and exit\n"
+    "\n"
     "FILE defaults to the case file Morvane uses: Morvane.ini beside the executable\n"
     "when that folder can be written, else (and for an installed copy) Morvane.ini\n"
     "in the user's data folder, $XDG_DATA_HOME/Morvane, made from the shipped cases.\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when a check fails, 2 for bad usage or a file that\n"
     "cannot be read or written.\n";
@@ -113,19 +116,22 @@ std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJso
 }
 
 // Why a case file cannot be read, or nothing when it can: only a file that is there counts.
-std::optional<Failure> readable(const QString& file)
+// `role` follows the reason, to say which argument the file came from where that is not plain.
+std::optional<Failure> readable(const QString& file, const std::string& role = {})
 {
     switch (toolkit::IniFile::ReadFileBytes(file).state) {
     case toolkit::IniFile::FileState::Read:
         return std::nullopt;
     case toolkit::IniFile::FileState::Missing:
-        return fileError(file, "no such case file");
+        return fileError(file, "no such case file" + role);
     case toolkit::IniFile::FileState::TooLarge:
-        return fileError(file, "too large to be a case file");
+        return fileError(file, "too large to be a case file" + role);
     case toolkit::IniFile::FileState::Unreadable:
         break;
     }
-    return fileError(file, "cannot be read");
+    if (QFileInfo(file).isDir())
+        return fileError(file, "is a folder, not a case file" + role);
+    return fileError(file, "cannot be read" + role);
 }
 
 QString fileArgument(const std::vector<std::string>& words, size_t at)
@@ -145,6 +151,12 @@ engine::Board boardOf(const StoredCase& stored)
     for (const QString& letter : stored.Cells)
         letters += CellCodePoint(letter);
     return engine::ParseBoard(stored.StarCount, letters).board;
+}
+
+// A damaged case's findings in one line, as check and list --json give them.
+QString damageText(const QStringList& damage)
+{
+    return damage.join(QStringLiteral("; "));
 }
 
 std::string jsonString(const std::string& text)
@@ -285,11 +297,13 @@ ToolResult list(const std::vector<std::string>& args)
         const int solutions = engine::CountSolutions(board, 2);
         const bool connected = engine::SectionsConnected(board);
         if (a.json) {
+            const QStringList damage = StoredCaseDamage(ini, name, stored);
             r.out += std::string(first ? "\n" : ",\n") + "  {\"name\": " + jsonString(utf8(name)) +
                      ", \"n\": " + std::to_string(stored.StarCount) +
                      ", \"solutions\": " + std::to_string(solutions) +
                      ", \"connected\": " + (connected ? "true" : "false") +
-                     ", \"title\": " + jsonString(utf8(stored.Title)) + "}";
+                     ", \"title\": " + jsonString(utf8(stored.Title)) + ", \"damage\": " +
+                     (damage.isEmpty() ? "null" : jsonString(utf8(damageText(damage)))) + "}";
         } else {
             r.out += utf8(name) + "\t" + std::to_string(stored.StarCount) + "\t" +
                      (solutions >= 2 ? "2+" : std::to_string(solutions)) + "\t" +
@@ -325,7 +339,9 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
         return fail(usageError("solve takes [FILE] NAME"));
     const QString file = a.words.size() == 2 ? fileArgument(a.words, 0) : DefaultCaseFile();
     const QString wanted = QString::fromStdString(a.words.back());
-    if (auto f = readable(file))
+    // Two words are FILE and NAME: a case name typed first is taken for the file.
+    if (auto f = readable(file, a.words.size() == 2 ? " (read as the FILE of 'solve FILE NAME')"
+                                                    : ""))
         return fail(*f);
     toolkit::IniFile ini(file);
     QString name;
@@ -365,20 +381,25 @@ ToolResult check(const std::vector<std::string>& args)
         return fail(*f);
     ToolResult r;
     for (const QString& name : cases.names) {
-        const engine::Board board = boardOf(ReadStoredCase(*cases.ini, name));
-        std::string why;
+        const StoredCase stored = ReadStoredCase(*cases.ini, name);
+        const engine::Board board = boardOf(stored);
+        // What was read comes first: it explains the verdicts on the board that follow.
+        std::string why = utf8(damageText(StoredCaseDamage(*cases.ini, name, stored)));
+        std::string verdict;
         switch (engine::SolutionUniqueness(board)) {
         case engine::Uniqueness::None:
-            why = "no solution";
+            verdict = "no solution";
             break;
         case engine::Uniqueness::Several:
-            why = "more than one solution";
+            verdict = "more than one solution";
             break;
         case engine::Uniqueness::One:
             break;
         }
         if (!engine::SectionsConnected(board))
-            why += std::string(why.empty() ? "" : ", ") + "sections not connected";
+            verdict += std::string(verdict.empty() ? "" : ", ") + "sections not connected";
+        if (!verdict.empty())
+            why += (why.empty() ? "" : "; ") + verdict;
         if (!why.empty()) {
             r.out += utf8(name) + ": " + why + "\n";
             r.status = kExitFailed;
@@ -434,7 +455,7 @@ ToolResult generate(const std::vector<std::string>& args)
     for (const char letter : engine::Letters(g.board))
         stored.Cells << QString(QLatin1Char(letter));
     stored.Title = a.title ? QString::fromStdString(*a.title)
-                           : QStringLiteral("Generated %1 x %1, seed %2").arg(n).arg(seed);
+                           : QString::fromStdString(engine::GeneratedTitle(n, seed));
     // The window's save refuses the same names and titles, in the character set of the file.
     const auto refused = [&](toolkit::TextEncoding encoding) -> std::optional<Failure> {
         if (const QString refusal = CaseTitleRefusal(stored.Title, encoding); !refusal.isEmpty())
