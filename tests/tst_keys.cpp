@@ -364,7 +364,9 @@ void TestKeys::cursorGoesWhenBoardLosesFocus()
     form.ColorGrid->setFocus(Qt::TabFocusReason);
 
     // Back by a click, no cursor shows yet, and the next arrow shows it on the clicked cell.
-    // Off the diagonal, so a swapped column and row would show elsewhere.
+    // Off the diagonal, so a swapped column and row would show elsewhere. Two middle clicks: a
+    // cross, then none.
+    clickCell(form, 3, 1, Qt::MiddleButton);
     clickCell(form, 3, 1, Qt::MiddleButton);
     QVERIFY(form.StringGrid2->hasFocus());
     QCOMPARE(plainCellsMismatch(render(form.StringGrid2), form, p), QString());
@@ -718,7 +720,7 @@ void TestKeys::historyKeepsTheNewestThousandSteps()
 {
     BoardHistory history;
     const auto position = [](int k) {
-        return BoardPosition{{QString::number(k)}, k % 2 == 1, false, {}};
+        return BoardPosition{{QString::number(k)}, k % 2 == 1, false, {}, {}};
     };
     for (int k = 0; k < BoardHistory::kMaxSteps + 5; ++k)
         history.Record(position(k), position(k + 1));
@@ -935,6 +937,8 @@ void TestKeys::f1ListsEveryKeyAndGesture()
                              "Arrows:",
                              "Space:",
                              "Enter or S",
+                             "Middle click",
+                             "X:",
                              "H:",
                              "Ctrl+Z",
                              "Ctrl+Shift+Z",
