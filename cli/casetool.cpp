@@ -153,6 +153,12 @@ engine::Board boardOf(const StoredCase& stored)
     return engine::ParseBoard(stored.StarCount, letters).board;
 }
 
+// A damaged case's findings in one line, as check and list --json give them.
+QString damageText(const QStringList& damage)
+{
+    return damage.join(QStringLiteral("; "));
+}
+
 std::string jsonString(const std::string& text)
 {
     std::string out = "\"";
@@ -291,11 +297,13 @@ ToolResult list(const std::vector<std::string>& args)
         const int solutions = engine::CountSolutions(board, 2);
         const bool connected = engine::SectionsConnected(board);
         if (a.json) {
+            const QStringList damage = StoredCaseDamage(ini, name, stored);
             r.out += std::string(first ? "\n" : ",\n") + "  {\"name\": " + jsonString(utf8(name)) +
                      ", \"n\": " + std::to_string(stored.StarCount) +
                      ", \"solutions\": " + std::to_string(solutions) +
                      ", \"connected\": " + (connected ? "true" : "false") +
-                     ", \"title\": " + jsonString(utf8(stored.Title)) + "}";
+                     ", \"title\": " + jsonString(utf8(stored.Title)) + ", \"damage\": " +
+                     (damage.isEmpty() ? "null" : jsonString(utf8(damageText(damage)))) + "}";
         } else {
             r.out += utf8(name) + "\t" + std::to_string(stored.StarCount) + "\t" +
                      (solutions >= 2 ? "2+" : std::to_string(solutions)) + "\t" +
@@ -373,20 +381,25 @@ ToolResult check(const std::vector<std::string>& args)
         return fail(*f);
     ToolResult r;
     for (const QString& name : cases.names) {
-        const engine::Board board = boardOf(ReadStoredCase(*cases.ini, name));
-        std::string why;
+        const StoredCase stored = ReadStoredCase(*cases.ini, name);
+        const engine::Board board = boardOf(stored);
+        // What was read comes first: it explains the verdicts on the board that follow.
+        std::string why = utf8(damageText(StoredCaseDamage(*cases.ini, name, stored)));
+        std::string verdict;
         switch (engine::SolutionUniqueness(board)) {
         case engine::Uniqueness::None:
-            why = "no solution";
+            verdict = "no solution";
             break;
         case engine::Uniqueness::Several:
-            why = "more than one solution";
+            verdict = "more than one solution";
             break;
         case engine::Uniqueness::One:
             break;
         }
         if (!engine::SectionsConnected(board))
-            why += std::string(why.empty() ? "" : ", ") + "sections not connected";
+            verdict += std::string(verdict.empty() ? "" : ", ") + "sections not connected";
+        if (!verdict.empty())
+            why += (why.empty() ? "" : "; ") + verdict;
         if (!why.empty()) {
             r.out += utf8(name) + ": " + why + "\n";
             r.status = kExitFailed;
