@@ -3,6 +3,7 @@
 
 #include "toolkit/canvas.h"
 
+#include <QImageReader>
 #include <QPainter>
 
 namespace toolkit {
@@ -23,6 +24,13 @@ void Image::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     Canvas(painter).StretchDraw(rect(), m_transparent);
+}
+
+QImage ReadBmp(const QString& fileName)
+{
+    QImageReader reader(fileName, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 } // namespace toolkit
