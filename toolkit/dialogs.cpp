@@ -94,23 +94,29 @@ BoxAnswer runMessageBox(const BoxRequest& request)
     return {resultOf(box.standardButton(clicked)), {}};
 }
 
-BoxAnswer runInputBox(const BoxRequest& request)
+// The caption, the prompt over `field` (its buddy), and OK and Cancel below.
+void LayOut(QDialog& dialog, const BoxRequest& request, QWidget* field)
 {
-    QDialog dialog(activeParent());
     dialog.setWindowTitle(request.caption);
     auto* layout = new QVBoxLayout(&dialog);
     auto* prompt = new QLabel(request.text, &dialog);
-    auto* edit = new QLineEdit(&dialog);
-    edit->setMaxLength(kInputMaxLength);
-    edit->setText(request.defaultAnswer);
-    edit->selectAll();
-    prompt->setBuddy(edit);
+    prompt->setBuddy(field);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(prompt);
-    layout->addWidget(edit);
+    layout->addWidget(field);
     layout->addWidget(buttons);
+}
+
+BoxAnswer runInputBox(const BoxRequest& request)
+{
+    QDialog dialog(activeParent());
+    auto* edit = new QLineEdit(&dialog);
+    edit->setMaxLength(kInputMaxLength);
+    edit->setText(request.defaultAnswer);
+    edit->selectAll();
+    LayOut(dialog, request, edit);
     if (dialog.exec() == QDialog::Accepted)
         return {ModalResult::mrOk, edit->text()};
     return {ModalResult::mrCancel, request.defaultAnswer};
@@ -119,22 +125,13 @@ BoxAnswer runInputBox(const BoxRequest& request)
 BoxAnswer runChoiceBox(const BoxRequest& request)
 {
     QDialog dialog(activeParent());
-    dialog.setWindowTitle(request.caption);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* prompt = new QLabel(request.text, &dialog);
     auto* list = new QListWidget(&dialog);
     list->addItems(request.items);
     const QList<QListWidgetItem*> current =
         list->findItems(request.defaultAnswer, Qt::MatchExactly);
     list->setCurrentItem(current.isEmpty() ? list->item(0) : current.first());
-    prompt->setBuddy(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
-    layout->addWidget(prompt);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
+    LayOut(dialog, request, list);
     list->setFocus();
     if (dialog.exec() == QDialog::Accepted && list->currentItem())
         return {ModalResult::mrOk, list->currentItem()->text()};
