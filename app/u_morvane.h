@@ -2,20 +2,18 @@
 // of the five subsystems. Each subsystem folder defines its own members.
 #pragma once
 
+#include "engine/board.h"
 #include "play/history.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QKeyEvent;
 class QPlainTextEdit;
-
-namespace engine {
-class Board;
-} // namespace engine
 
 namespace toolkit {
 class Button;
@@ -119,6 +117,8 @@ class Tflist : public QWidget
     // Over a drawn cell: the section's letter (Ctrl+L), the keyboard cursor.
     void DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, const QString& Letter);
     void DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
+    // The player's cross, on a crossed cell.
+    void DrawCross(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
 
     // Case store
     void LoadCaseList();
@@ -128,8 +128,16 @@ class Tflist : public QWidget
     QString CaseFileName() const;
 
     // Hand play
+    // What a star or a cross does first: a board of the program's stars is cleared, and the
+    // stars become the user's. The cell under the point, if any.
+    std::optional<engine::Cell> StartHandAction(int X, int Y);
     void ToggleStar(int X, int Y);
     bool HasStar(int Col, int Row) const;
+    // Crosses (play/crosses.cpp): the middle button or X puts one on the cell under the point
+    // or takes it away; a cross and a star never share a cell.
+    void ToggleCross(int X, int Y);
+    bool HasCross(int Col, int Row) const;
+    void ClearCrosses();
     void CheckPlayerStars();
     // The check's verdict in the message bar, without the box; true for a solution.
     bool ReportPlayerStars();
@@ -172,6 +180,9 @@ class Tflist : public QWidget
     // The listed line whose stars the board shows; emptied whenever the stars go.
     QString ShownSolution;
     bool Loading = false; // a load is setting the spin edit
+    // Cells the player has ruled out. Not in the cell texts, so the check, the search and the
+    // case file never see them; whatever takes the stars away takes these too.
+    engine::Stars Crosses;
 
     // Keys (play/)
     BoardHistory History;

@@ -1,6 +1,7 @@
 // morvane-cases: the case file from the command line. Cases are read as the window loads them
 // and written as its save writes them, through the same INI layer; the puzzle is the engine's.
 #include "cli/casetool.h"
+#include "cli/casetoolparts.h"
 
 #include "board/celltext.h"
 #include "cases/casenames.h"
@@ -14,6 +15,7 @@
 #include "engine/generator.h"
 #include "engine/search.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <charconv>
@@ -21,12 +23,9 @@
 #include <optional>
 #include <random>
 
+namespace casetool {
+
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-
 const char kUsage[] =
     "Usage: morvane-cases COMMAND [ARGUMENTS]\n"
     "Lists, solves, checks and makes the cases of a Morvane case file.\n"
@@ -44,27 +43,30 @@ const char kUsage[] =
     "                           sections and exactly one solution, the same for the same\n"
     "                           seed, and appends it to FILE; with neither NAME nor FILE\n"
     "                           it prints the case as an INI section\n"
+    "  import SOURCE [--name NAME] [--title TITLE] [FILE]\n"
+    "                           reads a board from a puzz.link link, a pzprv3 file, or\n"
+    "                           - for standard input, and stores it as generate does\n"
+    "  export [FILE] NAME --format link|pzprv3|svg|png [--solution] [--colour]\n"
+    "         [--letters] [--size PIXELS] [-o OUT]\n"
+    "                           writes the case as a link, as pzprv3 text or as a\n"
+    "                           picture to print; --solution adds its one solution\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  show this help and exit, also after a command\n"
+    "  --version   show the version and exit\n"
     "\n"
     "FILE defaults to the case file Morvane uses: Morvane.ini beside the executable\n"
     "when that folder can be written, else (and for an installed copy) Morvane.ini\n"
     "in the user's data folder, $XDG_DATA_HOME/Morvane, made from the shipped cases.\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when a check fails, 2 for bad usage or a file that\n"
     "cannot be read or written.\n";
+} // namespace
 
 std::string utf8(const QString& text)
 {
     return text.toStdString();
 }
-
-// The tool's failures: a message for standard error and the exit status.
-struct Failure
-{
-    int status;
-    std::string message;
-};
 
 Failure usageError(const std::string& message)
 {
@@ -76,16 +78,8 @@ Failure fileError(const QString& file, const std::string& why)
     return {kExitUsage, "morvane-cases: " + utf8(file) + ": " + why + "\n"};
 }
 
-// The command line split into words and the options it allows.
-struct Arguments
-{
-    std::vector<std::string> words;
-    bool json = false;
-    std::optional<std::string> seed, name, title;
-};
-
 std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJson,
-                             bool allowGenerate, Arguments& out)
+                             bool allowGenerate, Arguments& out, bool allowExport)
 {
     bool optionsEnd = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -105,6 +99,16 @@ std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJso
                                                : a == "--name" ? out.name
                                                                : out.title;
             slot = args[++i];
+        } else if (allowExport && (a == "--format" || a == "--size" || a == "-o")) {
+            if (i + 1 >= args.size())
+                return usageError("option '" + a + "' needs a value");
+            std::optional<std::string>& slot = a == "--format" ? out.format
+                                               : a == "--size" ? out.size
+                                                               : out.out;
+            slot = args[++i];
+        } else if (allowExport && (a == "--solution" || a == "--colour" || a == "--letters")) {
+            bool& flag = a == "--solution" ? out.solution : a == "--colour" ? out.colour : out.letters;
+            flag = true;
         } else {
             return usageError("unknown option '" + a + "'");
         }
@@ -113,19 +117,22 @@ std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJso
 }
 
 // Why a case file cannot be read, or nothing when it can: only a file that is there counts.
-std::optional<Failure> readable(const QString& file)
+// `role` follows the reason, to say which argument the file came from where that is not plain.
+std::optional<Failure> readable(const QString& file, const std::string& role)
 {
     switch (toolkit::IniFile::ReadFileBytes(file).state) {
     case toolkit::IniFile::FileState::Read:
         return std::nullopt;
     case toolkit::IniFile::FileState::Missing:
-        return fileError(file, "no such case file");
+        return fileError(file, "no such case file" + role);
     case toolkit::IniFile::FileState::TooLarge:
-        return fileError(file, "too large to be a case file");
+        return fileError(file, "too large to be a case file" + role);
     case toolkit::IniFile::FileState::Unreadable:
         break;
     }
-    return fileError(file, "cannot be read");
+    if (QFileInfo(file).isDir())
+        return fileError(file, "is a folder, not a case file" + role);
+    return fileError(file, "cannot be read" + role);
 }
 
 QString fileArgument(const std::vector<std::string>& words, size_t at)
@@ -145,6 +152,12 @@ engine::Board boardOf(const StoredCase& stored)
     for (const QString& letter : stored.Cells)
         letters += CellCodePoint(letter);
     return engine::ParseBoard(stored.StarCount, letters).board;
+}
+
+// A damaged case's findings in one line, as check and list --json give them.
+QString damageText(const QStringList& damage)
+{
+    return damage.join(QStringLiteral("; "));
 }
 
 std::string jsonString(const std::string& text)
@@ -189,18 +202,12 @@ std::string summaryLine(int count)
     return " " + std::to_string(count) + (count == 1 ? " solution found" : " solutions found");
 }
 
-// What a command gives back; a long solution list goes out on its way instead.
-struct ToolResult
-{
-    int status = kExitOk;
-    std::string out;
-    std::string err;
-};
-
 ToolResult fail(const Failure& f)
 {
     return {f.status, {}, f.message};
 }
+
+namespace {
 
 // Collects text into a buffer that is reused, handing it on whenever it fills: a list of half
 // a million lines is written in a few large pieces from memory that stays in the cache.
@@ -285,11 +292,13 @@ ToolResult list(const std::vector<std::string>& args)
         const int solutions = engine::CountSolutions(board, 2);
         const bool connected = engine::SectionsConnected(board);
         if (a.json) {
+            const QStringList damage = StoredCaseDamage(ini, name, stored);
             r.out += std::string(first ? "\n" : ",\n") + "  {\"name\": " + jsonString(utf8(name)) +
                      ", \"n\": " + std::to_string(stored.StarCount) +
                      ", \"solutions\": " + std::to_string(solutions) +
                      ", \"connected\": " + (connected ? "true" : "false") +
-                     ", \"title\": " + jsonString(utf8(stored.Title)) + "}";
+                     ", \"title\": " + jsonString(utf8(stored.Title)) + ", \"damage\": " +
+                     (damage.isEmpty() ? "null" : jsonString(utf8(damageText(damage)))) + "}";
         } else {
             r.out += utf8(name) + "\t" + std::to_string(stored.StarCount) + "\t" +
                      (solutions >= 2 ? "2+" : std::to_string(solutions)) + "\t" +
@@ -301,6 +310,8 @@ ToolResult list(const std::vector<std::string>& args)
         r.out += first ? "]\n" : "\n]\n";
     return r;
 }
+
+} // namespace
 
 // The stored case of that name in the file's own spelling, or why there is none.
 std::optional<Failure> findCase(toolkit::IniFile& ini, const QString& file, const QString& wanted,
@@ -316,6 +327,25 @@ std::optional<Failure> findCase(toolkit::IniFile& ini, const QString& file, cons
     return fileError(file, "no case named \"" + utf8(wanted) + "\"");
 }
 
+std::optional<Failure> openNamedCase(const std::vector<std::string>& words, const char* command,
+                                     NamedCase& found)
+{
+    found.file = words.size() == 2 ? fileArgument(words, 0) : DefaultCaseFile();
+    const QString wanted = QString::fromStdString(words.back());
+    // Two words are FILE and NAME: a case name typed first is taken for the file.
+    if (auto f = readable(found.file, words.size() == 2 ? std::string(" (read as the FILE of '") +
+                                                              command + " FILE NAME')"
+                                                        : std::string()))
+        return f;
+    toolkit::IniFile ini(found.file);
+    if (auto f = findCase(ini, found.file, wanted, found.name))
+        return f;
+    found.stored = ReadStoredCase(ini, found.name);
+    return std::nullopt;
+}
+
+namespace {
+
 ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
 {
     Arguments a;
@@ -323,15 +353,11 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
         return fail(*f);
     if (a.words.empty() || a.words.size() > 2)
         return fail(usageError("solve takes [FILE] NAME"));
-    const QString file = a.words.size() == 2 ? fileArgument(a.words, 0) : DefaultCaseFile();
-    const QString wanted = QString::fromStdString(a.words.back());
-    if (auto f = readable(file))
+    NamedCase found;
+    if (auto f = openNamedCase(a.words, "solve", found))
         return fail(*f);
-    toolkit::IniFile ini(file);
-    QString name;
-    if (auto f = findCase(ini, file, wanted, name))
-        return fail(*f);
-    const engine::Board board = boardOf(ReadStoredCase(ini, name));
+    const QString& name = found.name;
+    const engine::Board board = boardOf(found.stored);
     Chunks chunks(out);
     int count = 0;
     if (a.json) {
@@ -365,20 +391,25 @@ ToolResult check(const std::vector<std::string>& args)
         return fail(*f);
     ToolResult r;
     for (const QString& name : cases.names) {
-        const engine::Board board = boardOf(ReadStoredCase(*cases.ini, name));
-        std::string why;
+        const StoredCase stored = ReadStoredCase(*cases.ini, name);
+        const engine::Board board = boardOf(stored);
+        // What was read comes first: it explains the verdicts on the board that follow.
+        std::string why = utf8(damageText(StoredCaseDamage(*cases.ini, name, stored)));
+        std::string verdict;
         switch (engine::SolutionUniqueness(board)) {
         case engine::Uniqueness::None:
-            why = "no solution";
+            verdict = "no solution";
             break;
         case engine::Uniqueness::Several:
-            why = "more than one solution";
+            verdict = "more than one solution";
             break;
         case engine::Uniqueness::One:
             break;
         }
         if (!engine::SectionsConnected(board))
-            why += std::string(why.empty() ? "" : ", ") + "sections not connected";
+            verdict += std::string(verdict.empty() ? "" : ", ") + "sections not connected";
+        if (!verdict.empty())
+            why += (why.empty() ? "" : "; ") + verdict;
         if (!why.empty()) {
             r.out += utf8(name) + ": " + why + "\n";
             r.status = kExitFailed;
@@ -387,12 +418,11 @@ ToolResult check(const std::vector<std::string>& args)
     return r;
 }
 
-// A name that no case of the file has: "Generated", else "Generated 2", "Generated 3" ...
-QString freeName(const QStringList& names, toolkit::TextEncoding encoding)
+// A name that no case of the file has: `base`, else "`base` 2", "`base` 3" ...
+QString freeName(const QStringList& names, toolkit::TextEncoding encoding, const QString& base)
 {
     for (int k = 1;; ++k) {
-        const QString candidate =
-            k == 1 ? QStringLiteral("Generated") : QStringLiteral("Generated %1").arg(k);
+        const QString candidate = k == 1 ? base : QStringLiteral("%1 %2").arg(base).arg(k);
         bool taken = false;
         for (const QString& name : names)
             taken = taken || sameName(name, candidate, encoding);
@@ -434,7 +464,15 @@ ToolResult generate(const std::vector<std::string>& args)
     for (const char letter : engine::Letters(g.board))
         stored.Cells << QString(QLatin1Char(letter));
     stored.Title = a.title ? QString::fromStdString(*a.title)
-                           : QStringLiteral("Generated %1 x %1, seed %2").arg(n).arg(seed);
+                           : QString::fromStdString(engine::GeneratedTitle(n, seed));
+    return StoreNewCase(a, stored, QStringLiteral("Generated"), 1);
+}
+
+} // namespace
+
+ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QString& base,
+                        size_t fileWord)
+{
     // The window's save refuses the same names and titles, in the character set of the file.
     const auto refused = [&](toolkit::TextEncoding encoding) -> std::optional<Failure> {
         if (const QString refusal = CaseTitleRefusal(stored.Title, encoding); !refusal.isEmpty())
@@ -446,20 +484,20 @@ ToolResult generate(const std::vector<std::string>& args)
         return std::nullopt;
     };
 
-    if (!a.name && a.words.size() == 1) {
+    if (!a.name && a.words.size() == fileWord) {
         // Nowhere to store it: the case as a UTF-8 file would hold it, to paste or redirect.
         const toolkit::TextEncoding utf8Text = toolkit::TextEncoding::Utf8;
         if (auto f = refused(utf8Text))
             return fail(*f);
         toolkit::IniDocument doc;
-        const std::string section = "Generated";
+        const std::string section = base.toStdString();
         doc.SetValue(section, "Title", toolkit::Encode(stored.Title, utf8Text).toStdString());
-        doc.SetValue(section, "Starcount", std::to_string(n));
-        doc.SetValue(section, "Cells", engine::Letters(g.board));
+        doc.SetValue(section, "Starcount", std::to_string(stored.StarCount));
+        doc.SetValue(section, "Cells", toolkit::Encode(stored.Cells.join(QString()), utf8Text).toStdString());
         return {kExitOk, doc.Render().toStdString(), {}};
     }
 
-    const QString file = fileArgument(a.words, 1);
+    const QString file = fileArgument(a.words, fileWord);
     const toolkit::IniFile::FileState state = toolkit::IniFile::ReadFileBytes(file).state;
     if (state != toolkit::IniFile::FileState::Read && state != toolkit::IniFile::FileState::Missing)
         return fail(*readable(file));
@@ -468,7 +506,8 @@ ToolResult generate(const std::vector<std::string>& args)
         return fail(*f);
     QStringList names;
     ini.ReadSections(names);
-    const QString name = a.name ? QString::fromStdString(*a.name) : freeName(names, ini.Encoding());
+    const QString name =
+        a.name ? QString::fromStdString(*a.name) : freeName(names, ini.Encoding(), base);
     for (const QString& existing : names)
         if (sameName(existing, name, ini.Encoding()))
             return fail(fileError(file, "a case named \"" + utf8(existing) +
@@ -482,9 +521,11 @@ ToolResult generate(const std::vector<std::string>& args)
     return {kExitOk, utf8(name) + "\n", {}};
 }
 
-} // namespace
+} // namespace casetool
 
 namespace {
+
+using namespace casetool;
 
 ToolResult runCommand(const std::vector<std::string>& args, const ToolOutput& out)
 {
@@ -510,6 +551,10 @@ ToolResult runCommand(const std::vector<std::string>& args, const ToolOutput& ou
         return check(rest);
     if (command == "generate")
         return generate(rest);
+    if (command == "import")
+        return ImportCase(rest);
+    if (command == "export")
+        return ExportCase(rest, out);
     return fail(usageError("unknown command '" + command + "'"));
 }
 

@@ -1,5 +1,6 @@
 // The window's keys. On the board: the arrows show and move a cursor, Space paints its cell as
-// a left click would, Enter or S toggles its star as a right click would, H asks for a hint.
+// a left click would, Enter or S toggles its star as a right click would, X its cross as the
+// middle button would, H asks for a hint.
 // Wherever the keys act: undo and redo of paints and toggles, a hint, the section letters, a
 // new board and the list of keys and gestures.
 #include "app/u_morvane.h"
@@ -111,6 +112,17 @@ bool Tflist::StringGrid2KeyDown(QObject* /*Sender*/, QKeyEvent* Key)
     if (Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     std::function<void()> action;
+    // A click's toggle at the cursor's cell, as one undo step; nothing without a cursor.
+    const auto atCursor = [this](void (Tflist::*toggle)(int, int)) -> std::function<void()> {
+        if (!CursorShown)
+            return {};
+        return [this, toggle] {
+            RecordStep([this, toggle] {
+                const QPoint at = CursorCentre();
+                (this->*toggle)(at.x(), at.y());
+            });
+        };
+    };
     switch (Key->key()) {
     case Qt::Key_Left:
         action = [this] { MoveCursor(-1, 0); };
@@ -135,16 +147,13 @@ bool Tflist::StringGrid2KeyDown(QObject* /*Sender*/, QKeyEvent* Key)
     case Qt::Key_H:
         action = [this] { ShowHint(); };
         break;
+    case Qt::Key_X:
+        action = atCursor(&Tflist::ToggleCross);
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_S:
-        if (CursorShown)
-            action = [this] {
-                RecordStep([this] {
-                    const QPoint at = CursorCentre();
-                    ToggleStar(at.x(), at.y());
-                });
-            };
+        action = atCursor(&Tflist::ToggleStar);
         break;
     default:
         return false;
@@ -207,6 +216,7 @@ BoardPosition Tflist::CurrentPosition() const
             position.Cells << StringGrid2->Cells(c, r);
     position.Modified = Modified;
     position.ManualMode = ManualMode;
+    position.Crosses = Crosses;
     position.ShownSolution = ShownSolution;
     return position;
 }
@@ -238,6 +248,10 @@ void Tflist::RestorePosition(const BoardPosition& Position)
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
             StringGrid2->SetCells(c, r, Position.Cells.at(c * StarCount + r));
+    if (Crosses != Position.Crosses) {
+        ClearCrosses(); // repaints the crossed cells; SetCells has repainted the others
+        Crosses = Position.Crosses;
+    }
     Modified = Position.Modified;
     ManualMode = Position.ManualMode;
     ShownSolution = Position.ShownSolution;
@@ -266,6 +280,7 @@ void Tflist::ShowKeys()
         QStringLiteral("MOUSE"),
         QStringLiteral("Left click a cell: paint it"),
         QStringLiteral("Right or Shift+click: star"),
+        QStringLiteral("Middle click: cross, no star"),
         QStringLiteral("Palette: choose the colour"),
         QStringLiteral("Solution line: show it"),
         QStringLiteral("Case list: load a case"),
@@ -276,6 +291,7 @@ void Tflist::ShowKeys()
         QStringLiteral("Arrows: show, move the cursor"),
         QStringLiteral("Space: paint the cursor's cell"),
         QStringLiteral("Enter or S: star there"),
+        QStringLiteral("X: cross there"),
         QStringLiteral("H: a hint"),
         QString(),
         QStringLiteral("ALSO ON PALETTE, LISTS, BUTTONS"),

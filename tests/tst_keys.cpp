@@ -364,7 +364,9 @@ void TestKeys::cursorGoesWhenBoardLosesFocus()
     form.ColorGrid->setFocus(Qt::TabFocusReason);
 
     // Back by a click, no cursor shows yet, and the next arrow shows it on the clicked cell.
-    // Off the diagonal, so a swapped column and row would show elsewhere.
+    // Off the diagonal, so a swapped column and row would show elsewhere. Two middle clicks: a
+    // cross, then none.
+    clickCell(form, 3, 1, Qt::MiddleButton);
     clickCell(form, 3, 1, Qt::MiddleButton);
     QVERIFY(form.StringGrid2->hasFocus());
     QCOMPARE(plainCellsMismatch(render(form.StringGrid2), form, p), QString());
@@ -718,7 +720,7 @@ void TestKeys::historyKeepsTheNewestThousandSteps()
 {
     BoardHistory history;
     const auto position = [](int k) {
-        return BoardPosition{{QString::number(k)}, k % 2 == 1, false, {}};
+        return BoardPosition{{QString::number(k)}, k % 2 == 1, false, {}, {}};
     };
     for (int k = 0; k < BoardHistory::kMaxSteps + 5; ++k)
         history.Record(position(k), position(k + 1));
@@ -935,6 +937,8 @@ void TestKeys::f1ListsEveryKeyAndGesture()
                              "Arrows:",
                              "Space:",
                              "Enter or S",
+                             "Middle click",
+                             "X:",
                              "H:",
                              "Ctrl+Z",
                              "Ctrl+Shift+Z",
@@ -1066,11 +1070,12 @@ void TestKeys::newBoardHasOneSolutionAndConnectedSections()
     QCOMPARE(shown.board, engine::GenerateBoard(n, seed).board);
     const QString name = QStringLiteral("Random%1-%2").arg(n).arg(seed);
     QCOMPARE(p.CaseName(), name);
-    QCOMPARE(p.CaseTitle(), QStringLiteral("Generated, one solution"));
+    // The title that morvane-cases gives the same board.
+    const QString title = QStringLiteral("Generated %1 x %1, seed %2").arg(n).arg(seed);
+    QCOMPARE(p.CaseTitle(), title);
     QCOMPARE(form.CaseLbl->Caption(), QStringLiteral("Case: ") + name);
-    QCOMPARE(form.TitleLbl->Caption(), QStringLiteral("Title: Generated, one solution"));
-    QCOMPARE(form.MsgBar->Caption(),
-             QStringLiteral("Case: %1     Title: Generated, one solution").arg(name));
+    QCOMPARE(form.TitleLbl->Caption(), QStringLiteral("Title: ") + title);
+    QCOMPARE(form.MsgBar->Caption(), QStringLiteral("Case: %1     Title: %2").arg(name, title));
     QCOMPARE(p.Stars(), QStringList());
     QCOMPARE(form.ListBox1->Items().Count(), 0);
     QVERIFY(!p.ManualMode());
@@ -1083,8 +1088,8 @@ void TestKeys::newBoardHasOneSolutionAndConnectedSections()
     dialogs.Answer(toolkit::ModalResult::mrCancel).Answer(toolkit::ModalResult::mrCancel);
     form.SaveBtn->click();
     QVERIFY(folder.Read().contains(
-        (QStringLiteral("[%1]\r\nTitle=Generated, one solution\r\nStarcount=%2\r\nCells=")
-             .arg(name)
+        (QStringLiteral("[%1]\r\nTitle=%2\r\nStarcount=%3\r\nCells=")
+             .arg(name, title)
              .arg(n) +
          p.Letters())
             .toUtf8()));
