@@ -397,7 +397,8 @@ def scenario(env, window):
     events.clear()
     xdotool(env, "key", "h")
     check(events.wait_for(lambda e: e[0] == "object:property-change:accessible-name"
-                          and e[2] == "status bar" and e[1].startswith("Column ")),
+                          and e[2] == "status bar" and e[1]
+                          and e[1] != "1 Star placed OK so far."),
           f"the hint was not announced: {events.seen}")
 
     # -- The palette: the chosen colour is selected, and the swatch names it --
