@@ -168,7 +168,8 @@ class Tflist : public QWidget
     // The board, its stars and the player's crosses, as the ladder takes them.
     engine::Position PositionOnGrid() const;
     void DrawHintMarks(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
-    void NewBoard(); // cases/newboard.cpp
+    void NewBoard();        // cases/newboard.cpp
+    void NewBoardOfGrade(); // the grade asked for first
 
     // The case line in the message bar, in the neutral style, after a load or a save.
     void ShowCaseLine();
@@ -197,6 +198,7 @@ class Tflist : public QWidget
     BoardHistory History;
     bool ShowLetters = false; // Ctrl+L: each section's letter in its cells and palette row
     std::optional<BoardHint> HintShown; // the hint on the board, until the next action
+    engine::Grade NewBoardGrade = engine::Grade::Medium; // of the next new board (Ctrl+N)
     bool CursorShown = false; // the board's keyboard cursor, drawn while the board has the focus
     int CursorCol = 0;
     int CursorRow = 0;

@@ -1,8 +1,10 @@
-// Ctrl+N: a new board of the current N with connected sections and exactly one solution, from
-// the engine's generator with a fresh seed. It becomes the current case, unsaved, under a name
-// the case file does not hold yet.
+// Ctrl+N: a new board of the current N with connected sections and exactly one solution, of the
+// grade chosen last, from the engine's graded generator with a fresh seed. It becomes the current
+// case, unsaved, under a name the case file does not hold yet. Ctrl+Shift+N first asks for the
+// grade.
 #include "app/u_morvane.h"
 
+#include "toolkit/dialogs.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
@@ -10,6 +12,15 @@
 #include "toolkit/stringgrid.h"
 
 #include "engine/generator.h"
+#include "engine/logic.h"
+
+#include <array>
+
+namespace {
+// The grades a new board can be made of, in the order the list offers them.
+constexpr std::array kNewBoardGrades = {engine::Grade::Easy, engine::Grade::Medium,
+                                        engine::Grade::Hard, engine::Grade::Expert};
+} // namespace
 
 void Tflist::NewBoard()
 {
@@ -39,7 +50,15 @@ void Tflist::NewBoard()
         seed = toolkit::FreshSeed();
         name = QStringLiteral("Random%1-%2").arg(n).arg(seed);
     }
-    const engine::Generated generated = engine::GenerateBoard(n, seed);
+    // A size without boards of the chosen grade (the smallest have easy ones only) gets the
+    // hardest it has; the choice stays for the next board.
+    engine::Grade grade = NewBoardGrade;
+    engine::Generated generated = engine::GenerateBoard(n, seed, grade);
+    while (generated.error == engine::GenerateError::GradeOutOfReach &&
+           grade != engine::Grade::Easy) {
+        grade = static_cast<engine::Grade>(static_cast<int>(grade) - 1);
+        generated = engine::GenerateBoard(n, seed, grade);
+    }
     switch (generated.error) {
     case engine::GenerateError::None:
         break;
@@ -59,7 +78,7 @@ void Tflist::NewBoard()
             StringGrid2->SetCells(c, r, QString(QChar('A' + generated.board.Section({c, r}))));
     ListBox1->Items().Clear();
     CaseName = name;
-    CaseTitle = QString::fromStdString(engine::GeneratedTitle(n, seed));
+    CaseTitle = QString::fromStdString(engine::GeneratedTitle(n, seed, grade));
     CaseLbl->SetCaption(QStringLiteral("Case: ") + CaseName);
     TitleLbl->SetCaption(QStringLiteral("Title: ") + CaseTitle);
     ShowCaseLine();
@@ -67,4 +86,18 @@ void Tflist::NewBoard()
     ShownSolution.clear();
     Modified = true; // stored only when the user saves it
     History.Clear();
+}
+
+void Tflist::NewBoardOfGrade()
+{
+    QStringList grades;
+    for (const engine::Grade grade : kNewBoardGrades)
+        grades << QString::fromUtf8(engine::GradeName(grade));
+    const int chosen = toolkit::ChooseFromList(QStringLiteral("New Board"),
+                                               QStringLiteral("Grade of the new board:"), grades,
+                                               static_cast<int>(NewBoardGrade));
+    if (chosen < 0)
+        return;
+    NewBoardGrade = kNewBoardGrades[static_cast<size_t>(chosen)];
+    NewBoard();
 }

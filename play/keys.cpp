@@ -94,6 +94,8 @@ bool Tflist::FormKeyDown(QObject* /*Sender*/, QKeyEvent* Key)
     case Qt::Key_N:
         if (ctrl)
             action = [this] { NewBoard(); };
+        else if (shift == (Qt::ControlModifier | Qt::ShiftModifier))
+            action = [this] { NewBoardOfGrade(); };
         break;
     case Qt::Key_F1:
         if (shift == Qt::NoModifier)
@@ -304,7 +306,8 @@ void Tflist::ShowKeys()
         QStringLiteral("Ctrl+H: a hint, again: the next"),
         QStringLiteral("Ctrl+Shift+H: make the hinted step"),
         QStringLiteral("Ctrl+L: section letters"),
-        QStringLiteral("Ctrl+N: a new board"),
+        QStringLiteral("Ctrl+N: a new board, same grade"),
+        QStringLiteral("Ctrl+Shift+N: choose its grade"),
         QStringLiteral("F1: this list"),
         QString(),
         QStringLiteral("OTHER KEYS"),
