@@ -119,6 +119,8 @@ class Tflist : public QWidget
     void LoadCase(const QString& Name);
     void SaveCase();
     QString CaseFileName() const;
+    // Whether the case file holds a case of that name, wherever it stands in the file.
+    bool CaseInFile(const QString& Name) const;
 
     // Hand play
     void ToggleStar(int X, int Y);
@@ -159,6 +161,9 @@ class Tflist : public QWidget
     bool StartingUp = false;
     bool ManualMode = false;
     bool Loading = false; // a load is setting the spin edit
+    // The board came from Ctrl+N (or another source than the file) and has not been saved:
+    // "Clear Stars" has no stored version to go back to, so it only takes the stars away.
+    bool UnsavedNewCase = false;
 
     // Keys (play/)
     BoardHistory History;

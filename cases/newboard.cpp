@@ -16,7 +16,7 @@ void Tflist::NewBoard()
     const int n = StarCount;
     QStringList stored;
     toolkit::IniFile ini(CaseFileName());
-    ini.ReadSections(stored);
+    ini.ReadEverySection(stored); // also the cases past what the list shows
     const toolkit::TextEncoding encoding = ini.Encoding();
     // The seed is in the name, so the board can be made again; the name must be new to the
     // file and to the case on the board, which the save offer below may store.
@@ -63,5 +63,6 @@ void Tflist::NewBoard()
     ShowCaseLine();
     ManualMode = false;
     Modified = true; // stored only when the user saves it
+    UnsavedNewCase = true;
     History.Clear();
 }

@@ -5,6 +5,9 @@
 #include "tests/support/readonlyfolder.h"
 
 #include "cases/casenames.h"
+#include "toolkit/filelock.h"
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
@@ -213,8 +216,8 @@ void TestCaseTool::checkNamesEveryFailingCase()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.out, QStringLiteral("Twice: more than one solution\n"
                                      "Pieces: sections not connected\n"
-                                     "NoSize: no solution\n"
-                                     "Huge: no solution\n"));
+                                     "NoSize: no solution, 4 sections on a 6 \u00D7 6 board\n"
+                                     "Huge: no solution, 11 sections on a 10 \u00D7 10 board\n"));
     QCOMPARE(run.err, QString());
 }
 
@@ -233,7 +236,8 @@ void TestCaseTool::unusableFiles_data()
 
     for (const char* command : {"list", "solve", "check"}) {
         QTest::addRow("%s, missing", command) << command << false << "no such case file";
-        QTest::addRow("%s, a folder", command) << command << true << "cannot be read";
+        QTest::addRow("%s, a folder", command)
+            << command << true << "cannot be read: " + toolkit::SystemReason(EISDIR);
     }
 }
 
@@ -441,8 +445,9 @@ void TestCaseTool::generateIntoReadOnlyFolderLeavesTheFile()
     const Run run = tool({"generate", "8", "--seed", "1", "--name", "New", folder.CaseFile()});
     QCOMPARE(run.status, 2);
     QCOMPARE(run.out, QString());
-    QCOMPARE(run.err, QStringLiteral("morvane-cases: Unable to write to %1\n")
-                          .arg(QFileInfo(folder.CaseFile()).absoluteFilePath()));
+    QCOMPARE(run.err,
+             QStringLiteral("morvane-cases: Unable to write to %1\n%2\n")
+                 .arg(QFileInfo(folder.CaseFile()).absoluteFilePath(), guard.SaveReason(folder)));
     QCOMPARE(folder.Read(), before);
 }
 
