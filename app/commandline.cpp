@@ -24,7 +24,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        if (argument == QLatin1String("--help")) {
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             help = true;
         } else if (argument == QLatin1String("--version")) {
             version = true;
@@ -62,8 +62,9 @@ QString HelpText()
         "Finds every solution of a sectioned Eight Queens board, lets you design boards\n"
         "and checks the stars you place by hand.\n"
         "\n"
-        "  --cases FILE  keep the cases in FILE for this run\n"
-        "  --help        print this help and exit\n"
+        "  --cases FILE, --cases=FILE\n"
+        "                keep the cases in FILE for this run\n"
+        "  -h, --help    print this help and exit\n"
         "  --version     print the version and exit\n"
         "\n"
         "Without --cases the cases are in Morvane.ini beside the executable when you can\n"

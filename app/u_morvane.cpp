@@ -22,7 +22,9 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QWindow>
 
 namespace {
@@ -103,6 +105,49 @@ QPlainTextEdit* makeMemo(QWidget* parent, const QStringList& lines, const QColor
     pal.setColor(QPalette::Base, background);
     memo->setPalette(pal);
     return memo;
+}
+
+// Whether the memo's text, in `font`, fits the memo as the design lays it out at 144 pixels per
+// inch: every line on one line of the memo, and, where the memo cannot scroll, every line in
+// view with the page's margins. Measured with the layout the memo itself uses: each line's
+// height includes the font's leading and is rounded up, so at small sizes the lines come out
+// relatively taller than at the design's.
+bool memoTextFits(const QPlainTextEdit* memo, const QFont& font)
+{
+    const qreal margin = memo->document()->documentMargin();
+    const bool scrolls = memo->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    const int scrollBar =
+        scrolls ? memo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memo) : 0;
+    const qreal width = memo->width() - 2 * memo->frameWidth() - scrollBar - 2 * margin;
+    QTextOption option = memo->document()->defaultTextOption();
+    option.setWrapMode(memo->wordWrapMode());
+    qreal height = 2 * margin;
+    for (const QString& text : memo->toPlainText().split(QLatin1Char('\n'))) {
+        QTextLayout layout(text, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            height += line.height();
+            ++lines;
+        }
+        layout.endLayout();
+        if (lines > 1)
+            return false;
+    }
+    return scrolls || height <= memo->height() - 2 * memo->frameWidth();
+}
+
+// The memo's font at the scaled size, or, where the text would not fit at that size, the
+// largest smaller one at which it does; a pixel or two at most, on small displays.
+void fitMemoFont(QPlainTextEdit* memo, QFont font)
+{
+    const int scaled = font.pixelSize();
+    while (font.pixelSize() > std::max(1, scaled - 2) && !memoTextFits(memo, font))
+        font.setPixelSize(font.pixelSize() - 1);
+    memo->setFont(font);
 }
 
 } // namespace
@@ -211,11 +256,11 @@ void Tflist::CreateControls()
     place(StringGrid2, 390, 477, 403, 339);
 
     Memo1 = makeMemo(Panel1, kMemo1Lines, QColor(255, 255, 234), scale);
-    Memo1->setFont(scale.Font(20));
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     place(Memo1, 426, 44, 827, 289);
+    fitMemoFont(Memo1, scale.Font(20));
 
     StarCountSpin = new toolkit::SpinEdit(Panel1);
     StarCountSpin->setFont(scale.Font(24));
@@ -237,25 +282,25 @@ void Tflist::CreateControls()
     place(ColorGrid, 1165, 439, 49, 342);
 
     Memo2 = makeMemo(Panel1, kMemo2Lines, QColor(192, 220, 192), scale);
-    Memo2->setFont(scale.Font(20, true));
     {
         QPalette pal = Memo2->palette();
         pal.setColor(QPalette::Text, Qt::black);
         Memo2->setPalette(pal);
     }
     place(Memo2, 875, 444, 273, 364);
+    fitMemoFont(Memo2, scale.Font(20, true));
 
     CaseInBox = new toolkit::ComboBox(Panel1);
     CaseInBox->setItemDelegate(new toolkit::ItemHeightDelegate(scale(23), CaseInBox));
     place(CaseInBox, 51, 722, 282, 31);
 
     Memo3 = makeMemo(Panel1, kMemo3Lines, QColor(166, 202, 240), scale);
-    Memo3->setFont(scale.Font(22));
     place(Memo3, 57, 135, 350, 214);
+    fitMemoFont(Memo3, scale.Font(22));
 
     Memo4 = makeMemo(Panel1, kMemo4Lines, QColor(255, 128, 64), scale);
-    Memo4->setFont(scale.Font(22));
     place(Memo4, 387, 353, 450, 112);
+    fitMemoFont(Memo4, scale.Font(22));
 
     MsgBar = new toolkit::Label(Panel1);
     MsgBar->setFont(scale.Font(22));

@@ -2,20 +2,18 @@
 // of the five subsystems. Each subsystem folder defines its own members.
 #pragma once
 
+#include "engine/board.h"
 #include "play/history.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QKeyEvent;
 class QPlainTextEdit;
-
-namespace engine {
-class Board;
-} // namespace engine
 
 namespace toolkit {
 class Button;
@@ -112,6 +110,8 @@ class Tflist : public QWidget
     // Over a drawn cell: the section's letter (Ctrl+L), the keyboard cursor.
     void DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, const QString& Letter);
     void DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
+    // The player's cross, on a crossed cell.
+    void DrawCross(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
 
     // Case store
     void LoadCaseList();
@@ -123,8 +123,16 @@ class Tflist : public QWidget
     bool CaseInFile(const QString& Name) const;
 
     // Hand play
+    // What a star or a cross does first: a board of the program's stars is cleared, and the
+    // stars become the user's. The cell under the point, if any.
+    std::optional<engine::Cell> StartHandAction(int X, int Y);
     void ToggleStar(int X, int Y);
     bool HasStar(int Col, int Row) const;
+    // Crosses (play/crosses.cpp): the middle button or X puts one on the cell under the point
+    // or takes it away; a cross and a star never share a cell.
+    void ToggleCross(int X, int Y);
+    bool HasCross(int Col, int Row) const;
+    void ClearCrosses();
     void CheckPlayerStars();
     // The check's verdict in the message bar, without the box; true for a solution.
     bool ReportPlayerStars();
@@ -134,6 +142,8 @@ class Tflist : public QWidget
     void BindKeys();
     void UnbindKeys();
     void MoveCursor(int DCol, int DRow);
+    // A click on the board puts the cursor's place on the clicked cell (X, Y in client pixels).
+    void PlaceCursor(int X, int Y);
     QPoint CursorCell() const;   // column and row, within the board
     QPoint CursorCentre() const; // the cursor cell's centre in the board's client pixels
     BoardPosition CurrentPosition() const;
@@ -150,6 +160,8 @@ class Tflist : public QWidget
     void ShowCaseLine();
     // The message bar's text in the neutral style: window-text colour, regular.
     void ShowNeutral(const QString& text);
+    // "Program solution ... displayed" for ShownSolution (solver/showsolution.cpp).
+    void ShowSolutionLine();
 
     // ---- State ----
     int StarCount = 0;
@@ -160,10 +172,15 @@ class Tflist : public QWidget
     bool Modified = false;
     bool StartingUp = false;
     bool ManualMode = false;
+    // The listed line whose stars the board shows; emptied whenever the stars go.
+    QString ShownSolution;
     bool Loading = false; // a load is setting the spin edit
     // The board came from Ctrl+N (or another source than the file) and has not been saved:
     // "Clear Stars" has no stored version to go back to, so it only takes the stars away.
     bool UnsavedNewCase = false;
+    // Cells the player has ruled out. Not in the cell texts, so the check, the search and the
+    // case file never see them; whatever takes the stars away takes these too.
+    engine::Stars Crosses;
 
     // Keys (play/)
     BoardHistory History;

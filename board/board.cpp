@@ -1,4 +1,5 @@
 // Board-wide operations on the cell texts: a cell is its section letter, then "*" when starred.
+// Taking the stars away takes the player's crosses with them.
 #include "app/u_morvane.h"
 
 #include "board/celltext.h"
@@ -22,7 +23,9 @@ void Tflist::ClearStars()
             if (!s.isEmpty())
                 StringGrid2->SetCells(c, r, CellLetter(s));
         }
+    ClearCrosses();
     ManualMode = false;
+    ShownSolution.clear();
 }
 
 void Tflist::ClearStarsAndList()

@@ -1,5 +1,5 @@
-// Drawing of the board (each cell in its section colour, the star on starred cells) and of the
-// palette (the first N section colours from the top).
+// Drawing of the board (each cell in its section colour, the star on starred cells, the cross on
+// crossed ones) and of the palette (the first N section colours from the top).
 #include "app/u_morvane.h"
 
 #include "board/celltext.h"
@@ -16,8 +16,9 @@ void Tflist::StringGrid2DrawCell(toolkit::StringGrid& Sender, int ACol, int ARow
     canvas.SetBrushColor(SectionColor(s.at(0)));
     canvas.SetPenColor(QColor(128, 128, 128));
     canvas.Rectangle(Rect);
-    if (s.endsWith(QLatin1Char('*')))
+    if (CellStarred(s))
         canvas.StretchDraw(Rect, StarImage->TransparentPicture());
+    DrawCross(canvas, ACol, ARow, Rect);
     DrawCursor(canvas, ACol, ARow, Rect);
     DrawSectionLetter(canvas, Rect, CellLetter(s));
 }

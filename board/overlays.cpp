@@ -1,5 +1,6 @@
 // What the keys add over a drawn cell: the section's letter, for players who cannot tell the
-// colours apart, and the board's keyboard cursor. Neither is drawn until its key is pressed.
+// colours apart, the board's keyboard cursor, and the player's crosses. None is drawn until its
+// key (or, for a cross, the middle button) is used.
 #include "app/u_morvane.h"
 
 #include "board/sectioncolors.h"
@@ -77,4 +78,18 @@ void Tflist::DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect
         QRect(QPoint(outer.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())));
     Canvas.FillRect(
         QRect(QPoint(inner.right() + 1, inner.top()), QPoint(outer.right(), inner.bottom())));
+}
+
+void Tflist::DrawCross(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect)
+{
+    if (!HasCross(ACol, ARow))
+        return;
+    // A small diagonal cross in the middle third of the cell, clear of the letter's corner, in
+    // black or white as the section's letter would be.
+    const int inset = Rect.height() * 11 / 32;
+    const QRect box = Rect.adjusted(inset, inset, -inset, -inset);
+    Canvas.SetPenColor(LetterColor(SectionColor(StringGrid2->Cells(ACol, ARow).at(0))));
+    const int width = std::max(2, Rect.height() * 3 / 32);
+    Canvas.Line(box.topLeft(), box.bottomRight(), width);
+    Canvas.Line(box.topRight(), box.bottomLeft(), width);
 }

@@ -1,5 +1,6 @@
 // Painting sections by hand: the palette chooses a letter, a left click on the board writes it.
-// The board's mouse-up handler also hands right and Shift clicks to hand play.
+// The board's mouse-up handler also hands right and Shift clicks to hand play, and the middle
+// button to the player's crosses.
 #include "app/u_morvane.h"
 
 #include "board/sectioncolors.h"
@@ -21,11 +22,14 @@ void Tflist::ColorGridClick(QObject* /*Sender*/)
 void Tflist::StringGrid2MouseUp(QObject* /*Sender*/, Qt::MouseButton Button,
                                 Qt::KeyboardModifiers Shift, int X, int Y)
 {
+    PlaceCursor(X, Y);
     const bool shift = Shift.testFlag(Qt::ShiftModifier);
     if (Button == Qt::LeftButton && !shift)
         StringGrid2Click(StringGrid2);
     else if (Button == Qt::RightButton || shift)
         ToggleStar(X, Y);
+    else if (Button == Qt::MiddleButton)
+        ToggleCross(X, Y);
 }
 
 void Tflist::StringGrid2Click(QObject* /*Sender*/)

@@ -72,6 +72,7 @@ void Tflist::LoadCase(const QString& Name)
         Loading = wasLoading;
     }
     const int n = StarCount;
+    ClearCrosses();
     StringGrid2->SetColCount(n);
     StringGrid2->SetRowCount(n);
     for (int c = 0; c < n; ++c)
@@ -84,6 +85,7 @@ void Tflist::LoadCase(const QString& Name)
     StartingUp = false;
     ManualMode = false;
     UnsavedNewCase = false;
+    ShownSolution.clear();
     History.Clear();
 }
 

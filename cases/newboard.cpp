@@ -52,16 +52,18 @@ void Tflist::NewBoard()
     }
     if (!OfferSave())
         return;
+    ClearCrosses();
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r)
             StringGrid2->SetCells(c, r, QString(QChar('A' + generated.board.Section({c, r}))));
     ListBox1->Items().Clear();
     CaseName = name;
-    CaseTitle = QStringLiteral("Generated, one solution");
+    CaseTitle = QString::fromStdString(engine::GeneratedTitle(n, seed));
     CaseLbl->SetCaption(QStringLiteral("Case: ") + CaseName);
     TitleLbl->SetCaption(QStringLiteral("Title: ") + CaseTitle);
     ShowCaseLine();
     ManualMode = false;
+    ShownSolution.clear();
     Modified = true; // stored only when the user saves it
     UnsavedNewCase = true;
     History.Clear();

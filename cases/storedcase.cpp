@@ -6,13 +6,18 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 const QString kTitle = QStringLiteral("Title");
 const QString kStarcount = QStringLiteral("Starcount");
 const QString kCells = QStringLiteral("Cells");
+const QString kUnnamed = QStringLiteral("Unnamed");
+constexpr int kDefaultStars = 6;
 constexpr int kMinStars = 1;
 constexpr int kMaxStars = 10;
+// No value holds a line break, so this default says that the key is not there.
+const QString kAbsent = QStringLiteral("\n");
 
 // The cell of the letter at `pos`: one shared text for each ASCII letter, as nearly every case
 // has, so that a board of 100 cells costs no allocation a cell.
@@ -33,10 +38,11 @@ QString cellText(const QString& text, qsizetype pos, qsizetype length)
 StoredCase ReadStoredCase(toolkit::IniFile& ini, const QString& name)
 {
     StoredCase stored;
-    stored.Title = ini.ReadString(name, kTitle, QStringLiteral("Unnamed"));
+    stored.Title = ini.ReadString(name, kTitle, kUnnamed);
     // Sizes beyond what the board supports are brought into range; the cells are then read
     // with the N the board really gets.
-    stored.StarCount = std::clamp(ini.ReadInteger(name, kStarcount, 6), kMinStars, kMaxStars);
+    stored.StarCount =
+        std::clamp(ini.ReadInteger(name, kStarcount, kDefaultStars), kMinStars, kMaxStars);
     const int cells = stored.StarCount * stored.StarCount;
     const QString text = ini.ReadString(name, kCells, QString());
     // A short "Cells" leaves the rest of the board unpainted, as a missing one does.
@@ -48,6 +54,56 @@ StoredCase ReadStoredCase(toolkit::IniFile& ini, const QString& name)
         pos += length;
     }
     return stored;
+}
+
+QStringList StoredCaseDamage(toolkit::IniFile& ini, const QString& name, const StoredCase& stored)
+{
+    QStringList found;
+    const int n = stored.StarCount;
+    if (ini.ReadString(name, kTitle, kAbsent) == kAbsent)
+        found << QStringLiteral("no %1 key").arg(kTitle);
+    const QString size = ini.ReadString(name, kStarcount, kAbsent);
+    if (size == kAbsent)
+        found << QStringLiteral("no %1 key, size read as %2").arg(kStarcount).arg(n);
+    else if (const std::optional<int> value = toolkit::IniFile::ParseInteger(size); !value)
+        found << QStringLiteral("stored size \"%1\" is no number, read as %2").arg(size).arg(n);
+    else if (*value != n)
+        found << QStringLiteral("stored size %1 read as %2").arg(size).arg(n);
+
+    const QString text = ini.ReadString(name, kCells, kAbsent);
+    const int cells = n * n;
+    int letters = 0;
+    if (text == kAbsent) {
+        found << QStringLiteral("no %1 key").arg(kCells);
+    } else {
+        for (qsizetype pos = 0; pos < text.size(); pos += LetterLength(text, pos))
+            ++letters;
+        if (letters < cells)
+            found << QStringLiteral("%1 of %2 cells missing").arg(cells - letters).arg(cells);
+        else if (letters > cells)
+            found << QStringLiteral("%1 cells stored for %2, the last %3 left out")
+                         .arg(letters)
+                         .arg(cells)
+                         .arg(letters - cells);
+    }
+    // Only the stored cells: the blanks that stand in for missing ones are counted above.
+    int outside = 0;
+    QString first;
+    for (int k = 0; k < std::min(letters, cells); ++k) {
+        const QString& letter = stored.Cells.at(k);
+        if (letter.size() == 1 && letter.at(0) >= QLatin1Char('A') && letter.at(0) <= QLatin1Char('J'))
+            continue;
+        if (outside++ == 0)
+            first = QStringLiteral("\"%1\" at column %2, row %3")
+                        .arg(letter)
+                        .arg(k / n + 1)
+                        .arg(k % n + 1);
+    }
+    if (outside == 1)
+        found << QStringLiteral("a cell outside \"A\" to \"J\": ") + first;
+    else if (outside > 1)
+        found << QStringLiteral("%1 cells outside \"A\" to \"J\", the first ").arg(outside) + first;
+    return found;
 }
 
 void WriteStoredCase(toolkit::IniFile& ini, const QString& name, const StoredCase& stored)

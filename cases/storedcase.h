@@ -24,6 +24,13 @@ struct StoredCase
 // (unpainted cells) and a long one cut, so there are exactly N x N letters.
 StoredCase ReadStoredCase(toolkit::IniFile& ini, const QString& name);
 
+// What ReadStoredCase had to make up or leave out for case `name`, which it read as `stored`
+// from the same file: one short phrase a finding
+// ("stored size 42 read as 10", "96 of 100 cells missing", a key that is not there, a cell
+// outside "A" to "J"); empty for a case that loads as stored. Columns and rows count from 1.
+QStringList StoredCaseDamage(toolkit::IniFile& ini, const QString& name,
+                             const StoredCase& stored);
+
 // Writes the case's keys in the order the window's save writes them, into a section that is
 // appended when the file has none of that name. Nothing reaches the file before UpdateFile.
 void WriteStoredCase(toolkit::IniFile& ini, const QString& name, const StoredCase& stored);

@@ -14,6 +14,7 @@
 #include "engine/generator.h"
 #include "engine/search.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <charconv>
@@ -45,11 +46,13 @@ const char kUsage[] =
     "                           seed, and appends it to FILE; with neither NAME nor FILE\n"
     "                           it prints the case as an INI section\n"
     "\n"
+    "Options:\n"
+    "  -h, --help  show this help and exit, also after a command\n"
+    "  --version   show the version and exit\n"
+    "\n"
     "FILE defaults to the case file Morvane uses: Morvane.ini beside the executable\n"
     "when that folder can be written, else (and for an installed copy) Morvane.ini\n"
     "in the user's data folder, $XDG_DATA_HOME/Morvane, made from the shipped cases.\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when a check fails, 2 for bad usage or a file that\n"
     "cannot be read or written.\n";
@@ -192,8 +195,9 @@ struct CaseFile
 
 // Reads the case file at `path`; for Access::Update under the save's lock, which is held until
 // the IniFile's UpdateFile (or its end). A missing file is an error unless `missingIsFine`.
+// `role` follows the reason, to say which argument the file came from where that is not plain.
 std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Access access,
-                                    bool missingIsFine, CaseFile& out)
+                                    bool missingIsFine, CaseFile& out, const std::string& role = {})
 {
     out.path = path;
     out.ini = std::make_unique<toolkit::IniFile>(path, access);
@@ -203,10 +207,10 @@ std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Acces
         break;
     case toolkit::IniFile::FileState::Missing:
         if (!missingIsFine)
-            return fileError(path, "no such case file");
+            return fileError(path, "no such case file" + role);
         break;
     case toolkit::IniFile::FileState::TooLarge:
-        return fileError(path, "too large to be a case file");
+        return fileError(path, "too large to be a case file" + role);
     case toolkit::IniFile::FileState::Unreadable:
         if (ini.LockRefused())
             return Failure{
@@ -214,8 +218,10 @@ std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Acces
                 "morvane-cases: " +
                     std::string(toolkit::IniFile::WriteError(path, ini.StateProblem()).what()) +
                     "\n"};
+        if (QFileInfo(path).isDir())
+            return fileError(path, "is a folder, not a case file" + role);
         const QString why = ini.StateProblem();
-        return fileError(path, "cannot be read" + (why.isEmpty() ? "" : ": " + utf8(why)));
+        return fileError(path, "cannot be read" + role + (why.isEmpty() ? "" : ": " + utf8(why)));
     }
     ini.ReadEverySection(out.names);
     QStringList listed;
@@ -255,6 +261,12 @@ int sectionCount(const engine::Board& board)
                 ++count;
             }
     return count;
+}
+
+// A damaged case's findings in one line, as check and list --json give them.
+QString damageText(const QStringList& damage)
+{
+    return damage.join(QStringLiteral("; "));
 }
 
 std::string jsonString(const std::string& text)
@@ -377,11 +389,13 @@ ToolResult list(const std::vector<std::string>& args)
         const int solutions = engine::CountSolutions(board, 2);
         const bool connected = engine::SectionsConnected(board);
         if (a.json) {
+            const QStringList damage = StoredCaseDamage(ini, name, stored);
             r.out += std::string(first ? "\n" : ",\n") + "  {\"name\": " + jsonString(utf8(name)) +
                      ", \"n\": " + std::to_string(stored.StarCount) +
                      ", \"solutions\": " + std::to_string(solutions) +
                      ", \"connected\": " + (connected ? "true" : "false") +
-                     ", \"title\": " + jsonString(utf8(stored.Title)) + "}";
+                     ", \"title\": " + jsonString(utf8(stored.Title)) + ", \"damage\": " +
+                     (damage.isEmpty() ? "null" : jsonString(utf8(damageText(damage)))) + "}";
         } else {
             r.out += tsvField(name) + "\t" + std::to_string(stored.StarCount) + "\t" +
                      (solutions >= 2 ? "2+" : std::to_string(solutions)) + "\t" +
@@ -420,7 +434,10 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
     const QString file = a.words.size() == 2 ? fileArgument(a.words, 0) : DefaultCaseFile();
     const QString wanted = QString::fromStdString(a.words.back());
     CaseFile cases;
-    if (auto f = readCaseFile(file, toolkit::IniFile::Access::Read, false, cases))
+    // Two words are FILE and NAME: a case name typed first is taken for the file.
+    if (auto f = readCaseFile(file, toolkit::IniFile::Access::Read, false, cases,
+                              a.words.size() == 2 ? " (read as the FILE of 'solve FILE NAME')"
+                                                  : ""))
         return fail(*f);
     QString name;
     if (auto f = findCase(cases, wanted, name))
@@ -463,24 +480,28 @@ ToolResult check(const std::vector<std::string>& args)
     for (const QString& name : cases.file.names) {
         const StoredCase stored = ReadStoredCase(*cases.file.ini, name);
         const engine::Board board = boardOf(stored);
-        std::string why;
+        // What was read comes first: it explains the verdicts on the board that follow.
+        std::string why = utf8(damageText(StoredCaseDamage(*cases.file.ini, name, stored)));
+        std::string verdict;
         switch (engine::SolutionUniqueness(board)) {
         case engine::Uniqueness::None:
-            why = "no solution";
+            verdict = "no solution";
             break;
         case engine::Uniqueness::Several:
-            why = "more than one solution";
+            verdict = "more than one solution";
             break;
         case engine::Uniqueness::One:
             break;
         }
         if (!engine::SectionsConnected(board))
-            why += std::string(why.empty() ? "" : ", ") + "sections not connected";
+            verdict += std::string(verdict.empty() ? "" : ", ") + "sections not connected";
         if (const int sections = sectionCount(board); sections != board.Side())
-            why += std::string(why.empty() ? "" : ", ") + std::to_string(sections) +
-                   (sections == 1 ? " section" : " sections") + " on a " +
-                   std::to_string(board.Side()) + " \u00D7 " + std::to_string(board.Side()) +
-                   " board";
+            verdict += std::string(verdict.empty() ? "" : ", ") + std::to_string(sections) +
+                       (sections == 1 ? " section" : " sections") + " on a " +
+                       std::to_string(board.Side()) + " \u00D7 " + std::to_string(board.Side()) +
+                       " board";
+        if (!verdict.empty())
+            why += (why.empty() ? "" : "; ") + verdict;
         if (!why.empty()) {
             r.out += tsvField(name) + ": " + why + "\n";
             r.status = kExitFailed;
@@ -537,7 +558,7 @@ ToolResult generate(const std::vector<std::string>& args)
     for (const char letter : engine::Letters(g.board))
         stored.Cells << QString(QLatin1Char(letter));
     stored.Title = a.title ? QString::fromStdString(*a.title)
-                           : QStringLiteral("Generated %1 x %1, seed %2").arg(n).arg(seed);
+                           : QString::fromStdString(engine::GeneratedTitle(n, seed));
     // The window's save refuses the same names and titles, in the character set of the file.
     const auto refused = [&](toolkit::TextEncoding encoding) -> std::optional<Failure> {
         if (const QString refusal = CaseTitleRefusal(stored.Title, encoding); !refusal.isEmpty())

@@ -58,12 +58,12 @@ std::string Letters(const Board& board)
     return letters;
 }
 
-bool SectionsConnected(const Board& board)
+std::array<int, 256> SectionPieces(const Board& board)
 {
     const int n = board.Side();
-    // Flood each section from its first cell; a section met again later is a second piece.
+    // Flood each piece from its first cell in column-major order.
+    std::array<int, 256> pieces{};
     std::bitset<kMaxSide * kMaxSide> visited;
-    std::bitset<256> started;
     std::vector<Cell> todo;
     todo.reserve(kMaxSide * kMaxSide);
     for (int c = 0; c < n; ++c)
@@ -71,9 +71,7 @@ bool SectionsConnected(const Board& board)
             if (visited[static_cast<size_t>(c * kMaxSide + r)])
                 continue;
             const std::uint8_t section = board.Section({c, r});
-            if (started[section])
-                return false;
-            started[section] = true;
+            ++pieces[section];
             visited[static_cast<size_t>(c * kMaxSide + r)] = true;
             todo.push_back({c, r});
             while (!todo.empty()) {
@@ -94,6 +92,14 @@ bool SectionsConnected(const Board& board)
                 }
             }
         }
+    return pieces;
+}
+
+bool SectionsConnected(const Board& board)
+{
+    for (const int pieces : SectionPieces(board))
+        if (pieces > 1)
+            return false;
     return true;
 }
 

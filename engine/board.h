@@ -82,6 +82,9 @@ std::string Letters(const Board& board);
 
 // True when every section is one piece of cells joined by their sides.
 bool SectionsConnected(const Board& board);
+// For each section number, the pieces of cells joined by their sides it makes on the board:
+// 0 for a number no cell has.
+std::array<int, 256> SectionPieces(const Board& board);
 
 // Stars on any cells of a board of the largest side; a plain set, copied freely.
 class Stars

@@ -228,4 +228,10 @@ Generated GenerateBoard(int side, std::uint64_t seed)
     return result;
 }
 
+std::string GeneratedTitle(int side, std::uint64_t seed)
+{
+    const std::string n = std::to_string(side);
+    return "Generated " + n + " x " + n + ", seed " + std::to_string(seed);
+}
+
 } // namespace engine

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <span>
+#include <string>
 
 namespace engine {
 
@@ -53,5 +54,9 @@ struct Generated
 // solution, returned with that solution. Sides 1 and 4 to 10. The result depends on the side
 // and the seed alone.
 Generated GenerateBoard(int side, std::uint64_t seed);
+
+// The one title of a generated board, naming the seed that makes it again, in the window
+// (Ctrl+N) and in morvane-cases alike: "Generated 6 x 6, seed 128080".
+std::string GeneratedTitle(int side, std::uint64_t seed);
 
 } // namespace engine

@@ -16,7 +16,7 @@ namespace {
 const QString kCongratulation = QStringLiteral("Congratulations!  You found a solution!");
 } // namespace
 
-void Tflist::ToggleStar(int X, int Y)
+std::optional<engine::Cell> Tflist::StartHandAction(int X, int Y)
 {
     if (!ManualMode)
         ClearStarsAndList();
@@ -25,11 +25,22 @@ void Tflist::ToggleStar(int X, int Y)
     int row = -1;
     StringGrid2->MouseToCell(X, Y, col, row);
     if (col < 0 || row < 0)
+        return std::nullopt;
+    return engine::Cell{col, row};
+}
+
+void Tflist::ToggleStar(int X, int Y)
+{
+    const std::optional<engine::Cell> cell = StartHandAction(X, Y);
+    if (!cell)
         return;
+    const int col = cell->col;
+    const int row = cell->row;
     QString s = StringGrid2->Cells(col, row);
-    if (s.size() == LetterLength(s))
+    if (s.size() == LetterLength(s)) {
         s += QLatin1Char('*');
-    else if (CellStarred(s) && s.back() == QLatin1Char('*'))
+        Crosses.Set({col, row}, false); // the star takes the cross's place
+    } else if (CellStarred(s) && s.back() == QLatin1Char('*'))
         s = CellLetter(s);
     StringGrid2->SetCells(col, row, s);
     CheckPlayerStars();

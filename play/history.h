@@ -1,6 +1,8 @@
-// Undo and redo of paints and star toggles: a list of whole board positions and the place of the
+// Undo and redo of paints, star and cross toggles: a list of whole board positions and the place of the
 // one on the board. A new step drops the steps that were undone; the oldest go beyond kMaxSteps.
 #pragma once
+
+#include "engine/board.h"
 
 #include <QStringList>
 
@@ -8,12 +10,16 @@
 #include <optional>
 
 // Everything an undo brings back: each cell's text (letter and star), column after column, the
-// modified mark, and whether the stars are the user's own, so that the next toggle keeps them.
+// modified mark, whether the stars are the user's own, so that the next toggle keeps them, the
+// player's crosses, and the solution line whose stars the program showed, so that undo gives no
+// credit for them.
 struct BoardPosition
 {
     QStringList Cells;
     bool Modified = false;
     bool ManualMode = false;
+    engine::Stars Crosses;
+    QString ShownSolution; // empty unless the stars are a listed solution, shown
 
     friend bool operator==(const BoardPosition&, const BoardPosition&) = default;
 };

@@ -1,5 +1,6 @@
 // The window's keys. On the board: the arrows show and move a cursor, Space paints its cell as
-// a left click would, Enter or S toggles its star as a right click would, H asks for a hint.
+// a left click would, Enter or S toggles its star as a right click would, X its cross as the
+// middle button would, H asks for a hint.
 // Wherever the keys act: undo and redo of paints and toggles, a hint, the section letters, a
 // new board and the list of keys and gestures.
 #include "app/u_morvane.h"
@@ -49,8 +50,12 @@ bool Tflist::eventFilter(QObject* watched, QEvent* event)
             StringGrid2->update(StringGrid2->CellRect(CursorCell().x(), CursorCell().y()));
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason &&
-            reason != Qt::PopupFocusReason)
+            reason != Qt::PopupFocusReason) {
+            // Coming back by the keys starts again at the top left, where a reader starts.
             CursorShown = false;
+            CursorCol = 0;
+            CursorRow = 0;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -107,6 +112,17 @@ bool Tflist::StringGrid2KeyDown(QObject* /*Sender*/, QKeyEvent* Key)
     if (Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     std::function<void()> action;
+    // A click's toggle at the cursor's cell, as one undo step; nothing without a cursor.
+    const auto atCursor = [this](void (Tflist::*toggle)(int, int)) -> std::function<void()> {
+        if (!CursorShown)
+            return {};
+        return [this, toggle] {
+            RecordStep([this, toggle] {
+                const QPoint at = CursorCentre();
+                (this->*toggle)(at.x(), at.y());
+            });
+        };
+    };
     switch (Key->key()) {
     case Qt::Key_Left:
         action = [this] { MoveCursor(-1, 0); };
@@ -131,16 +147,13 @@ bool Tflist::StringGrid2KeyDown(QObject* /*Sender*/, QKeyEvent* Key)
     case Qt::Key_H:
         action = [this] { ShowHint(); };
         break;
+    case Qt::Key_X:
+        action = atCursor(&Tflist::ToggleCross);
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_S:
-        if (CursorShown)
-            action = [this] {
-                RecordStep([this] {
-                    const QPoint at = CursorCentre();
-                    ToggleStar(at.x(), at.y());
-                });
-            };
+        action = atCursor(&Tflist::ToggleStar);
         break;
     default:
         return false;
@@ -157,10 +170,9 @@ void Tflist::MoveCursor(int DCol, int DRow)
         StringGrid2->update(StringGrid2->CellRect(CursorCell().x(), CursorCell().y()));
     };
     if (!CursorShown) {
-        // The first arrow shows the cursor where a reader starts, at the top left.
+        // The first arrow shows the cursor at its place: the top left, or the cell last
+        // clicked since the board took the focus.
         CursorShown = true;
-        CursorCol = 0;
-        CursorRow = 0;
     } else {
         repaint();
         const QPoint at = CursorCell();
@@ -168,6 +180,21 @@ void Tflist::MoveCursor(int DCol, int DRow)
         CursorRow = std::clamp(at.y() + DRow, 0, StarCount - 1);
     }
     repaint();
+}
+
+void Tflist::PlaceCursor(int X, int Y)
+{
+    int col = -1;
+    int row = -1;
+    StringGrid2->MouseToCell(X, Y, col, row);
+    if (col < 0 || row < 0)
+        return;
+    if (CursorShown)
+        StringGrid2->update(StringGrid2->CellRect(CursorCell().x(), CursorCell().y()));
+    CursorCol = col;
+    CursorRow = row;
+    if (CursorShown)
+        StringGrid2->update(StringGrid2->CellRect(col, row));
 }
 
 QPoint Tflist::CursorCentre() const
@@ -186,6 +213,8 @@ BoardPosition Tflist::CurrentPosition() const
             position.Cells << StringGrid2->Cells(c, r);
     position.Modified = Modified;
     position.ManualMode = ManualMode;
+    position.Crosses = Crosses;
+    position.ShownSolution = ShownSolution;
     return position;
 }
 
@@ -216,10 +245,18 @@ void Tflist::RestorePosition(const BoardPosition& Position)
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
             StringGrid2->SetCells(c, r, Position.Cells.at(c * StarCount + r));
+    if (Crosses != Position.Crosses) {
+        ClearCrosses(); // repaints the crossed cells; SetCells has repainted the others
+        Crosses = Position.Crosses;
+    }
     Modified = Position.Modified;
     ManualMode = Position.ManualMode;
+    ShownSolution = Position.ShownSolution;
+    // The program's stars are no find of the user's: the bar says again what it said then.
     if (CountStars() == 0)
         ShowCaseLine();
+    else if (!ShownSolution.isEmpty())
+        ShowSolutionLine();
     else
         ReportPlayerStars();
 }
@@ -240,6 +277,7 @@ void Tflist::ShowKeys()
         QStringLiteral("MOUSE"),
         QStringLiteral("Left click a cell: paint it"),
         QStringLiteral("Right or Shift+click: star"),
+        QStringLiteral("Middle click: cross, no star"),
         QStringLiteral("Palette: choose the colour"),
         QStringLiteral("Solution line: show it"),
         QStringLiteral("Case list: load a case"),
@@ -250,6 +288,7 @@ void Tflist::ShowKeys()
         QStringLiteral("Arrows: show, move the cursor"),
         QStringLiteral("Space: paint the cursor's cell"),
         QStringLiteral("Enter or S: star there"),
+        QStringLiteral("X: cross there"),
         QStringLiteral("H: a hint"),
         QString(),
         QStringLiteral("ALSO ON PALETTE, LISTS, BUTTONS"),

@@ -37,5 +37,11 @@ void Tflist::ListBox1Click(QObject* /*Sender*/)
         const QString s = CellLetter(StringGrid2->Cells(k - 1, r - 1));
         StringGrid2->SetCells(k - 1, r - 1, s + QLatin1Char('*'));
     }
-    ShowNeutral(QStringLiteral("Program solution ") + line + QStringLiteral(" displayed"));
+    ShownSolution = line;
+    ShowSolutionLine();
+}
+
+void Tflist::ShowSolutionLine()
+{
+    ShowNeutral(QStringLiteral("Program solution ") + ShownSolution + QStringLiteral(" displayed"));
 }

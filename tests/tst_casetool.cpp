@@ -84,6 +84,8 @@ class TestCaseTool : public QObject
     void solveListsTheWindowsLines();
     void solveTheLargestList();
     void checkNamesEveryFailingCase();
+    void checkNamesWhatADamagedCaseLost_data();
+    void checkNamesWhatADamagedCaseLost();
     void checkPassesTheShippedCases();
     void unusableFiles_data();
     void unusableFiles();
@@ -108,6 +110,8 @@ void TestCaseTool::usage_data()
 
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: morvane-cases COMMAND"
                           << "";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "Usage: morvane-cases COMMAND"
+                        << "";
     QTest::newRow("help after a command")
         << QStringList{"solve", "--help"} << 0 << "Usage: morvane-cases COMMAND"
         << "";
@@ -140,6 +144,16 @@ void TestCaseTool::usage()
     QCOMPARE(run.status, status);
     QVERIFY2(out.isEmpty() ? run.out.isEmpty() : run.out.startsWith(out), qPrintable(run.out));
     QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
+    // The options have a heading of their own, not lines at the end of FILE's paragraph.
+    if (status == 0 && out.startsWith(QLatin1String("Usage"))) {
+        const QStringList lines = run.out.split(QLatin1Char('\n'));
+        const qsizetype options = lines.indexOf(QStringLiteral("Options:"));
+        QVERIFY(options > 0);
+        QCOMPARE(lines[options - 1], QString());
+        QVERIFY(lines[options + 1].startsWith(QLatin1String("  -h, --help ")));
+        QVERIFY(lines[options + 2].startsWith(QLatin1String("  --version ")));
+        QCOMPARE(lines[options + 3], QString());
+    }
 }
 
 void TestCaseTool::listReportsEveryCaseAsTheWindowLoadsIt()
@@ -160,9 +174,11 @@ void TestCaseTool::listJson()
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out,
              QStringLiteral("[\n  {\"name\": \"Single\", \"n\": 5, \"solutions\": 1, "
-                            "\"connected\": true, \"title\": \"Say \\\"one\\\"\\tplease\"},"
+                            "\"connected\": true, \"title\": \"Say \\\"one\\\"\\tplease\", "
+                            "\"damage\": null},"
                             "\n  {\"name\": \"Twice\", \"n\": 4, \"solutions\": 2, "
-                            "\"connected\": true, \"title\": \"Unnamed\"}\n]\n"));
+                            "\"connected\": true, \"title\": \"Unnamed\", "
+                            "\"damage\": \"no Title key\"}\n]\n"));
     CaseFolder empty(QByteArray("; no cases yet\r\n"));
     QCOMPARE(tool({"list", "--json", empty.CaseFile()}).out, QStringLiteral("[]\n"));
 }
@@ -216,9 +232,64 @@ void TestCaseTool::checkNamesEveryFailingCase()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.out, QStringLiteral("Twice: more than one solution\n"
                                      "Pieces: sections not connected\n"
-                                     "NoSize: no solution, 4 sections on a 6 \u00D7 6 board\n"
-                                     "Huge: no solution, 11 sections on a 10 \u00D7 10 board\n"));
+                                     "NoSize: no Title key; no Starcount key, size read as 6; "
+                                     "33 of 36 cells missing; no solution, 4 sections on a "
+                                     "6 \u00D7 6 board\n"
+                                     "Huge: stored size $C read as 10; 90 of 100 cells missing; "
+                                     "no solution, 11 sections on a 10 \u00D7 10 board\n"));
     QCOMPARE(run.err, QString());
+}
+
+void TestCaseTool::checkNamesWhatADamagedCaseLost_data()
+{
+    QTest::addColumn<QStringList>("keys"); // of the case [Bad]
+    QTest::addColumn<QString>("damage");   // what check says before its verdicts
+    QTest::addColumn<QString>("verdict");  // on the board the window makes of it
+
+    const QString one = QStringLiteral("Cells=AABBBAABBBCABBBCEDDDCEEDD"); // one solution
+    const QString none = QStringLiteral("no solution");
+    // clang-format off
+    QTest::newRow("size beyond 10, short cells")
+        << QStringList{"Title=T", "Starcount=42", "Cells=AAAA"}
+        << "stored size 42 read as 10; 96 of 100 cells missing"
+        << none + ", 2 sections on a 10 \u00D7 10 board";
+    QTest::newRow("size below 1") << QStringList{"Title=T", "Starcount=0", "Cells=A"}
+                                  << "stored size 0 read as 1" << "";
+    QTest::newRow("size no number")
+        << QStringList{"Title=T", "Starcount=five", "Cells=" + QStringLiteral("ABCDEF").repeated(6)}
+        << "stored size \"five\" is no number, read as 6" << "more than one solution";
+    QTest::newRow("no title") << QStringList{"Starcount=5", one} << "no Title key" << "";
+    QTest::newRow("no cells") << QStringList{"Title=T", "Starcount=5"} << "no Cells key"
+                              << none + ", 1 section on a 5 \u00D7 5 board";
+    QTest::newRow("cells left over") << QStringList{"Title=T", "Starcount=5", one + "AB"}
+                                     << "27 cells stored for 25, the last 2 left out" << "";
+    // Column 2, row 3 (from 1), not row 2, column 3: cells are stored column after column.
+    QTest::newRow("a cell outside A to J")
+        << QStringList{"Title=T", "Starcount=5", "Cells=AABBBAAKBBCABBBCEDDDCEEDD"}
+        << "a cell outside \"A\" to \"J\": \"K\" at column 2, row 3"
+        << "more than one solution, 6 sections on a 5 \u00D7 5 board";
+    QTest::newRow("small letters, a blank, a letter beyond the BMP")
+        << QStringList{"Title=T", "Starcount=5", QStringLiteral("Cells=AABBBAABBBCAb b\U0001F600EDDDCEEDD")}
+        << QStringLiteral("4 cells outside \"A\" to \"J\", the first \"b\" at column 3, row 3")
+        << "more than one solution, sections not connected, 8 sections on a 5 \u00D7 5 board";
+    // clang-format on
+}
+
+// Catches a damaged case that check passes, or reports only by its verdicts on the board the
+// window makes of it.
+void TestCaseTool::checkNamesWhatADamagedCaseLost()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, damage);
+    QFETCH(QString, verdict);
+
+    CaseFolder folder(IniLines(QStringList{"[Bad]"} + keys));
+    const Run run = tool({"check", folder.CaseFile()});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, "Bad: " + damage + (verdict.isEmpty() ? "" : "; " + verdict) + "\n");
+    const Run listed = tool({"list", "--json", folder.CaseFile()});
+    QVERIFY2(listed.out.contains("\"damage\": \"" + QString(damage).replace('"', "\\\"") + "\"}"),
+             qPrintable(listed.out));
 }
 
 void TestCaseTool::checkPassesTheShippedCases()
@@ -234,10 +305,15 @@ void TestCaseTool::unusableFiles_data()
     QTest::addColumn<bool>("folder");
     QTest::addColumn<QString>("why");
 
-    for (const char* command : {"list", "solve", "check"}) {
-        QTest::addRow("%s, missing", command) << command << false << "no such case file";
-        QTest::addRow("%s, a folder", command)
-            << command << true << "cannot be read: " + toolkit::SystemReason(EISDIR);
+    // solve's two words could be taken the other way round: the message says how they were.
+    for (const QString command : {"list", "solve", "check"}) {
+        const QString role = command == QLatin1String("solve")
+                                 ? QStringLiteral(" (read as the FILE of 'solve FILE NAME')")
+                                 : QString();
+        QTest::newRow(qPrintable(command + ", missing"))
+            << command << false << "no such case file" + role;
+        QTest::newRow(qPrintable(command + ", a folder"))
+            << command << true << "is a folder, not a case file" + role;
     }
 }
 

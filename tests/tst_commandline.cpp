@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,8 @@ class TestCommandLine : public QObject
   private slots:
     void parse_data();
     void parse();
+    void helpShowsEveryFormThatIsTaken_data();
+    void helpShowsEveryFormThatIsTaken();
     void programAnswersWithoutDisplay_data();
     void programAnswersWithoutDisplay();
 };
@@ -43,7 +46,8 @@ void TestCommandLine::parse_data()
     QTest::newRow("cases twice")
         << QStringList{"--cases", "a", "--cases=b"} << Action::Refuse << "" << "more than once";
     QTest::newRow("a file name alone") << QStringList{"cases.ini"} << Action::Refuse << "" << "'cases.ini'";
-    QTest::newRow("short option") << QStringList{"-h"} << Action::Refuse << "" << "'-h'";
+    QTest::newRow("-h") << QStringList{"-h"} << Action::Help << "" << "";
+    QTest::newRow("other short option") << QStringList{"-v"} << Action::Refuse << "" << "'-v'";
     QTest::newRow("Qt's own option") << QStringList{"-style", "fusion"} << Action::Refuse << "" << "'-style'";
     QTest::newRow("unknown beside help")
         << QStringList{"--help", "--verbose"} << Action::Refuse << "" << "'--verbose'";
@@ -68,6 +72,32 @@ void TestCommandLine::parse()
         QVERIFY2(line.error.contains(error), qPrintable(line.error));
 }
 
+void TestCommandLine::helpShowsEveryFormThatIsTaken_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("shown"); // as the help writes it
+
+    QTest::newRow("-h") << QStringList{"-h"} << "-h";
+    QTest::newRow("--help") << QStringList{"--help"} << "--help";
+    QTest::newRow("--version") << QStringList{"--version"} << "--version";
+    QTest::newRow("--cases FILE") << QStringList{"--cases", "a.ini"} << "--cases FILE";
+    QTest::newRow("--cases=FILE") << QStringList{"--cases=a.ini"} << "--cases=FILE";
+}
+
+// Catches a form that the program takes but its help keeps quiet about.
+void TestCommandLine::helpShowsEveryFormThatIsTaken()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, shown);
+
+    QVERIFY(ParseCommandLine(arguments).action != CommandLine::Action::Refuse);
+    const QStringList options = HelpText().split(QLatin1Char('\n')).filter(QRegularExpression("^  -"));
+    QVERIFY2(options.join(QLatin1Char('\n')).contains(QRegularExpression(
+                 "(^|[ ,])" + QRegularExpression::escape(shown) + "([ ,]|$)",
+                 QRegularExpression::MultilineOption)),
+             qPrintable(options.join(QLatin1Char('\n'))));
+}
+
 void TestCommandLine::programAnswersWithoutDisplay_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -77,6 +107,8 @@ void TestCommandLine::programAnswersWithoutDisplay_data()
 
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: Morvane [--cases FILE]\n"
                           << "";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "Usage: Morvane [--cases FILE]\n"
+                        << "";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "Morvane 2.0\n"
                              << "";
     QTest::newRow("unknown") << QStringList{"--fullscreen"} << 2 << ""

@@ -282,6 +282,8 @@ void TestDrawing::cellWithoutSectionLetterDrawsWhite_data()
     QTest::newRow("letter before A") << QStringLiteral("@");
     QTest::newRow("lower-case section letter") << QStringLiteral("c");
     QTest::newRow("digit") << QStringLiteral("1");
+    // A star is a second character after the letter; a lone "*" letter is no star.
+    QTest::newRow("star mark as a section letter") << QStringLiteral("*");
 }
 
 void TestDrawing::cellWithoutSectionLetterDrawsWhite()

@@ -343,6 +343,9 @@ void TestEngine::generatorGivesTheSameBoardForTheSameSeed()
     QCOMPARE(engine::Letters(engine::GenerateBoard(4, 1).board), std::string("ABBCABCCAACDDDDD"));
     QCOMPARE(engine::GenerateBoard(10, 7).board, engine::GenerateBoard(10, 7).board);
     QVERIFY(!(engine::GenerateBoard(10, 7).board == engine::GenerateBoard(10, 8).board));
+    // The title names the seed in full, so that the board can be made again from it.
+    QCOMPARE(engine::GeneratedTitle(10, 18446744073709551615u),
+             std::string("Generated 10 x 10, seed 18446744073709551615"));
 }
 
 void TestEngine::generatorRefusesSidesWithoutSolutions()

@@ -215,6 +215,8 @@ void TestIniFile::reading_data()
     // Letters of other case before the first accent (the fuzzer found such names not found).
     row("1252 ASCII case before an accent", "[Caf\xE9 x]\r\nk=x\r\n", "cAF\u00C9 X", "k", "x");
     row("UTF-8 ASCII case before an accent", "[Caf\xC3\xA9 x]\r\nk=x\r\n", "cAF\u00C9 X", "k", "x");
+    // A long s folds to "s": the key's first letter differs in its bytes but not folded.
+    row("UTF-8 key with a long s", "[s]\r\n\xC5\xBFtarcount=5\r\n", "s", "starcount", "5");
     row("1252 sharp s is no y diaeresis", "[\xDF]\r\nk=x\r\n", "\u00FF", "k", def);
     row("1252 name outside the code page", "[\xC4]\r\nk=x\r\n", "\u2605", "k", def);
     row("blanks trimmed", "  [ \tCase\t ]  \r\n \t Title \t=\t  a b  \t\r\n", "Case", "Title",

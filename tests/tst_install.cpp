@@ -133,6 +133,7 @@ class TestInstall : public QObject
     void cleanup();
 
     void installPutsEveryFileInPlace();
+    void installedReadmeFindsItsPictures();
     void installedFileValidates_data();
     void installedFileValidates();
     void desktopEntryStartsTheInstalledProgram();
@@ -184,6 +185,7 @@ void TestInstall::installPutsEveryFileInPlace()
         QStringLiteral("share/doc/morvane/LICENSE"),
         QStringLiteral("share/doc/morvane/README.md"),
         QStringLiteral("share/doc/morvane/docs/screenshot.png"), // where the README shows it
+        QStringLiteral("share/doc/morvane/docs/screenshot-96dpi.png"),
         QStringLiteral("share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml"),
         QStringLiteral("share/morvane/Morvane.ini"),
     };
@@ -199,6 +201,25 @@ void TestInstall::installPutsEveryFileInPlace()
     QCOMPARE(QFileInfo(original()).permissions() &
                  (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther),
              QFileDevice::Permissions());
+}
+
+// Catches a picture added to the README but not to the install, which a reader of the
+// installed README sees as a broken image.
+void TestInstall::installedReadmeFindsItsPictures()
+{
+    const QString doc = prefix() + QStringLiteral("/share/doc/morvane/");
+    const QString readme = QString::fromUtf8(readAll(doc + QStringLiteral("README.md")));
+    QRegularExpressionMatchIterator links =
+        QRegularExpression(QStringLiteral("!\\[[^\\]]*\\]\\(([^)\\s]+)\\)")).globalMatch(readme);
+    int pictures = 0;
+    while (links.hasNext()) {
+        const QString link = links.next().captured(1);
+        ++pictures;
+        const QByteArray installed = readAll(doc + link);
+        QVERIFY2(!installed.isEmpty(), qPrintable(link));
+        QCOMPARE(installed, readAll(QStringLiteral(MORVANE_SOURCE_DIR "/") + link));
+    }
+    QVERIFY(pictures > 0); // the pattern still finds the README's pictures
 }
 
 void TestInstall::installedFileValidates_data()

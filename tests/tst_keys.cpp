@@ -25,6 +25,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -72,10 +73,14 @@ void key(QWidget* to, Qt::Key k, Qt::KeyboardModifiers mods = {})
     QTest::keyClick(to, k, mods);
 }
 
-// The board's cursor moved onto (col, row) with the arrows, from wherever it was not yet shown.
+// The board's cursor moved onto (col, row) with the arrows, from wherever it was.
 void cursorTo(Tflist& form, int col, int row)
 {
-    key(form.StringGrid2, Qt::Key_Left); // shows it at the top left
+    key(form.StringGrid2, Qt::Key_Left); // shows it, at the top left or on a clicked cell
+    for (int k = 1; k < 10; ++k) {
+        key(form.StringGrid2, Qt::Key_Left);
+        key(form.StringGrid2, Qt::Key_Up);
+    }
     for (int c = 0; c < col; ++c)
         key(form.StringGrid2, Qt::Key_Right);
     for (int r = 0; r < row; ++r)
@@ -352,12 +357,29 @@ void TestKeys::cursorGoesWhenBoardLosesFocus()
     QVERIFY(!form.StringGrid2->hasFocus());
     QCOMPARE(plainCellsMismatch(render(form.StringGrid2), form, p), QString());
 
-    // Back on the board, a click shows no cursor, and the next arrow starts at the top left.
-    clickCell(form, 3, 3, Qt::MiddleButton);
+    // Back on the board by the keys, the next arrow starts at the top left.
+    form.StringGrid2->setFocus(Qt::TabFocusReason);
+    key(form.StringGrid2, Qt::Key_Down);
+    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(0, 0)});
+    form.ColorGrid->setFocus(Qt::TabFocusReason);
+
+    // Back by a click, no cursor shows yet, and the next arrow shows it on the clicked cell.
+    // Off the diagonal, so a swapped column and row would show elsewhere. Two middle clicks: a
+    // cross, then none.
+    clickCell(form, 3, 1, Qt::MiddleButton);
+    clickCell(form, 3, 1, Qt::MiddleButton);
     QVERIFY(form.StringGrid2->hasFocus());
     QCOMPARE(plainCellsMismatch(render(form.StringGrid2), form, p), QString());
     key(form.StringGrid2, Qt::Key_Right);
-    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(0, 0)});
+    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(3, 1)});
+    key(form.StringGrid2, Qt::Key_Right);
+    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(4, 1)});
+
+    // A click while it shows takes it to the clicked cell, whichever button.
+    clickCell(form, 1, 4, Qt::RightButton);
+    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(1, 4)});
+    key(form.StringGrid2, Qt::Key_Up);
+    QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(1, 3)});
 }
 
 void TestKeys::cursorKeysActOnlyOnBoardAndWithCursor()
@@ -509,7 +531,8 @@ void TestKeys::keyActsExactlyAsClickOnCursorCell()
 
 void TestKeys::undoAndRedoStepThroughPaintsAndToggles_data()
 {
-    // Steps: "p c r" paints cell (c, r) in "C", "t c r" toggles its star, "z" is Ctrl+Z, "y" is
+    // Steps: "p c r" paints cell (c, r) in "C", "t c r" toggles its star, "s" finds all
+    // solutions and shows the first, "o" closes the coming box with OK, "z" is Ctrl+Z, "y" is
     // Ctrl+Y, "Z" is Ctrl+Shift+Z.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("board"); // letters column-major, "*" after a starred cell
@@ -545,6 +568,19 @@ void TestKeys::undoAndRedoStepThroughPaintsAndToggles_data()
     QTest::newRow("a redo to a broken rule shows it")
         << "t 0 1, t 1 2, z, y" << QStringLiteral("AB*CDECDE*ABEABCDBCDEADEABC") << false
         << QStringLiteral("Disgonally adjacent star above col 2, row 3") << kMaroon << true;
+    // The program's stars are no solution of the user's: no congratulation for them.
+    const QString shown = QStringLiteral("A*BCDECDE*ABEABCD*BC*DEADEAB*C");
+    const QString shownLine = QStringLiteral("Program solution 13524 displayed");
+    QTest::newRow("a shown solution, a star, undo: the shown line again")
+        << "s, t 2 2, z" << shown << false << shownLine << neutral << false;
+    QTest::newRow("a shown solution, a paint, undo")
+        << "s, p 1 1, z" << shown << false << shownLine << neutral << false;
+    QTest::newRow("a shown solution, undo and redo back to it")
+        << "s, t 2 2, t 2 2, z, z, y, z" << shown << false << shownLine << neutral << false;
+    // The same five stars placed by hand are the user's find.
+    QTest::newRow("hand stars on the same cells, undo and redo")
+        << "t 0 0, t 1 2, t 2 4, t 3 1, o, t 4 3, p 1 1, z" << shown << false
+        << QStringLiteral("Congratulations!  You found a solution!") << kGreen << true;
 }
 
 void TestKeys::undoAndRedoStepThroughPaintsAndToggles()
@@ -559,6 +595,8 @@ void TestKeys::undoAndRedoStepThroughPaintsAndToggles()
     CaseFolder folder(defaultCase());
     const QByteArray caseFile = folder.Read();
     FakeDialogs dialogs;
+    toolkit::SetSleepForTesting([](int) {}); // a shown solution's pause
+    const auto wake = qScopeGuard([] { toolkit::SetSleepForTesting(nullptr); });
     Tflist form;
     TflistProbe p(form);
     QVERIFY(ShowAndActivate(form));
@@ -571,6 +609,12 @@ void TestKeys::undoAndRedoStepThroughPaintsAndToggles()
                 dialogs.Answer(toolkit::ModalResult::mrYes);
             clickCell(form, parts[1].toInt(), parts[2].toInt(),
                       parts[0] == QLatin1String("p") ? Qt::LeftButton : Qt::RightButton);
+        } else if (parts[0] == QLatin1String("o")) {
+            dialogs.Ok();
+        } else if (parts[0] == QLatin1String("s")) {
+            form.WirthBtn->click();
+            form.ListBox1->SetItemIndex(0);
+            form.ListBox1Click(form.ListBox1);
         } else if (parts[0] == QLatin1String("z")) {
             key(form.WirthBtn, Qt::Key_Z, Qt::ControlModifier);
         } else if (parts[0] == QLatin1String("y")) {
@@ -676,7 +720,7 @@ void TestKeys::historyKeepsTheNewestThousandSteps()
 {
     BoardHistory history;
     const auto position = [](int k) {
-        return BoardPosition{{QString::number(k)}, k % 2 == 1, false};
+        return BoardPosition{{QString::number(k)}, k % 2 == 1, false, {}, {}};
     };
     for (int k = 0; k < BoardHistory::kMaxSteps + 5; ++k)
         history.Record(position(k), position(k + 1));
@@ -893,6 +937,8 @@ void TestKeys::f1ListsEveryKeyAndGesture()
                              "Arrows:",
                              "Space:",
                              "Enter or S",
+                             "Middle click",
+                             "X:",
                              "H:",
                              "Ctrl+Z",
                              "Ctrl+Shift+Z",
@@ -1024,11 +1070,12 @@ void TestKeys::newBoardHasOneSolutionAndConnectedSections()
     QCOMPARE(shown.board, engine::GenerateBoard(n, seed).board);
     const QString name = QStringLiteral("Random%1-%2").arg(n).arg(seed);
     QCOMPARE(p.CaseName(), name);
-    QCOMPARE(p.CaseTitle(), QStringLiteral("Generated, one solution"));
+    // The title that morvane-cases gives the same board.
+    const QString title = QStringLiteral("Generated %1 x %1, seed %2").arg(n).arg(seed);
+    QCOMPARE(p.CaseTitle(), title);
     QCOMPARE(form.CaseLbl->Caption(), QStringLiteral("Case: ") + name);
-    QCOMPARE(form.TitleLbl->Caption(), QStringLiteral("Title: Generated, one solution"));
-    QCOMPARE(form.MsgBar->Caption(),
-             QStringLiteral("Case: %1     Title: Generated, one solution").arg(name));
+    QCOMPARE(form.TitleLbl->Caption(), QStringLiteral("Title: ") + title);
+    QCOMPARE(form.MsgBar->Caption(), QStringLiteral("Case: %1     Title: %2").arg(name, title));
     QCOMPARE(p.Stars(), QStringList());
     QCOMPARE(form.ListBox1->Items().Count(), 0);
     QVERIFY(!p.ManualMode());
@@ -1041,8 +1088,8 @@ void TestKeys::newBoardHasOneSolutionAndConnectedSections()
     dialogs.Answer(toolkit::ModalResult::mrCancel).Answer(toolkit::ModalResult::mrCancel);
     form.SaveBtn->click();
     QVERIFY(folder.Read().contains(
-        (QStringLiteral("[%1]\r\nTitle=Generated, one solution\r\nStarcount=%2\r\nCells=")
-             .arg(name)
+        (QStringLiteral("[%1]\r\nTitle=%2\r\nStarcount=%3\r\nCells=")
+             .arg(name, title)
              .arg(n) +
          p.Letters())
             .toUtf8()));

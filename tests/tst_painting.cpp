@@ -104,7 +104,7 @@ enum Outcome
 {
     Paint,
     Toggle,
-    Nothing
+    Cross
 };
 
 } // namespace
@@ -244,9 +244,9 @@ void TestPainting::releaseDispatchesOnButtonAndShift_data()
         << Qt::RightButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << int(Toggle);
     QTest::newRow("right + Ctrl") << Qt::RightButton << Qt::KeyboardModifiers(Qt::ControlModifier)
                                   << int(Toggle);
-    QTest::newRow("middle") << Qt::MiddleButton << none << int(Nothing);
+    QTest::newRow("middle") << Qt::MiddleButton << none << int(Cross);
     QTest::newRow("middle + Ctrl")
-        << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::ControlModifier) << int(Nothing);
+        << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::ControlModifier) << int(Cross);
     QTest::newRow("middle + Shift")
         << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << int(Toggle);
 }
@@ -265,7 +265,6 @@ void TestPainting::releaseDispatchesOnButtonAndShift()
     ProgramStar(form, 4, 4);
     fillList(form);
     SetBar(form, QStringLiteral("Message Area"), kMaroon, false);
-    const QStringList cells = p.Cells();
 
     clickCell(form, p, 1, 1, button, mods);
 
@@ -289,11 +288,14 @@ void TestPainting::releaseDispatchesOnButtonAndShift()
         QCOMPARE(form.MsgBar->Caption(), QStringLiteral("1 Star placed OK so far."));
         break;
     default:
-        QCOMPARE(p.Cells(), cells);
-        QCOMPARE(listLines(form).size(), 2);
+        // A cross is hand play too: the program's star and the list go first.
+        QCOMPARE(p.Letters(), kFive);
+        QCOMPARE(p.Stars(), QStringList());
+        QCOMPARE(p.Crosses(), QStringList{"1,1"});
+        QCOMPARE(listLines(form), QStringList());
         QVERIFY(!p.Modified());
-        QVERIFY(!p.ManualMode());
-        QCOMPARE(form.MsgBar->Caption(), QStringLiteral("Message Area"));
+        QVERIFY(p.ManualMode());
+        QCOMPARE(form.MsgBar->Caption(), QStringLiteral("0 Stars placed OK so far."));
         break;
     }
 }

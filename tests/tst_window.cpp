@@ -25,7 +25,9 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <memory>
@@ -180,7 +182,7 @@ class TestWindow : public QObject
     void startUpWithOneStarKeepsDesignGrids();
     void oneLineCaptionKeepsToOneLine();
     void listRowsHaveTheirItemHeight();
-    void memosWithoutScrollBarsShowAllTheirLines();
+    void memoTextFitsAsAtTheDesignDensity();
 
     void cleanup();
 };
@@ -206,17 +208,41 @@ void TestWindow::listRowsHaveTheirItemHeight()
     QCOMPARE(w.form.ListBox1->sizeHintForRow(0), scale()(23));
 }
 
-// Memo2, Memo3 and Memo4 cannot scroll: every line must be in view, at each density.
-void TestWindow::memosWithoutScrollBarsShowAllTheirLines()
+// At each density, a memo's text fits as at 144 pixels per inch: every line on one line of the
+// memo, and in the memos that cannot scroll, every line wholly in view with the page's margin
+// below it. Catches the last line of Memo3 cut in half at 96 pixels per inch, where a 15-pixel
+// font's lines are relatively taller than the design's.
+void TestWindow::memoTextFitsAsAtTheDesignDensity()
 {
     Window w;
     QVERIFY(ShowAndActivate(w.form));
-    for (QPlainTextEdit* memo : {w.form.Memo2, w.form.Memo3, w.form.Memo4}) {
+    for (QPlainTextEdit* memo : {w.form.Memo1, w.form.Memo2, w.form.Memo3, w.form.Memo4}) {
+        const QString name = nameOf(w.form, memo);
+        const QTextDocument* doc = memo->document();
+        QCOMPARE(doc->blockCount(), memo->toPlainText().count(QLatin1Char('\n')) + 1);
+        for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next())
+            QVERIFY2(block.layout()->lineCount() == 1,
+                     qPrintable(name + QStringLiteral(": \"") + block.text() +
+                                QStringLiteral("\" wraps")));
+        if (memo == w.form.Memo1)
+            continue; // it scrolls
         QTextCursor end(memo->document());
         end.movePosition(QTextCursor::End);
-        // The last line's letters stand in the memo's viewport (its leading below may not).
-        const int baseline = memo->cursorRect(end).top() + memo->fontMetrics().ascent();
-        QVERIFY2(baseline <= memo->viewport()->height(), qPrintable(nameOf(w.form, memo)));
+        const int top = memo->cursorRect(end).top();
+        const QFontMetrics metrics(memo->font());
+        const int viewport = memo->viewport()->height();
+        // The letters, descenders included, and the line with its leading and the margin.
+        QVERIFY2(top + metrics.height() <= viewport,
+                 qPrintable(QStringLiteral("%1: letters to %2 of %3")
+                                .arg(name)
+                                .arg(top + metrics.height())
+                                .arg(viewport)));
+        const QTextLine last = doc->lastBlock().layout()->lineAt(0);
+        QVERIFY2(top + last.height() + doc->documentMargin() <= viewport,
+                 qPrintable(QStringLiteral("%1: line to %2 of %3")
+                                .arg(name)
+                                .arg(top + last.height() + doc->documentMargin())
+                                .arg(viewport)));
     }
 }
 
@@ -392,7 +418,13 @@ void TestWindow::controlFonts()
     const QFont font = c->font();
     QCOMPARE(font.family(), QStringLiteral("Arial"));
     // Heights are em heights in pixels; a point size would scale a second time with the density.
-    QCOMPARE(font.pixelSize(), scale()(height));
+    // A memo's text may take a pixel or two less, where its lines would not fit at the scaled
+    // size (memoTextFitsAsAtTheDesignDensity); at the design density it takes the design's.
+    if (qobject_cast<const QPlainTextEdit*>(c) && qRound(toolkit::DisplayDpi()) != 144)
+        QVERIFY2(font.pixelSize() <= scale()(height) && font.pixelSize() >= scale()(height) - 2,
+                 qPrintable(QString::number(font.pixelSize())));
+    else
+        QCOMPARE(font.pixelSize(), scale()(height));
     QCOMPARE(font.bold(), bold);
     QCOMPARE(font.underline(), underline);
     QVERIFY(!font.italic());

@@ -34,6 +34,15 @@ void Canvas::StretchDraw(const QRect& rect, const QImage& picture)
         rect, picture.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
+void Canvas::Line(const QPoint& from, const QPoint& to, int width)
+{
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    m_painter.setPen(QPen(m_pen, width, Qt::SolidLine, Qt::FlatCap));
+    m_painter.drawLine(QPointF(from) + QPointF(0.5, 0.5), QPointF(to) + QPointF(0.5, 0.5));
+    m_painter.restore();
+}
+
 void Canvas::DrawFocusRect(const QRect& rect)
 {
     if (rect.isEmpty())

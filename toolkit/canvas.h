@@ -29,6 +29,9 @@ class Canvas
     // Draws `picture` scaled to `rect`; pixels of the picture's transparent colour are left out.
     // The picture must come from TransparentPicture.
     void StretchDraw(const QRect& rect, const QImage& picture);
+    // A straight line from the centre of pixel `from` to that of `to`, `width` pixels wide in
+    // the pen's colour, its ends cut square, its edges smoothed.
+    void Line(const QPoint& from, const QPoint& to, int width);
     // A dotted rectangle along `rect`'s outermost pixels that inverts what it covers.
     void DrawFocusRect(const QRect& rect);
     // `text` in `font` and `color`, at the top left of `rect` and cut at its edges.

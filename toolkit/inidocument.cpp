@@ -480,10 +480,14 @@ std::optional<IniDocument::KeyPlace> IniDocument::findKey(std::string_view secti
                 std::uint32_t i = l.start;
                 while (i < l.end && isBlank(d[i]))
                     ++i;
-                char c = i < l.end ? d[i] : '\0';
+                // Unsigned, so that the ASCII test holds wherever char is unsigned too.
+                unsigned char c = i < l.end ? static_cast<unsigned char>(d[i]) : 0;
                 if (c >= 'A' && c <= 'Z')
-                    c = char(c + ('a' - 'A'));
-                if (c >= 0 && c != m_foldKey[0] && m_replaced.empty()) {
+                    c = static_cast<unsigned char>(c + ('a' - 'A'));
+                // A line that starts with another byte may still fold to the key ("\u017Ftar"
+                // is "star"), so only an ASCII first letter rules it out.
+                if (c < 0x80 && c != static_cast<unsigned char>(m_foldKey[0]) &&
+                    m_replaced.empty()) {
                     pos = l.next;
                     continue;
                 }

@@ -962,13 +962,25 @@ void TestEndToEnd::keysMoveCursorPaintStarAndUndo()
         QSKIP("the cursor's frame is measured at the design density");
     const Case loaded = m_board;
     click(paletteRowCentre(1)); // yellow, whose cursor frame is black
-    // A middle click gives the board the focus and does nothing else.
-    click(cellCentre(loaded.n - 1, loaded.n - 1), 2);
+    // A middle click gives the board the focus and puts a cross on the cell, in black or white;
+    // a second takes it away. The first arrow then shows the cursor on the clicked cell.
+    const QPoint clicked = cellCentre(2, 0);
+    click(clicked, 2);
+    if (!waitUntil(QStringLiteral("middle-crosses"), [&] {
+            const QRgb ink = pixel(clicked);
+            return ink == 0x000000 || ink == 0xFFFFFF
+                       ? QString()
+                       : QStringLiteral("the crossed cell's centre is %1").arg(hex(ink));
+        }))
+        QFAIL(qPrintable(m_failure));
+    click(clicked, 2);
+    if (!waitUntil(QStringLiteral("middle-uncrosses"), [&] { return boardMismatch(m_board, {}); }))
+        QFAIL(qPrintable(m_failure));
     key({QStringLiteral("Right")});
     if (!waitUntil(QStringLiteral("cursor-shown"),
-                   [&] { return boardMismatch(m_board, {}, QPoint(0, 0)); }))
+                   [&] { return boardMismatch(m_board, {}, QPoint(2, 0)); }))
         QFAIL(qPrintable(m_failure));
-    key({QStringLiteral("Right"), QStringLiteral("Down")});
+    key({QStringLiteral("Left"), QStringLiteral("Down")});
     if (!waitUntil(QStringLiteral("cursor-moved"),
                    [&] { return boardMismatch(m_board, {}, QPoint(1, 1)); }))
         QFAIL(qPrintable(m_failure));

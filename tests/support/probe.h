@@ -63,6 +63,17 @@ class TflistProbe
                     stars << QStringLiteral("%1,%2").arg(c).arg(r);
         return stars;
     }
+    // The crossed cells as "col,row" pairs counted from 0, in column-major order.
+    QStringList Crosses() const
+    {
+        QStringList crosses;
+        for (int c = 0; c < f.StringGrid2->ColCount(); ++c)
+            for (int r = 0; r < f.StringGrid2->RowCount(); ++r)
+                if (f.HasCross(c, r))
+                    crosses << QStringLiteral("%1,%2").arg(c).arg(r);
+        return crosses;
+    }
+    void ToggleCross(int x, int y) { f.ToggleCross(x, y); }
     // Puts a board of N = sqrt(letters) straight into the grid, as a load would, without
     // touching the spin edit. Letters are column-major; "*" after a letter stars that cell.
     void SetBoard(const QString& letters)

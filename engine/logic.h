@@ -1,0 +1,154 @@
+// Reasoning a person can follow: a ladder of deductions from the simplest to the hardest, the
+// step each makes on a position of stars and crosses, its sentence, and a board's grade from
+// the hardest level it needs. The solver, the grader, the hints and the explanations all read
+// the one table below.
+#pragma once
+
+#include "engine/board.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// A board with what is known about it: its stars, and its crosses (cells known to hold no
+// star). A star also rules out every other cell of its row, column and section and its eight
+// neighbours; the ladder counts those as crossed whether or not `crosses` holds them. Stars
+// and crosses outside the board's N x N cells are not looked at.
+struct Position
+{
+    Board board;
+    Stars stars;
+    Stars crosses;
+    friend bool operator==(const Position&, const Position&) = default;
+};
+
+// The techniques of the ladder, simplest first; Ladder() gives each its name and level.
+enum class Technique : std::uint8_t
+{
+    LastCell,       // a unit without a star has one open cell: it gets the star
+    ConfinedToLine, // a section's open cells lie in one line, or a line's in one section
+    Touch,          // a star on the cell would leave some unit without an open cell
+    ConfinedGroups, // k sections within k lines, or k lines within k sections (2 <= k < N)
+    Contradiction,  // a star on the cell leads, by levels 1 to 4, to a unit with no open cell
+};
+
+// A row, a column or a section.
+enum class UnitKind : std::uint8_t
+{
+    Row,
+    Column,
+    Section,
+};
+
+struct Unit
+{
+    UnitKind kind = UnitKind::Row;
+    int index = 0; // row or column counted from 0, or the section's number on the board
+    friend bool operator==(const Unit&, const Unit&) = default;
+};
+
+// One deduction as data. `stars` and `crosses` are what it concludes, not what follows from a
+// new star by bookkeeping (Apply adds that). Cells are in column-major order, units in the
+// order the step names them.
+struct Step
+{
+    Technique technique = Technique::LastCell;
+    // The units it reads. LastCell: the unit. ConfinedToLine and ConfinedGroups: the sections
+    // first, then the lines (or the lines first, then the sections, when the lines are
+    // confined). Touch: the unit that would be left empty. Contradiction: the unit the chain
+    // left without an open cell.
+    std::vector<Unit> units;
+    std::vector<Cell> stars;
+    std::vector<Cell> crosses;
+    // Contradiction only: the steps, of levels 1 to 4, that follow from a star on crosses[0],
+    // in the order the solver takes them. Empty for every other technique.
+    std::vector<Step> chain;
+    friend bool operator==(const Step&, const Step&) = default;
+};
+
+namespace detail {
+struct Grid; // the position as the techniques read it, built once per step
+}
+
+// One rung of the ladder. Several techniques may share a level; a board's grade is the
+// highest level its solution needed.
+struct Rung
+{
+    Technique technique;
+    std::string_view name; // "Last cell", "Confined to one line", ...
+    int level;             // 1 to 5
+    // The first step of this technique on the position, in a fixed order, or nothing.
+    std::optional<Step> (*find)(const detail::Grid&);
+};
+
+inline constexpr int kTechniques = 5;
+inline constexpr int kTopLevel = 5;
+
+// The ladder, simplest first; `Ladder()[k].technique` is Technique k.
+const std::array<Rung, kTechniques>& Ladder();
+const Rung& RungOf(Technique technique);
+
+// The next step: one of the lowest level that applies, up to `maxLevel`. Nothing when the
+// position is solved (N stars), dead (a broken rule among its stars, or a row, column or
+// section without a star and without an open cell) or when no technique applies.
+std::optional<Step> NextStep(const Position& position, int maxLevel = kTopLevel);
+
+// The position after the step: its stars and crosses added, and every cell that a star of the
+// result rules out (its row, column, section and eight neighbours) crossed.
+Position Apply(const Position& position, const Step& step);
+
+// The cells of the board that are neither stars nor crossed, counting the cells the stars rule
+// out as crossed.
+Stars OpenCells(const Position& position);
+
+// The step as one English sentence, places named as the window names them, counted from 1:
+// "Section C lies within row 3, so no other cell of row 3 can hold a star: column 1 and
+// column 6 of row 3 are crossed out." Sections "A" to "J" by their letter, others by their
+// first cell in column-major order.
+std::string DescribeStep(const Board& board, const Step& step);
+
+enum class Grade : std::uint8_t
+{
+    Easy,             // levels 1 and 2
+    Medium,           // level 3
+    Hard,             // level 4
+    Expert,           // level 5
+    BeyondLogic,      // the ladder stops short of the one solution
+    NoSingleSolution, // no solution, or several
+};
+
+// "Easy", "Medium", "Hard", "Expert", "Beyond logic", "no single solution".
+std::string_view GradeName(Grade grade);
+// Easy to Expert from their names, in any case ("medium", "Medium"); nothing for others.
+std::optional<Grade> ParseGrade(std::string_view name);
+// The grade that a solution needing levels up to `level` has. Precondition: 1 <= level <= 5.
+Grade GradeOfLevel(int level);
+// The levels that a grade allows at most: 2, 3, 4, 5. Precondition: Easy to Expert.
+int TopLevelOf(Grade grade);
+
+// The ladder run from a position until it is solved or nothing applies.
+struct Explanation
+{
+    std::vector<Step> steps;
+    Position end;     // the position the steps reach
+    bool solved = false;
+    int topLevel = 0; // the highest level among the steps; 0 for none
+};
+
+// The steps, of levels up to `maxLevel`, from the position; each the lowest level that applies.
+Explanation Explain(const Position& position, int maxLevel = kTopLevel);
+// From the board without stars or crosses.
+Explanation Explain(const Board& board, int maxLevel = kTopLevel);
+
+// The board's grade: NoSingleSolution unless it has exactly one solution, else from the
+// hardest level the ladder needed from the empty board, or BeyondLogic where it stops short.
+Grade GradeBoard(const Board& board);
+// The same for a board of which the explanation from the empty board is known.
+Grade GradeBoard(const Board& board, const Explanation& explanation);
+
+} // namespace engine

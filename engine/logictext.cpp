@@ -1,0 +1,195 @@
+// A step of the ladder as one English sentence, written from the step's data alone, so that the
+// hint, the case tool's explanation and the tests read the same words.
+#include "engine/logic.h"
+
+#include <map>
+
+namespace engine {
+
+namespace {
+
+std::string Number(int k)
+{
+    return std::to_string(k + 1);
+}
+
+std::string CellName(Cell at)
+{
+    return "column " + Number(at.col) + ", row " + Number(at.row);
+}
+
+std::string Capitalised(std::string text)
+{
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+// "a", "a and b", "a, b and c"; `separator` stands between items that hold commas themselves.
+std::string Joined(const std::vector<std::string>& items, const std::string& word,
+                   const std::string& separator = ", ")
+{
+    std::string text;
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (k > 0)
+            text += k + 1 == items.size() ? " " + word + " " : separator;
+        text += items[k];
+    }
+    return text;
+}
+
+std::string SectionName(const Board& board, int number)
+{
+    if (number < kLetters)
+        return std::string(1, static_cast<char>('A' + number));
+    for (int c = 0; c < board.Side(); ++c)
+        for (int r = 0; r < board.Side(); ++r)
+            if (board.Section({c, r}) == number)
+                return "of " + CellName({c, r});
+    return "?";
+}
+
+std::string UnitName(const Board& board, const Unit& unit)
+{
+    switch (unit.kind) {
+    case UnitKind::Row:
+        return "row " + Number(unit.index);
+    case UnitKind::Column:
+        return "column " + Number(unit.index);
+    case UnitKind::Section:
+        break;
+    }
+    const std::string name = SectionName(board, unit.index);
+    return name.starts_with("of ") ? "the section " + name : "section " + name;
+}
+
+// Units of one kind together: "rows 2 and 3", "sections B, D and E". Sections without a
+// letter are named one by one.
+std::string UnitsName(const Board& board, const std::vector<Unit>& units)
+{
+    if (units.size() == 1)
+        return UnitName(board, units[0]);
+    std::vector<std::string> names;
+    bool lettered = true;
+    for (const Unit& u : units) {
+        if (u.kind == UnitKind::Section) {
+            const std::string name = SectionName(board, u.index);
+            lettered = lettered && !name.starts_with("of ");
+            names.push_back(lettered ? name : UnitName(board, u));
+        } else {
+            names.push_back(Number(u.index));
+        }
+    }
+    if (units[0].kind == UnitKind::Section && !lettered) {
+        names.clear();
+        for (const Unit& u : units)
+            names.push_back(UnitName(board, u));
+        return Joined(names, "and", "; ");
+    }
+    const char* kind = units[0].kind == UnitKind::Row      ? "rows "
+                       : units[0].kind == UnitKind::Column ? "columns "
+                                                           : "sections ";
+    return kind + Joined(names, "and");
+}
+
+// Cells grouped by their row (or column): "column 1 and column 6 of row 3", a lone cell as
+// "column 4, row 7", groups apart by semicolons.
+std::string CellsName(const std::vector<Cell>& cells, bool byRow, const std::string& word)
+{
+    std::map<int, std::vector<int>> groups;
+    for (const Cell& at : cells)
+        groups[byRow ? at.row : at.col].push_back(byRow ? at.col : at.row);
+    std::vector<std::string> parts;
+    for (const auto& [line, others] : groups) {
+        if (others.size() == 1) {
+            parts.push_back(CellName(byRow ? Cell{others[0], line} : Cell{line, others[0]}));
+            continue;
+        }
+        std::vector<std::string> names;
+        for (const int k : others)
+            names.push_back((byRow ? "column " : "row ") + Number(k));
+        parts.push_back(Joined(names, word) + (byRow ? " of row " : " of column ") + Number(line));
+    }
+    std::string text;
+    for (size_t k = 0; k < parts.size(); ++k)
+        text += (k == 0 ? "" : "; ") + parts[k];
+    return parts.size() == 1 ? parts[0] : text;
+}
+
+// By row when the cells share a row, or when the step reads rows; else by column.
+bool GroupByRow(const std::vector<Cell>& cells, const std::vector<Unit>& units)
+{
+    bool oneRow = true, oneColumn = true;
+    for (const Cell& at : cells) {
+        oneRow = oneRow && at.row == cells[0].row;
+        oneColumn = oneColumn && at.col == cells[0].col;
+    }
+    if (oneRow != oneColumn)
+        return oneRow;
+    for (const Unit& u : units)
+        if (u.kind != UnitKind::Section)
+            return u.kind == UnitKind::Row;
+    return false;
+}
+
+std::string Crossed(const std::vector<Cell>& cells, const std::vector<Unit>& units)
+{
+    return CellsName(cells, GroupByRow(cells, units), "and") +
+           (cells.size() == 1 ? " is crossed out." : " are crossed out.");
+}
+
+} // namespace
+
+std::string DescribeStep(const Board& board, const Step& step)
+{
+    switch (step.technique) {
+    case Technique::LastCell:
+        return Capitalised(UnitName(board, step.units[0])) + " has one open cell left, so " +
+               CellName(step.stars[0]) + " holds a star.";
+    case Technique::ConfinedToLine:
+    case Technique::ConfinedGroups: {
+        // The confined units come first, then the ones they lie within.
+        std::vector<Unit> inner, outer;
+        for (const Unit& u : step.units)
+            (u.kind == step.units[0].kind ? inner : outer).push_back(u);
+        const std::string where = outer.size() == 1                ? UnitName(board, outer[0])
+                                  : outer[0].kind == UnitKind::Row    ? "those rows"
+                                  : outer[0].kind == UnitKind::Column ? "those columns"
+                                                                      : "those sections";
+        return Capitalised(UnitsName(board, inner)) + (inner.size() == 1 ? " lies" : " lie") +
+               " within " + UnitsName(board, outer) + ", so no other cell of " + where +
+               " can hold a star: " + Crossed(step.crosses, step.units);
+    }
+    case Technique::Touch: {
+        const std::string cells =
+            CellsName(step.crosses, GroupByRow(step.crosses, step.units), "or");
+        return "A star on " + cells + " would leave " + UnitName(board, step.units[0]) +
+               " without an open cell, so " +
+               (step.crosses.size() == 1 ? std::string("that cell is")
+                : step.crosses.size() == 2 ? std::string("both are")
+                                           : "all " + std::to_string(step.crosses.size()) +
+                                                 " are") +
+               " crossed out.";
+    }
+    case Technique::Contradiction: {
+        std::vector<std::string> through;
+        for (const Step& inner : step.chain)
+            for (const Cell& at : inner.stars)
+                through.push_back(CellName(at));
+        const size_t length = step.chain.size();
+        const std::string assumed = CellName(step.crosses[0]);
+        std::string text = "A star on " + assumed + " would lead in " + std::to_string(length) +
+                           (length == 1 ? " step" : " steps");
+        for (size_t k = 0; k < through.size(); ++k)
+            text += (k == 0 ? (through.size() == 1 ? " (a star on " : " (stars on ") : ", then ") +
+                    through[k];
+        if (!through.empty())
+            text += ")";
+        return text + " to " + UnitName(board, step.units[0]) + " without an open cell, so " +
+               assumed + " is crossed out.";
+    }
+    }
+    return {};
+}
+
+} // namespace engine

@@ -1,0 +1,240 @@
+// The ladder of deductions: each technique on a small board where it is the first to apply, its
+// sentence, the bookkeeping of a star, positions with the player's crosses, and the solver and
+// the grade against the search on many generated boards.
+#include "tests/support/enginefixtures.h"
+
+#include "engine/board.h"
+#include "engine/generator.h"
+#include "engine/logic.h"
+#include "engine/search.h"
+
+#include <QTest>
+
+#include <string>
+
+namespace {
+
+using fixture::board;
+using fixture::stars;
+using engine::Technique;
+
+engine::Position empty(const engine::Board& b)
+{
+    return {b, {}, {}};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(engine::Technique)
+Q_DECLARE_METATYPE(engine::Grade)
+
+class TestLogic : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void ladderRisesByLevel();
+    void techniqueIsFirstToApply_data();
+    void techniqueIsFirstToApply();
+    void applyCrossesWhatAStarRulesOut();
+    void playersCrossesCount();
+    void noStepOnSolvedOrDeadPositions_data();
+    void noStepOnSolvedOrDeadPositions();
+    void sectionsWithoutLetterAreNamedByTheirFirstCell();
+    void explainReachesTheOneSolution();
+    void gradeOfBoards_data();
+    void gradeOfBoards();
+    void gradeNames();
+};
+
+void TestLogic::ladderRisesByLevel()
+{
+    // The solver takes the first rung that applies: a rung below one of a lower level would
+    // make a hard step come before an easy one.
+    const auto& ladder = engine::Ladder();
+    for (size_t k = 0; k < ladder.size(); ++k) {
+        QCOMPARE(static_cast<size_t>(ladder[k].technique), k);
+        if (k > 0)
+            QVERIFY(ladder[k - 1].level <= ladder[k].level);
+    }
+    QCOMPARE(ladder.back().level, engine::kTopLevel);
+}
+
+void TestLogic::techniqueIsFirstToApply_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<Technique>("technique");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("last cell") << 4 << "AABCAACCDCCCDDCC" << Technique::LastCell
+                               << "Section B has one open cell left, so column 1, row 3 holds "
+                                  "a star.";
+    QTest::newRow("section within a row")
+        << 5 << "AABBBCABBBCADBBCDDEEDDDDD" << Technique::ConfinedToLine
+        << "Section C lies within row 1, so no other cell of row 1 can hold a star: column 1 "
+           "and column 5 of row 1 are crossed out.";
+    QTest::newRow("section within a column")
+        << 5 << "AABBBCBBBDCCCDDCCCCECCCEE" << Technique::ConfinedToLine
+        << "Section A lies within column 1, so no other cell of column 1 can hold a star: "
+           "row 3, row 4 and row 5 of column 1 are crossed out.";
+    QTest::newRow("column within a section")
+        << 4 << "ABBCABCCAACDDDDD" << Technique::ConfinedToLine
+        << "Column 4 lies within section D, so no other cell of section D can hold a star: "
+           "column 3, row 4 is crossed out.";
+    QTest::newRow("touch") << 4 << "ABBBAABCADDCDDCC" << Technique::Touch
+                           << "A star on column 2, row 4 would leave row 3 without an open "
+                              "cell, so that cell is crossed out.";
+    QTest::newRow("confined groups")
+        << 6 << "AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF" << Technique::ConfinedGroups
+        << "Sections B and F lie within rows 5 and 6, so no other cell of those rows can hold "
+           "a star: column 3 and column 4 of row 5; column 3 and column 4 of row 6 are crossed "
+           "out.";
+    // No small board needs a contradiction before any easier step, so this one starts where
+    // levels 1 to 4 stop.
+    QTest::newRow("contradiction")
+        << 5 << "AABCCABBCDAABCDEABEDEEEED" << Technique::Contradiction
+        << "A star on column 1, row 2 would lead in 1 step (a star on column 2, row 4) to "
+           "column 3 without an open cell, so column 1, row 2 is crossed out.";
+}
+
+void TestLogic::techniqueIsFirstToApply()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+    QFETCH(Technique, technique);
+    QFETCH(QString, sentence);
+    const engine::Board b = board(n, cells.toStdString());
+    const int level = engine::RungOf(technique).level;
+    const engine::Position from = engine::Explain(b, level - 1).end;
+    if (technique != Technique::Contradiction)
+        QCOMPARE(from, empty(b));
+    QVERIFY(!engine::NextStep(from, level - 1));
+    const std::optional<engine::Step> step = engine::NextStep(from);
+    QVERIFY(step);
+    QCOMPARE(step->technique, technique);
+    QCOMPARE(QString::fromStdString(engine::DescribeStep(b, *step)), sentence);
+    // Each board is a real puzzle: one solution, which the whole ladder finds.
+    QCOMPARE(engine::SolutionUniqueness(b), engine::Uniqueness::One);
+    QVERIFY(engine::Explain(b).solved);
+}
+
+void TestLogic::applyCrossesWhatAStarRulesOut()
+{
+    // Star on column 1, row 3 of the last-cell board: its row, column, section B (that one
+    // cell) and its neighbours go; nothing else does.
+    const engine::Board b = board(4, "AABCAACCDCCCDDCC");
+    const std::optional<engine::Step> step = engine::NextStep(empty(b));
+    QVERIFY(step);
+    const engine::Position after = engine::Apply(empty(b), *step);
+    QCOMPARE(after.stars, stars("0,2"));
+    QCOMPARE(after.crosses, stars("0,0 0,1 0,3 1,1 1,2 1,3 2,2 3,2"));
+    QCOMPARE(engine::OpenCells(after), stars("1,0 2,0 2,1 2,3 3,0 3,1 3,3"));
+}
+
+void TestLogic::playersCrossesCount()
+{
+    // On the touch board, crosses on rows 1, 2 and 4 of column 1 leave it one open cell: a
+    // step that the empty board does not have. The crosses and stars fit the solution, 3142.
+    const engine::Board b = board(4, "ABBBAABCADDCDDCC");
+    const engine::Position crossed{b, {}, stars("0,0 0,1 0,3")};
+    const std::optional<engine::Step> step = engine::NextStep(crossed);
+    QVERIFY(step);
+    QCOMPARE(step->technique, Technique::LastCell);
+    QCOMPARE(step->units, (std::vector<engine::Unit>{{engine::UnitKind::Column, 0}}));
+    QCOMPARE(step->stars, (std::vector<engine::Cell>{{0, 2}}));
+    // The player's star rules out its neighbours for the steps that follow.
+    const engine::Position starred{b, stars("1,0"), {}};
+    QCOMPARE(engine::OpenCells(starred), stars("0,2 0,3 2,2 2,3 3,1 3,2 3,3"));
+}
+
+void TestLogic::noStepOnSolvedOrDeadPositions_data()
+{
+    QTest::addColumn<QString>("stars");
+    QTest::addColumn<QString>("crosses");
+    const engine::Board b = board(4, "AABCAACCDCCCDDCC");
+    const engine::Explanation e = engine::Explain(b);
+    QString solution;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (e.end.stars.Has({c, r}))
+                solution += QStringLiteral("%1,%2 ").arg(c).arg(r);
+    QTest::newRow("solved") << solution << "";
+    QTest::newRow("two stars in a row") << "0,0 2,0" << "";
+    QTest::newRow("touching stars") << "0,0 1,1" << "";
+    QTest::newRow("a row crossed out whole") << "" << "0,1 1,1 2,1 3,1";
+}
+
+void TestLogic::noStepOnSolvedOrDeadPositions()
+{
+    QFETCH(QString, stars);
+    QFETCH(QString, crosses);
+    const engine::Board b = board(4, "AABCAACCDCCCDDCC");
+    QVERIFY(!engine::NextStep({b, fixture::stars(stars), fixture::stars(crosses)}));
+}
+
+void TestLogic::sectionsWithoutLetterAreNamedByTheirFirstCell()
+{
+    // The last-cell board with "B" written as "x": a section of its own, outside "A" to "J".
+    const engine::Board b = board(4, "AAxCAACCDCCCDDCC");
+    const std::optional<engine::Step> step = engine::NextStep(empty(b));
+    QVERIFY(step);
+    QCOMPARE(engine::DescribeStep(b, *step),
+             std::string("The section of column 1, row 3 has one open cell left, so column 1, "
+                         "row 3 holds a star."));
+}
+
+void TestLogic::explainReachesTheOneSolution()
+{
+    // Every deduction holds in the one solution: a wrong star or cross would end the ladder
+    // short or on another placement. A board of grade G is not solved below its level.
+    for (int n : {1, 4, 5, 6, 7, 8})
+        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+            const engine::Generated g = engine::GenerateBoard(n, seed);
+            const engine::Explanation e = engine::Explain(g.board);
+            QVERIFY2(e.solved, qPrintable(QStringLiteral("N %1 seed %2").arg(n).arg(seed)));
+            QCOMPARE(e.end.stars, engine::StarsOf(g.solution));
+            const engine::Grade grade = engine::GradeBoard(g.board, e);
+            const int below = grade == engine::Grade::Easy ? 0 : engine::TopLevelOf(grade) - 1;
+            if (below > 0)
+                QVERIFY(!engine::Explain(g.board, below).solved);
+            QVERIFY(engine::Explain(g.board, engine::TopLevelOf(grade)).solved);
+        }
+}
+
+void TestLogic::gradeOfBoards_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<engine::Grade>("grade");
+    QTest::newRow("one cell") << 1 << "A" << engine::Grade::Easy;
+    QTest::newRow("easy") << 4 << "AABCAACCDCCCDDCC" << engine::Grade::Easy;
+    QTest::newRow("medium") << 4 << "ABBBAABCADDCDDCC" << engine::Grade::Medium;
+    QTest::newRow("hard") << 6 << "AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF" << engine::Grade::Hard;
+    QTest::newRow("expert") << 5 << "AABCCABBCDAABCDEABEDEEEED" << engine::Grade::Expert;
+    QTest::newRow("rows: every placement") << 4 << "ABCDABCDABCDABCD"
+                                           << engine::Grade::NoSingleSolution;
+    QTest::newRow("no solution") << 4 << "AAAAAAAAAAAAAAAA" << engine::Grade::NoSingleSolution;
+}
+
+void TestLogic::gradeOfBoards()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+    QFETCH(engine::Grade, grade);
+    QCOMPARE(engine::GradeBoard(board(n, cells.toStdString())), grade);
+}
+
+void TestLogic::gradeNames()
+{
+    for (const engine::Grade g : {engine::Grade::Easy, engine::Grade::Medium, engine::Grade::Hard,
+                                  engine::Grade::Expert})
+        QCOMPARE(engine::ParseGrade(engine::GradeName(g)), std::optional<engine::Grade>(g));
+    QCOMPARE(engine::ParseGrade("eXpErt"), std::optional<engine::Grade>(engine::Grade::Expert));
+    QVERIFY(!engine::ParseGrade("Beyond logic"));
+    QVERIFY(!engine::ParseGrade("Hardest"));
+    QVERIFY(!engine::ParseGrade(""));
+}
+
+QTEST_APPLESS_MAIN(TestLogic)
+#include "tst_logic.moc"
