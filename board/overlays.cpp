@@ -9,30 +9,6 @@
 
 #include <QFontMetrics>
 
-#include <cmath>
-
-namespace {
-
-// Relative luminance, as the contrast rules for text on a coloured ground define it.
-double Luminance(const QColor& colour)
-{
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) +
-           0.0722 * linear(colour.blue());
-}
-
-} // namespace
-
-QColor LetterColor(const QColor& fill)
-{
-    // Contrast ratios against black (luminance 0) and white (luminance 1).
-    const double l = Luminance(fill);
-    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? QColor(Qt::black) : QColor(Qt::white);
-}
-
 void Tflist::DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, const QString& Letter)
 {
     if (!ShowLetters)
@@ -80,16 +56,13 @@ void Tflist::DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect
         QRect(QPoint(inner.right() + 1, inner.top()), QPoint(outer.right(), inner.bottom())));
 }
 
-void Tflist::DrawCross(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect)
+void Tflist::DrawCross(toolkit::Canvas& Canvas, const QRect& Rect, const QColor& Ink, bool Thin)
 {
-    if (!HasCross(ACol, ARow))
-        return;
-    // A small diagonal cross in the middle third of the cell, clear of the letter's corner, in
-    // black or white as the section's letter would be.
+    // A small diagonal cross in the middle third of the cell, clear of the letter's corner.
     const int inset = Rect.height() * 11 / 32;
     const QRect box = Rect.adjusted(inset, inset, -inset, -inset);
-    Canvas.SetPenColor(LetterColor(SectionColor(StringGrid2->Cells(ACol, ARow).at(0))));
-    const int width = std::max(2, Rect.height() * 3 / 32);
+    Canvas.SetPenColor(Ink);
+    const int width = Thin ? std::max(1, Rect.height() / 32) : std::max(2, Rect.height() * 3 / 32);
     Canvas.Line(box.topLeft(), box.bottomRight(), width);
     Canvas.Line(box.topRight(), box.bottomLeft(), width);
 }

@@ -53,6 +53,7 @@ void Tflist::NewBoard()
     if (!OfferSave())
         return;
     ClearCrosses();
+    ForgetHint();
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r)
             StringGrid2->SetCells(c, r, QString(QChar('A' + generated.board.Section({c, r}))));

@@ -1,6 +1,7 @@
 // morvane-cases: the case file from the command line. Cases are read as the window loads them
 // and written as its save writes them, through the same INI layer; the puzzle is the engine's.
 #include "cli/casetool.h"
+#include "cli/casetoolparts.h"
 
 #include "board/celltext.h"
 #include "cases/casenames.h"
@@ -22,12 +23,9 @@
 #include <optional>
 #include <random>
 
+namespace casetool {
+
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-
 const char kUsage[] =
     "Usage: morvane-cases COMMAND [ARGUMENTS]\n"
     "Lists, solves, checks and makes the cases of a Morvane case file.\n"
@@ -45,6 +43,13 @@ const char kUsage[] =
     "                           sections and exactly one solution, the same for the same\n"
     "                           seed, and appends it to FILE; with neither NAME nor FILE\n"
     "                           it prints the case as an INI section\n"
+    "  import SOURCE [--name NAME] [--title TITLE] [FILE]\n"
+    "                           reads a board from a puzz.link link, a pzprv3 file, or\n"
+    "                           - for standard input, and stores it as generate does\n"
+    "  export [FILE] NAME --format link|pzprv3|svg|png [--solution] [--colour]\n"
+    "         [--letters] [--size PIXELS] [-o OUT]\n"
+    "                           writes the case as a link, as pzprv3 text or as a\n"
+    "                           picture to print; --solution adds its one solution\n"
     "\n"
     "Options:\n"
     "  -h, --help  show this help and exit, also after a command\n"
@@ -56,11 +61,14 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 on success, 1 when a check fails, 2 for bad usage or a file that\n"
     "cannot be read or written.\n";
+} // namespace
 
 std::string utf8(const QString& text)
 {
     return text.toStdString();
 }
+
+namespace {
 
 // A name or an argument as a message quotes it: its first 80 characters, so that a refusal of
 // a long one stays readable.
@@ -68,12 +76,10 @@ constexpr qsizetype kQuotedAtMost = 80;
 
 std::string quoted(const std::string& text)
 {
-    constexpr qsizetype kMost = kQuotedAtMost;
-    const QString t = QString::fromStdString(text);
-    const std::u32string all = t.toStdU32String();
-    if (qsizetype(all.size()) <= kMost)
+    const std::u32string all = QString::fromStdString(text).toStdU32String();
+    if (qsizetype(all.size()) <= kQuotedAtMost)
         return text;
-    return utf8(QString::fromStdU32String(all.substr(0, kMost))) + "...";
+    return utf8(QString::fromStdU32String(all.substr(0, kQuotedAtMost))) + "...";
 }
 
 std::string quoted(const QString& text)
@@ -130,12 +136,21 @@ std::string tsvField(const QString& text)
     return out;
 }
 
-// The tool's failures: a message for standard error and the exit status.
-struct Failure
+// How many distinct sections the board has; a case should have N.
+int sectionCount(const engine::Board& board)
 {
-    int status;
-    std::string message;
-};
+    std::vector<bool> seen(256);
+    int count = 0;
+    for (int c = 0; c < board.Side(); ++c)
+        for (int r = 0; r < board.Side(); ++r)
+            if (const auto s = board.Section({c, r}); !seen[s]) {
+                seen[s] = true;
+                ++count;
+            }
+    return count;
+}
+
+} // namespace
 
 Failure usageError(const std::string& message)
 {
@@ -147,16 +162,8 @@ Failure fileError(const QString& file, const std::string& why)
     return {kExitUsage, "morvane-cases: " + utf8(file) + ": " + why + "\n"};
 }
 
-// The command line split into words and the options it allows.
-struct Arguments
-{
-    std::vector<std::string> words;
-    bool json = false;
-    std::optional<std::string> seed, name, title;
-};
-
 std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJson,
-                             bool allowGenerate, Arguments& out)
+                             bool allowGenerate, Arguments& out, bool allowExport)
 {
     bool optionsEnd = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -176,6 +183,18 @@ std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJso
                                                : a == "--name" ? out.name
                                                                : out.title;
             slot = args[++i];
+        } else if (allowExport && (a == "--format" || a == "--size" || a == "-o")) {
+            if (i + 1 >= args.size())
+                return usageError("option '" + quoted(a) + "' needs a value");
+            std::optional<std::string>& slot = a == "--format" ? out.format
+                                               : a == "--size" ? out.size
+                                                               : out.out;
+            slot = args[++i];
+        } else if (allowExport && (a == "--solution" || a == "--colour" || a == "--letters")) {
+            bool& flag = a == "--solution" ? out.solution
+                         : a == "--colour" ? out.colour
+                                           : out.letters;
+            flag = true;
         } else {
             return usageError("unknown option '" + quoted(a) + "'");
         }
@@ -183,21 +202,8 @@ std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJso
     return std::nullopt;
 }
 
-// A case file as the tool reads it: whole, every section, not only the ones the window's list
-// holds, so that no command misses a case (or overwrites one) that the list leaves out.
-struct CaseFile
-{
-    QString path;
-    std::unique_ptr<toolkit::IniFile> ini;
-    QStringList names;    // every case, in file order
-    qsizetype listed = 0; // how many of them the window's drop-down shows, the first ones
-};
-
-// Reads the case file at `path`; for Access::Update under the save's lock, which is held until
-// the IniFile's UpdateFile (or its end). A missing file is an error unless `missingIsFine`.
-// `role` follows the reason, to say which argument the file came from where that is not plain.
 std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Access access,
-                                    bool missingIsFine, CaseFile& out, const std::string& role = {})
+                                    bool missingIsFine, CaseFile& out, const std::string& role)
 {
     out.path = path;
     out.ini = std::make_unique<toolkit::IniFile>(path, access);
@@ -230,6 +236,12 @@ std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Acces
     return std::nullopt;
 }
 
+std::optional<Failure> readable(const QString& file, const std::string& role)
+{
+    CaseFile cases;
+    return readCaseFile(file, toolkit::IniFile::Access::Read, false, cases, role);
+}
+
 QString fileArgument(const std::vector<std::string>& words, size_t at)
 {
     return at < words.size() ? QString::fromStdString(words[at]) : DefaultCaseFile();
@@ -247,20 +259,6 @@ engine::Board boardOf(const StoredCase& stored)
     for (const QString& letter : stored.Cells)
         letters += CellCodePoint(letter);
     return engine::ParseBoard(stored.StarCount, letters).board;
-}
-
-// How many distinct sections the board has; a case should have N.
-int sectionCount(const engine::Board& board)
-{
-    std::vector<bool> seen(256);
-    int count = 0;
-    for (int c = 0; c < board.Side(); ++c)
-        for (int r = 0; r < board.Side(); ++r)
-            if (const auto s = board.Section({c, r}); !seen[s]) {
-                seen[s] = true;
-                ++count;
-            }
-    return count;
 }
 
 // A damaged case's findings in one line, as check and list --json give them.
@@ -297,19 +295,12 @@ std::string summaryLine(int count)
     return " " + std::to_string(count) + (count == 1 ? " solution found" : " solutions found");
 }
 
-// What a command gives back; a long solution list goes out on its way instead.
-struct ToolResult
-{
-    int status = kExitOk;
-    std::string out;
-    std::string err;
-    bool stored = false; // the case file was changed
-};
-
 ToolResult fail(const Failure& f)
 {
     return {f.status, {}, f.message};
 }
+
+namespace {
 
 // Collects text into a buffer that is reused, handing it on whenever it fills: a list of half
 // a million lines is written in a few large pieces from memory that stays in the cache.
@@ -413,16 +404,40 @@ ToolResult list(const std::vector<std::string>& args)
     return r;
 }
 
+} // namespace
+
 // The stored case of that name in the file's own spelling, or why there is none.
-std::optional<Failure> findCase(const CaseFile& file, const QString& wanted, QString& found)
+std::optional<Failure> findCase(toolkit::IniFile& ini, const QString& file, const QString& wanted,
+                                QString& found)
 {
-    for (const QString& name : file.names)
-        if (sameName(name, wanted, file.ini->Encoding())) {
+    QStringList names;
+    ini.ReadEverySection(names); // also the cases past what the window's list holds
+    for (const QString& name : names)
+        if (sameName(name, wanted, ini.Encoding())) {
             found = name;
             return std::nullopt;
         }
-    return fileError(file.path, "no case named \"" + quoted(wanted) + "\"");
+    return fileError(file, "no case named \"" + quoted(wanted) + "\"");
 }
+
+std::optional<Failure> openNamedCase(const std::vector<std::string>& words, const char* command,
+                                     NamedCase& found)
+{
+    found.file = words.size() == 2 ? fileArgument(words, 0) : DefaultCaseFile();
+    const QString wanted = QString::fromStdString(words.back());
+    // Two words are FILE and NAME: a case name typed first is taken for the file.
+    if (auto f = readable(found.file, words.size() == 2 ? std::string(" (read as the FILE of '") +
+                                                              command + " FILE NAME')"
+                                                        : std::string()))
+        return f;
+    toolkit::IniFile ini(found.file);
+    if (auto f = findCase(ini, found.file, wanted, found.name))
+        return f;
+    found.stored = ReadStoredCase(ini, found.name);
+    return std::nullopt;
+}
+
+namespace {
 
 ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
 {
@@ -431,18 +446,11 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
         return fail(*f);
     if (a.words.empty() || a.words.size() > 2)
         return fail(usageError("solve takes [FILE] NAME"));
-    const QString file = a.words.size() == 2 ? fileArgument(a.words, 0) : DefaultCaseFile();
-    const QString wanted = QString::fromStdString(a.words.back());
-    CaseFile cases;
-    // Two words are FILE and NAME: a case name typed first is taken for the file.
-    if (auto f = readCaseFile(file, toolkit::IniFile::Access::Read, false, cases,
-                              a.words.size() == 2 ? " (read as the FILE of 'solve FILE NAME')"
-                                                  : ""))
+    NamedCase found;
+    if (auto f = openNamedCase(a.words, "solve", found))
         return fail(*f);
-    QString name;
-    if (auto f = findCase(cases, wanted, name))
-        return fail(*f);
-    const engine::Board board = boardOf(ReadStoredCase(*cases.ini, name));
+    const QString& name = found.name;
+    const engine::Board board = boardOf(found.stored);
     Chunks chunks(out);
     int count = 0;
     if (a.json) {
@@ -510,12 +518,11 @@ ToolResult check(const std::vector<std::string>& args)
     return r;
 }
 
-// A name that no case of the file has: "Generated", else "Generated 2", "Generated 3" ...
-QString freeName(const QStringList& names, toolkit::TextEncoding encoding)
+// A name that no case of the file has: `base`, else "`base` 2", "`base` 3" ...
+QString freeName(const QStringList& names, toolkit::TextEncoding encoding, const QString& base)
 {
     for (int k = 1;; ++k) {
-        const QString candidate =
-            k == 1 ? QStringLiteral("Generated") : QStringLiteral("Generated %1").arg(k);
+        const QString candidate = k == 1 ? base : QStringLiteral("%1 %2").arg(base).arg(k);
         bool taken = false;
         for (const QString& name : names)
             taken = taken || sameName(name, candidate, encoding);
@@ -559,6 +566,14 @@ ToolResult generate(const std::vector<std::string>& args)
         stored.Cells << QString(QLatin1Char(letter));
     stored.Title = a.title ? QString::fromStdString(*a.title)
                            : QString::fromStdString(engine::GeneratedTitle(n, seed));
+    return StoreNewCase(a, stored, QStringLiteral("Generated"), 1);
+}
+
+} // namespace
+
+ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QString& base,
+                        size_t fileWord)
+{
     // The window's save refuses the same names and titles, in the character set of the file.
     const auto refused = [&](toolkit::TextEncoding encoding) -> std::optional<Failure> {
         if (const QString refusal = CaseTitleRefusal(stored.Title, encoding); !refusal.isEmpty())
@@ -571,24 +586,25 @@ ToolResult generate(const std::vector<std::string>& args)
         return std::nullopt;
     };
 
-    if (!a.name && a.words.size() == 1) {
+    if (!a.name && a.words.size() == fileWord) {
         // Nowhere to store it: the case as a UTF-8 file would hold it, to paste or redirect.
         const toolkit::TextEncoding utf8Text = toolkit::TextEncoding::Utf8;
         if (auto f = refused(utf8Text))
             return fail(*f);
         toolkit::IniDocument doc;
-        const std::string section = "Generated";
+        const std::string section = base.toStdString();
         doc.SetValue(section, "Title", toolkit::Encode(stored.Title, utf8Text).toStdString());
-        doc.SetValue(section, "Starcount", std::to_string(n));
-        doc.SetValue(section, "Cells", engine::Letters(g.board));
+        doc.SetValue(section, "Starcount", std::to_string(stored.StarCount));
+        doc.SetValue(section, "Cells",
+                     toolkit::Encode(stored.Cells.join(QString()), utf8Text).toStdString());
         return {kExitOk, doc.Render().toStdString(), {}};
     }
 
     // Under the save's lock from here on: the names looked at are those the file holds when
     // the case is stored, so two tools (or the window) appending at once keep every case.
     CaseFile cases;
-    if (auto f =
-            readCaseFile(fileArgument(a.words, 1), toolkit::IniFile::Access::Update, true, cases))
+    if (auto f = readCaseFile(fileArgument(a.words, fileWord), toolkit::IniFile::Access::Update,
+                              true, cases))
         return fail(*f);
     toolkit::IniFile& ini = *cases.ini;
     if (const auto line = ini.FirstNulOutsideValue())
@@ -597,7 +613,7 @@ ToolResult generate(const std::vector<std::string>& args)
     if (auto f = refused(ini.Encoding()))
         return fail(*f);
     const QString name =
-        a.name ? QString::fromStdString(*a.name) : freeName(cases.names, ini.Encoding());
+        a.name ? QString::fromStdString(*a.name) : freeName(cases.names, ini.Encoding(), base);
     for (const QString& existing : cases.names)
         if (sameName(existing, name, ini.Encoding()))
             return fail(fileError(cases.path, "a case named \"" + quoted(existing) +
@@ -611,9 +627,11 @@ ToolResult generate(const std::vector<std::string>& args)
     return {kExitOk, utf8(name) + "\n", {}, true};
 }
 
-} // namespace
+} // namespace casetool
 
 namespace {
+
+using namespace casetool;
 
 ToolResult runCommand(const std::vector<std::string>& args, const ToolOutput& out)
 {
@@ -648,6 +666,10 @@ ToolResult runCommand(const std::vector<std::string>& args, const ToolOutput& ou
         return check(rest);
     if (command == "generate")
         return generate(rest);
+    if (command == "import")
+        return ImportCase(rest);
+    if (command == "export")
+        return ExportCase(rest, out);
     return fail(usageError("unknown command '" + quoted(command) + "'"));
 }
 

@@ -1,0 +1,41 @@
+// The board as people print and share it: white cells (or the section colours), thin grid
+// lines, thick lines between sections and around the board, and optionally the section letters
+// and stars. One painting function draws it for every surface: an image, an SVG, the clipboard.
+#pragma once
+
+#include "engine/board.h"
+
+#include <QByteArray>
+#include <QImage>
+
+class QPainter;
+
+struct PictureOptions
+{
+    bool colour = false;  // fill each cell with its section's colour instead of white
+    bool letters = false; // each cell's section letter in its top left corner
+    engine::Stars stars;  // a star on each of these cells
+};
+
+// Where the picture's lines fall, for a picture of `side` x `side` pixels of an N x N board:
+// cell k spans [origin + k * cell, origin + (k + 1) * cell) across and down; a thick line is
+// `thick` pixels wide and centred on a cell edge, a thin one `thin` pixels.
+struct PictureGeometry
+{
+    int origin = 0;
+    int cell = 1;
+    int thick = 2;
+    int thin = 1;
+};
+PictureGeometry PictureGeometryFor(int side, int n);
+
+// Paints the board over the `side` x `side` pixels from the painter's origin. Text needs a
+// QGuiApplication. Precondition: side >= 1.
+void PaintBoard(QPainter& painter, int side, const engine::Board& board,
+                const PictureOptions& options);
+
+// The picture as an image, as PNG bytes, and as an SVG document titled `title`.
+QImage BoardImage(const engine::Board& board, const PictureOptions& options, int side);
+QByteArray BoardPng(const engine::Board& board, const PictureOptions& options, int side);
+QByteArray BoardSvg(const engine::Board& board, const PictureOptions& options, int side,
+                    const QString& title);

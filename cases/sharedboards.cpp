@@ -1,0 +1,113 @@
+// The sentences of the format problems, and read boards as cases.
+#include "cases/sharedboards.h"
+
+namespace {
+
+QString side(int cols, int rows)
+{
+    return QStringLiteral("%1 x %2").arg(cols).arg(rows);
+}
+
+QString pieces(int count)
+{
+    static const char* const words[] = {"no", "one", "two", "three", "four", "five",
+                                        "six", "seven", "eight", "nine", "ten"};
+    return count >= 0 && count <= 10 ? QString::fromLatin1(words[count]) : QString::number(count);
+}
+
+QString malformedText(const engine::FormatProblem& p)
+{
+    const QString link = QStringLiteral("This puzz.link link is damaged: ");
+    const QString text = QStringLiteral("This pzprv3 file is damaged: ");
+    const QString what = QString::fromStdString(p.text);
+    switch (p.malformed) {
+    case engine::Malformed::LinkParts:
+        return link + QStringLiteral("after \"starbattle\" it should hold the columns, the rows, "
+                                     "the stars and the borders, between slashes");
+    case engine::Malformed::LinkNumber:
+        return link + QStringLiteral("its columns, rows and stars should be plain numbers");
+    case engine::Malformed::LinkBorderCount:
+        return link + QStringLiteral("its borders should be %1 characters long, not %2")
+                          .arg(p.expected)
+                          .arg(p.number);
+    case engine::Malformed::LinkBorderDigit:
+        return link + QStringLiteral("\"%1\" in its borders is none of 0-9 and a-v").arg(what);
+    case engine::Malformed::Pzprv3Type:
+        return text + QStringLiteral("line 2 should name the puzzle type");
+    case engine::Malformed::Pzprv3Ended:
+        return text + QStringLiteral("it ends before line %1").arg(p.line);
+    case engine::Malformed::Pzprv3Number: {
+        static const char* const names[] = {"rows", "columns", "stars", "sections"};
+        const int k = p.line - 3;
+        return text + QStringLiteral("line %1 should be the number of %2")
+                          .arg(p.line)
+                          .arg(QString::fromLatin1(k >= 0 && k < 4 ? names[k] : "cells"));
+    }
+    case engine::Malformed::Pzprv3Sections:
+        return text + QStringLiteral("line %1 should hold %2 section numbers from 0 to %3")
+                          .arg(p.line)
+                          .arg(p.expected)
+                          .arg(p.number - 1);
+    case engine::Malformed::Pzprv3States:
+        return text + QStringLiteral("line %1 should hold %2 cell states, each #, + or .")
+                          .arg(p.line)
+                          .arg(p.expected);
+    case engine::Malformed::None:
+        break;
+    }
+    return QStringLiteral("This text is damaged");
+}
+
+} // namespace
+
+QString FormatProblemText(const engine::FormatProblem& p)
+{
+    switch (p.error) {
+    case engine::FormatError::None:
+        return {};
+    case engine::FormatError::Unrecognised:
+        return QStringLiteral("This is neither a puzz.link link nor a pzprv3 file");
+    case engine::FormatError::OtherPuzzle:
+        return QStringLiteral("This is a \"%1\" puzzle; Morvane opens star battle boards only")
+            .arg(QString::fromStdString(p.text));
+    case engine::FormatError::Malformed:
+        return malformedText(p);
+    case engine::FormatError::StarCount:
+        return QStringLiteral(
+                   "Morvane places one star per row, column and section; this board has %1")
+            .arg(p.number);
+    case engine::FormatError::NotSquare:
+        return QStringLiteral("This board is %1 (columns x rows); Morvane's boards are square")
+            .arg(side(p.cols, p.rows));
+    case engine::FormatError::SideOutOfRange:
+        return QStringLiteral("This board is %1; Morvane's boards are 1 x 1 to 10 x 10")
+            .arg(side(p.cols, p.rows));
+    case engine::FormatError::SectionCount:
+        return QStringLiteral("This board has %1 %2; a %3 board needs %4")
+            .arg(p.number)
+            .arg(p.number == 1 ? QStringLiteral("section") : QStringLiteral("sections"))
+            .arg(side(p.cols, p.rows))
+            .arg(p.cols);
+    case engine::FormatError::SectionInPieces:
+        return QStringLiteral("Section %1 is in %2 pieces; a link can only hold connected sections")
+            .arg(p.section < engine::kLetters ? QChar('A' + p.section) : QChar('?'))
+            .arg(pieces(p.number));
+    }
+    return {};
+}
+
+StoredCase CaseOfBoard(const engine::Board& board, const QString& title)
+{
+    StoredCase stored;
+    stored.Title = title;
+    stored.StarCount = board.Side();
+    for (const char letter : engine::Letters(board))
+        stored.Cells << QString(QLatin1Char(letter));
+    return stored;
+}
+
+QString ImportedTitle(engine::BoardFormat format)
+{
+    return format == engine::BoardFormat::Link ? QStringLiteral("Imported from puzz.link")
+                                               : QStringLiteral("Imported from a pzprv3 file");
+}

@@ -1,0 +1,281 @@
+// morvane-cases import and export as a user or a script meets them: boards from links, pzprv3
+// files and standard input into the case file under generate's names and refusals, and cases
+// out as links, pzprv3 text and pictures, with what each refuses leaving every file as it was.
+#include "tests/support/casefolder.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run tool(const QStringList& args, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(MORVANE_CASES_PATH), args);
+    process.write(input);
+    process.closeWriteChannel();
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+const QString kLink = QStringLiteral("https://puzz.link/p?starbattle/6/6/1/4ilbhgdnmhou");
+const QByteArray kCells = "AAAFFFABDFECABDDECBBEDECBCEEECBCCCCC"; // the link's board, columns
+// The same board with its solution and the player's crosses, as its editor saves it.
+const QByteArray kPzprv3 = "pzprv3\nstarbattle\n6\n6\n1\n6\n"
+                           "0 0 0 1 1 1 \n0 1 1 1 2 2 \n0 3 3 4 4 2 \n"
+                           "5 5 3 3 4 2 \n5 4 4 4 4 2 \n5 2 2 2 2 2 \n"
+                           "+ # + + + + \n+ + + # + + \n+ + + + + # \n"
+                           ". + # + + + \n. + + + # + \n# + + + + + \n";
+
+const QStringList kCases = {
+    QStringLiteral("[Known]"),
+    QStringLiteral("Title=The known board"),
+    QStringLiteral("Starcount=6"),
+    QStringLiteral("Cells=") + QString::fromLatin1(kCells),
+    QStringLiteral("[Pieces]"),
+    QStringLiteral("Starcount=4"),
+    QStringLiteral("Cells=ABCDBBCDABCDABCC"),
+    QStringLiteral("[Twice]"),
+    QStringLiteral("Starcount=4"),
+    QStringLiteral("Cells=ABCDABCDABCDABCD"),
+};
+
+} // namespace
+
+class TestSharing : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void importStoresUnderGeneratesNames();
+    void importReadsEverySource();
+    void importRefusals_data();
+    void importRefusals();
+    void exportWritesTheKnownTexts();
+    void exportPictures();
+    void exportRefusals_data();
+    void exportRefusals();
+};
+
+void TestSharing::importStoresUnderGeneratesNames()
+{
+    CaseFolder folder(IniLines(kCases));
+    const QString file = folder.CaseFile();
+    // Without NAME or FILE: the case as an INI section, nothing written.
+    const Run printed = tool({QStringLiteral("import"), kLink});
+    QCOMPARE(printed.status, 0);
+    QCOMPARE(printed.out, "[Imported]\r\nTitle=Imported from puzz.link\r\nStarcount=6\r\nCells=" +
+                              kCells + "\r\n");
+
+    const QByteArray before = folder.Read();
+    QCOMPARE(tool({QStringLiteral("import"), kLink, file}).out, QByteArray("Imported\n"));
+    QCOMPARE(tool({QStringLiteral("import"), kLink, file}).out, QByteArray("Imported 2\n"));
+    QCOMPARE(tool({QStringLiteral("import"), kLink, QStringLiteral("--name"),
+                   QStringLiteral("Mine"), QStringLiteral("--title"), QStringLiteral("From Ann"),
+                   file})
+                 .out,
+             QByteArray("Mine\n"));
+    const QByteArray after = folder.Read();
+    QVERIFY(after.startsWith(before));
+    QVERIFY(after.contains("[Imported 2]\r\nTitle=Imported from puzz.link\r\nStarcount=6\r\n"
+                           "Cells=" +
+                           kCells));
+    QVERIFY(after.contains("[Mine]\r\nTitle=From Ann\r\n"));
+
+    // A name the file has, in another case, and one it cannot hold: refused, nothing written.
+    for (const QString& name : {QStringLiteral("known"), QStringLiteral("A]B")}) {
+        const Run refused = tool({QStringLiteral("import"), kLink, QStringLiteral("--name"), name,
+                                  file});
+        QCOMPARE(refused.status, 2);
+        QVERIFY2(!refused.err.isEmpty(), qPrintable(name));
+        QCOMPARE(folder.Read(), after);
+    }
+}
+
+void TestSharing::importReadsEverySource()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("known.txt"));
+    QFile f(source);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kPzprv3);
+    f.close();
+    const QString expected = QStringLiteral("Starcount=6\r\nCells=") + QString::fromLatin1(kCells);
+    const Run fromFile = tool({QStringLiteral("import"), source});
+    QCOMPARE(fromFile.status, 0);
+    QVERIFY(fromFile.out.contains("Title=Imported from known.txt\r\n" + expected.toUtf8()));
+    const Run fromInput = tool({QStringLiteral("import"), QStringLiteral("-")}, kPzprv3);
+    QCOMPARE(fromInput.status, 0);
+    QVERIFY(fromInput.out.contains("Title=Imported from a pzprv3 file\r\n" + expected.toUtf8()));
+    // A link in a file, or on standard input, is a link.
+    const Run linkInput = tool({QStringLiteral("import"), QStringLiteral("-")}, kLink.toUtf8());
+    QVERIFY(linkInput.out.contains("Title=Imported from puzz.link\r\n" + expected.toUtf8()));
+}
+
+void TestSharing::importRefusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+    const QString import = QStringLiteral("import");
+    QTest::newRow("two stars") << QStringList{import, QStringLiteral("-")}
+                               << QByteArray("pzprv3\nstarbattle\n6\n6\n2\n6\n")
+                               << "morvane-cases: Morvane places one star per row, column and "
+                                  "section; this board has 2\n";
+    QTest::newRow("other puzzle")
+        << QStringList{import, QStringLiteral("https://puzz.link/p?lits/6/6/abc")} << QByteArray()
+        << "morvane-cases: This is a \"lits\" puzzle; Morvane opens star battle boards only\n";
+    QTest::newRow("missing file")
+        << QStringList{import, QStringLiteral("/nonexistent/board.txt")} << QByteArray()
+        << "morvane-cases: /nonexistent/board.txt: no such file, and no puzz.link link\n";
+    QTest::newRow("seed") << QStringList{import, kLink, QStringLiteral("--seed"),
+                                         QStringLiteral("3")}
+                          << QByteArray()
+                          << "morvane-cases: import takes no --seed\nTry 'morvane-cases --help'.\n";
+    QTest::newRow("a word more") << QStringList{import, kLink, QStringLiteral("more")} << QByteArray()
+                               << "morvane-cases: import takes SOURCE [--name NAME] [--title "
+                                  "TITLE] [FILE]\nTry 'morvane-cases --help'.\n";
+}
+
+void TestSharing::importRefusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    CaseFolder folder(IniLines(kCases));
+    const QByteArray before = folder.Read();
+    const Run run = tool(args + QStringList{folder.CaseFile()}, input);
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.err, message);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(folder.Read(), before);
+}
+
+void TestSharing::exportWritesTheKnownTexts()
+{
+    CaseFolder folder(IniLines(kCases));
+    const QString file = folder.CaseFile();
+    const Run link = tool({QStringLiteral("export"), file, QStringLiteral("known"),
+                           QStringLiteral("--format"), QStringLiteral("link")});
+    QCOMPARE(link.status, 0);
+    QCOMPARE(link.out, kLink.toUtf8() + "\n");
+    // The solution's stars, and no crosses: a case holds none.
+    QByteArray solved = kPzprv3;
+    solved.replace('+', '.');
+    const Run text = tool({QStringLiteral("export"), file, QStringLiteral("Known"),
+                           QStringLiteral("--format"), QStringLiteral("pzprv3"),
+                           QStringLiteral("--solution")});
+    QCOMPARE(text.out, solved);
+    // pzprv3 holds sections in pieces; read back, it is the same case.
+    const Run pieces = tool({QStringLiteral("export"), file, QStringLiteral("Pieces"),
+                             QStringLiteral("--format"), QStringLiteral("pzprv3")});
+    QCOMPARE(pieces.status, 0);
+    const Run back = tool({QStringLiteral("import"), QStringLiteral("-")}, pieces.out);
+    QVERIFY(back.out.contains("Cells=ABCDBBCDABCDABCC\r\n"));
+}
+
+void TestSharing::exportPictures()
+{
+    CaseFolder folder(IniLines(kCases));
+    const QString file = folder.CaseFile();
+    const QString out = folder.Path() + QStringLiteral("/known.png");
+    const Run png = tool({QStringLiteral("export"), file, QStringLiteral("Known"),
+                          QStringLiteral("--format"), QStringLiteral("png"),
+                          QStringLiteral("--size"), QStringLiteral("200"),
+                          QStringLiteral("--solution"), QStringLiteral("-o"), out});
+    QCOMPARE(png.status, 0);
+    QCOMPARE(png.err, QString());
+    QImage image;
+    QVERIFY(image.load(out, "PNG"));
+    QCOMPARE(image.size(), QSize(200, 200));
+
+    const Run svg = tool({QStringLiteral("export"), file, QStringLiteral("Known"),
+                          QStringLiteral("--format"), QStringLiteral("svg"),
+                          QStringLiteral("--colour"), QStringLiteral("--letters")});
+    QCOMPARE(svg.status, 0);
+    QXmlStreamReader xml(svg.out);
+    while (!xml.atEnd())
+        xml.readNext();
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(svg.out.contains("viewBox=\"0 0 480 480\""));
+    QVERIFY(svg.out.contains("<title>The known board</title>"));
+}
+
+void TestSharing::exportRefusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    const QString f = QStringLiteral("--format");
+    QTest::newRow("pieces as a link")
+        << QStringList{QStringLiteral("Pieces"), f, QStringLiteral("link")} << 2
+        << "morvane-cases: \"Pieces\": Section A is in two pieces; a link can only hold "
+           "connected sections\n";
+    QTest::newRow("two solutions drawn")
+        << QStringList{QStringLiteral("Twice"), f, QStringLiteral("svg"),
+                       QStringLiteral("--solution")}
+        << 1 << "morvane-cases: \"Twice\" has more than one solution; --solution draws only the one\n";
+    QTest::newRow("no format") << QStringList{QStringLiteral("Known")} << 2
+                               << "morvane-cases: export needs --format link, pzprv3, svg or "
+                                  "png\nTry 'morvane-cases --help'.\n";
+    QTest::newRow("unknown format")
+        << QStringList{QStringLiteral("Known"), f, QStringLiteral("jpg")} << 2
+        << "morvane-cases: the format must be link, pzprv3, svg or png, not 'jpg'\nTry "
+           "'morvane-cases --help'.\n";
+    QTest::newRow("stars in a link")
+        << QStringList{QStringLiteral("Known"), f, QStringLiteral("link"),
+                       QStringLiteral("--solution")}
+        << 2
+        << "morvane-cases: a link holds no stars; --solution is for pzprv3, svg and png\nTry "
+           "'morvane-cases --help'.\n";
+    QTest::newRow("size too small")
+        << QStringList{QStringLiteral("Known"), f, QStringLiteral("png"), QStringLiteral("--size"),
+                       QStringLiteral("15")}
+        << 2
+        << "morvane-cases: --size must be a number of pixels from 16 to 4096\nTry "
+           "'morvane-cases --help'.\n";
+    QTest::newRow("unknown case") << QStringList{QStringLiteral("Nope"), f, QStringLiteral("link")}
+                                  << 2 << "";
+    // OUT naming the case file would lose every case.
+    QTest::newRow("over the case file")
+        << QStringList{QStringLiteral("Known"), f, QStringLiteral("png"), QStringLiteral("-o"),
+                       QStringLiteral("CASEFILE")}
+        << 2 << "";
+}
+
+void TestSharing::exportRefusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    CaseFolder folder(IniLines(kCases));
+    const QByteArray before = folder.Read();
+    args.replaceInStrings(QStringLiteral("CASEFILE"), folder.CaseFile());
+    const Run run = tool(QStringList{QStringLiteral("export"), folder.CaseFile()} + args);
+    QCOMPARE(run.status, status);
+    if (message.isEmpty())
+        QVERIFY(!run.err.isEmpty());
+    else
+        QCOMPARE(run.err, message);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(folder.Read(), before);
+}
+
+QTEST_MAIN(TestSharing)
+#include "tst_sharing.moc"
