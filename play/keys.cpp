@@ -93,6 +93,14 @@ bool Tflist::FormKeyDown(QObject* /*Sender*/, QKeyEvent* Key)
         if (ctrl)
             action = [this] { NewBoard(); };
         break;
+    case Qt::Key_C:
+        if (ctrl)
+            action = [this] { CopyBoard(); };
+        break;
+    case Qt::Key_V:
+        if (ctrl)
+            action = [this] { PasteBoard(); };
+        break;
     case Qt::Key_F1:
         if (shift == Qt::NoModifier)
             action = [this] { ShowKeys(); };
@@ -297,6 +305,8 @@ void Tflist::ShowKeys()
         QStringLiteral("Ctrl+H: a hint"),
         QStringLiteral("Ctrl+L: section letters"),
         QStringLiteral("Ctrl+N: a new board"),
+        QStringLiteral("Ctrl+C: copy as link and picture"),
+        QStringLiteral("Ctrl+V: open a copied board"),
         QStringLiteral("F1: this list"),
         QString(),
         QStringLiteral("OTHER KEYS"),
