@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/board.h"
+#include "play/hint.h"
 #include "play/history.h"
 
 #include <QString>
@@ -114,8 +115,9 @@ class Tflist : public QWidget
     // Over a drawn cell: the section's letter (Ctrl+L), the keyboard cursor.
     void DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, const QString& Letter);
     void DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
-    // The player's cross, on a crossed cell.
-    void DrawCross(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
+    // A cross in the middle of the cell in `Ink`: bold for the player's own, thin for one a
+    // hint is to make.
+    static void DrawCross(toolkit::Canvas& Canvas, const QRect& Rect, const QColor& Ink, bool Thin);
 
     // Case store
     void LoadCaseList();
@@ -155,7 +157,14 @@ class Tflist : public QWidget
     void RestorePosition(const BoardPosition& Position);
     void ToggleLetters();
     void ShowKeys();
-    void ShowHint(); // play/hint.cpp
+    // Hints (play/hint.cpp): the ladder's next step, or the step after the one shown; the
+    // hinted step applied as one undo step; the marks gone with the next action.
+    void ShowHint();
+    void ApplyHint();
+    void ForgetHint();
+    // The board, its stars and the player's crosses, as the ladder takes them.
+    engine::Position PositionOnGrid() const;
+    void DrawHintMarks(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
     void NewBoard(); // cases/newboard.cpp
     // A name for a new unsaved board: `Prefix`, N, "-" and a fresh number (`Seed`), new to the
     // case file and to the case on the board; empty when none was found.
@@ -195,6 +204,7 @@ class Tflist : public QWidget
     // Keys (play/)
     BoardHistory History;
     bool ShowLetters = false; // Ctrl+L: each section's letter in its cells and palette row
+    std::optional<BoardHint> HintShown; // the hint on the board, until the next action
     bool CursorShown = false; // the board's keyboard cursor, drawn while the board has the focus
     int CursorCol = 0;
     int CursorRow = 0;

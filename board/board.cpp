@@ -24,6 +24,7 @@ void Tflist::ClearStars()
                 StringGrid2->SetCells(c, r, CellLetter(s));
         }
     ClearCrosses();
+    ForgetHint();
     ManualMode = false;
     ShownSolution.clear();
 }

@@ -18,7 +18,10 @@ void Tflist::StringGrid2DrawCell(toolkit::StringGrid& Sender, int ACol, int ARow
     canvas.Rectangle(Rect);
     if (CellStarred(s))
         canvas.StretchDraw(Rect, StarImage->TransparentPicture());
-    DrawCross(canvas, ACol, ARow, Rect);
+    // Black or white, as the section's letter would be.
+    if (HasCross(ACol, ARow))
+        DrawCross(canvas, Rect, LetterColor(SectionColor(s.at(0))), false);
+    DrawHintMarks(canvas, ACol, ARow, Rect);
     DrawCursor(canvas, ACol, ARow, Rect);
     DrawSectionLetter(canvas, Rect, CellLetter(s));
 }

@@ -56,16 +56,13 @@ void Tflist::DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect
         QRect(QPoint(inner.right() + 1, inner.top()), QPoint(outer.right(), inner.bottom())));
 }
 
-void Tflist::DrawCross(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect)
+void Tflist::DrawCross(toolkit::Canvas& Canvas, const QRect& Rect, const QColor& Ink, bool Thin)
 {
-    if (!HasCross(ACol, ARow))
-        return;
-    // A small diagonal cross in the middle third of the cell, clear of the letter's corner, in
-    // black or white as the section's letter would be.
+    // A small diagonal cross in the middle third of the cell, clear of the letter's corner.
     const int inset = Rect.height() * 11 / 32;
     const QRect box = Rect.adjusted(inset, inset, -inset, -inset);
-    Canvas.SetPenColor(LetterColor(SectionColor(StringGrid2->Cells(ACol, ARow).at(0))));
-    const int width = std::max(2, Rect.height() * 3 / 32);
+    Canvas.SetPenColor(Ink);
+    const int width = Thin ? std::max(1, Rect.height() / 32) : std::max(2, Rect.height() * 3 / 32);
     Canvas.Line(box.topLeft(), box.bottomRight(), width);
     Canvas.Line(box.topRight(), box.bottomLeft(), width);
 }

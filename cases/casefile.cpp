@@ -73,6 +73,7 @@ void Tflist::LoadCase(const QString& Name)
     }
     const int n = StarCount;
     ClearCrosses();
+    ForgetHint();
     StringGrid2->SetColCount(n);
     StringGrid2->SetRowCount(n);
     for (int c = 0; c < n; ++c)

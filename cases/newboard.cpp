@@ -60,6 +60,7 @@ void Tflist::OpenUnsavedBoard(const engine::Board& Board, const engine::Marks& M
         StringGrid2->SetRowCount(n);
     }
     ClearCrosses();
+    ForgetHint();
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r)
             StringGrid2->SetCells(c, r,

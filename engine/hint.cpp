@@ -86,29 +86,49 @@ std::optional<Hint> SingleRule(const Board& board, const Stars& stars)
 
 } // namespace
 
-Hint FindHint(const Board& board, const Stars& given)
+Hint FindHint(const Board& board, const Stars& given, const Stars& givenCrosses)
 {
     const int n = board.Side();
     const Stars stars = OnBoard(board, given);
+    Stars crosses = OnBoard(board, givenCrosses);
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            if (stars.Has({c, r}))
+                crosses.Set({c, r}, false);
     const int placed = stars.Count();
     // Stars that already break a rule are in no solution: the search then only looks for the
     // solution that keeps the most of them, and can stop at one that lacks a single star.
     const bool broken = CheckStars(board, stars).broken != BrokenRule::None;
 
     bool anySolution = false;
-    std::optional<Solution> firstKeeping; // the first solution that keeps every star
+    bool anyKeepsStars = false;           // some solution keeps every star, crosses or not
+    std::optional<Solution> firstKeeping; // the first that keeps every star and avoids crosses
     // Per column, the row that every solution keeping the stars has there, or -1.
     std::array<int, kMaxSide> common{};
     common.fill(-1);
     bool commonBeyondStars = true; // some cell of `common` is not yet a star
     Solution closest;              // of those that keep the most stars, the first
     int closestKept = -1;
+    Solution leastCrossed; // of those that keep the stars, the first with the fewest crosses
+    int fewestCrossed = n + 1;
     ForEachSolution(board, [&](const Solution& s) {
         anySolution = true;
         int kept = 0;
-        for (int c = 0; c < n; ++c)
+        int crossed = 0;
+        for (int c = 0; c < n; ++c) {
             kept += stars.Has({c, s.row[static_cast<size_t>(c)]});
+            crossed += crosses.Has({c, s.row[static_cast<size_t>(c)]});
+        }
+        if (kept == placed && crossed > 0) {
+            anyKeepsStars = true;
+            if (crossed < fewestCrossed) {
+                fewestCrossed = crossed;
+                leastCrossed = s;
+            }
+            return true;
+        }
         if (kept == placed) {
+            anyKeepsStars = true;
             if (!firstKeeping) {
                 firstKeeping = s;
                 for (int c = 0; c < n; ++c)
@@ -135,11 +155,18 @@ Hint FindHint(const Board& board, const Stars& given)
 
     if (!anySolution)
         return {HintKind::NoSolution, {}};
-    if (!firstKeeping) {
+    if (!anyKeepsStars) {
         for (int c = 0; c < n; ++c)
             for (int r = 0; r < n; ++r)
                 if (stars.Has({c, r}) && closest.row[static_cast<size_t>(c)] != r)
                     return {HintKind::TakeAway, {c, r}};
+    }
+    if (!firstKeeping) {
+        for (int c = 0; c < n; ++c) {
+            const int r = leastCrossed.row[static_cast<size_t>(c)];
+            if (crosses.Has({c, r}))
+                return {HintKind::TakeAwayCross, {c, r}};
+        }
     }
     if (placed == n)
         return {HintKind::Solved, {}};

@@ -84,6 +84,8 @@ bool Tflist::FormKeyDown(QObject* /*Sender*/, QKeyEvent* Key)
     case Qt::Key_H:
         if (ctrl)
             action = [this] { ShowHint(); };
+        else if (shift == (Qt::ControlModifier | Qt::ShiftModifier))
+            action = [this] { ApplyHint(); };
         break;
     case Qt::Key_L:
         if (ctrl)
@@ -230,6 +232,7 @@ void Tflist::RecordStep(const std::function<void()>& Action)
 {
     const BoardPosition before = CurrentPosition();
     Action();
+    ForgetHint(); // the marks stay until the next action
     History.Record(before, CurrentPosition());
 }
 
@@ -253,6 +256,7 @@ void Tflist::RestorePosition(const BoardPosition& Position)
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
             StringGrid2->SetCells(c, r, Position.Cells.at(c * StarCount + r));
+    ForgetHint();
     if (Crosses != Position.Crosses) {
         ClearCrosses(); // repaints the crossed cells; SetCells has repainted the others
         Crosses = Position.Crosses;
@@ -297,12 +301,13 @@ void Tflist::ShowKeys()
         QStringLiteral("Space: paint the cursor's cell"),
         QStringLiteral("Enter or S: star there"),
         QStringLiteral("X: cross there"),
-        QStringLiteral("H: a hint"),
+        QStringLiteral("H: a hint, again: the next"),
         QString(),
         QStringLiteral("ALSO ON PALETTE, LISTS, BUTTONS"),
         QStringLiteral("Ctrl+Z: undo a paint or star"),
         QStringLiteral("Ctrl+Shift+Z, Ctrl+Y: redo"),
-        QStringLiteral("Ctrl+H: a hint"),
+        QStringLiteral("Ctrl+H: a hint, again: the next"),
+        QStringLiteral("Ctrl+Shift+H: make the hinted step"),
         QStringLiteral("Ctrl+L: section letters"),
         QStringLiteral("Ctrl+N: a new board"),
         QStringLiteral("Ctrl+C: copy as link and picture"),

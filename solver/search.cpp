@@ -15,6 +15,7 @@ void Tflist::WirthBtnClick(QObject* /*Sender*/)
     if (StarCount < 1 || StarCount > engine::kMaxSide)
         return;
     History.Clear();
+    ForgetHint();
     toolkit::ListItems& items = ListBox1->Items();
     // The view learns of the lines once, when the search is over, whichever way it ends.
     const toolkit::ListUpdate update(items);

@@ -23,7 +23,8 @@ using fixture::stars;
 const std::string kFive = "ABCDECDEABEABCDBCDEADEABC";
 
 // The table read plainly: every solution from the permutations, each rule by its words.
-engine::Hint plainHint(const engine::Board& b, const engine::Stars& given)
+engine::Hint plainHint(const engine::Board& b, const engine::Stars& given,
+                       const engine::Stars& crosses = {})
 {
     const int n = b.Side();
     std::vector<engine::Cell> starList;
@@ -46,10 +47,30 @@ engine::Hint plainHint(const engine::Board& b, const engine::Stars& given)
             kept += s[static_cast<size_t>(at.col)] == at.row;
         return kept;
     };
+    const auto crossedIn = [&](const std::vector<int>& s) {
+        int crossed = 0;
+        for (int c = 0; c < n; ++c)
+            crossed += crosses.Has({c, s[static_cast<size_t>(c)]}) &&
+                       !given.Has({c, s[static_cast<size_t>(c)]});
+        return crossed;
+    };
+    std::vector<std::vector<int>> keepingStars;
     std::vector<std::vector<int>> keeping;
     for (const auto& s : solutions)
-        if (keptBy(s) == static_cast<int>(starList.size()))
-            keeping.push_back(s);
+        if (keptBy(s) == static_cast<int>(starList.size())) {
+            keepingStars.push_back(s);
+            if (crossedIn(s) == 0)
+                keeping.push_back(s);
+        }
+    if (keeping.empty() && !keepingStars.empty()) {
+        const std::vector<int>* best = nullptr;
+        for (const auto& s : keepingStars)
+            if (!best || crossedIn(s) < crossedIn(*best))
+                best = &s;
+        for (int c = 0; c < n; ++c)
+            if (crosses.Has({c, (*best)[static_cast<size_t>(c)]}))
+                return {engine::HintKind::TakeAwayCross, {c, (*best)[static_cast<size_t>(c)]}};
+    }
     if (keeping.empty()) {
         const std::vector<int>* best = nullptr;
         for (const auto& s : solutions)
@@ -132,6 +153,8 @@ class TestHint : public QObject
   private slots:
     void hintFollowsItsTableOfDeductions_data();
     void hintFollowsItsTableOfDeductions();
+    void hintWithCrossesKeepsToTheSolutionsThatAvoidThem_data();
+    void hintWithCrossesKeepsToTheSolutionsThatAvoidThem();
     void hintMatchesPlainReadingOfTheTable();
     void generatedBoardNeedsNoGuess();
 };
@@ -196,12 +219,59 @@ void TestHint::hintFollowsItsTableOfDeductions()
         QCOMPARE(QPoint(hint.at.col, hint.at.row), at);
 }
 
+void TestHint::hintWithCrossesKeepsToTheSolutionsThatAvoidThem_data()
+{
+    QTest::addColumn<QString>("stars");
+    QTest::addColumn<QString>("crosses");
+    QTest::addColumn<engine::HintKind>("kind");
+    QTest::addColumn<QPoint>("at");
+
+    // kFive's solutions, in search order: rows 02413, 13024, 24130, 30241, 41302.
+    using K = engine::HintKind;
+    QTest::newRow("a cross drops the first solution") << ""
+                                                      << "0,0" << K::InSomeSolution << QPoint(0, 1);
+    QTest::newRow("a cross on no solution of the stars changes nothing")
+        << "0,0"
+        << "4,4" << K::InEverySolution << QPoint(1, 2);
+    QTest::newRow("a cross on the one solution of the stars")
+        << "0,0"
+        << "1,2" << K::TakeAwayCross << QPoint(1, 2);
+    QTest::newRow("column 0 crossed: the first solution's cross")
+        << ""
+        << "0,0 0,1 0,2 0,3 0,4" << K::TakeAwayCross << QPoint(0, 0);
+    // The first solution has two crossed cells, the second one: its cross goes.
+    QTest::newRow("the solution with the fewest crosses")
+        << ""
+        << "0,0 1,2 0,1 0,2 0,3 0,4" << K::TakeAwayCross << QPoint(0, 1);
+    QTest::newRow("stars that fit no solution come first") << "0,0 1,4"
+                                                           << "1,2" << K::TakeAway << QPoint(1, 4);
+    QTest::newRow("a cross on a star is not looked at")
+        << "0,0"
+        << "0,0" << K::InEverySolution << QPoint(1, 2);
+    QTest::newRow("a cross beyond the board is not looked at")
+        << "0,0"
+        << "7,7" << K::InEverySolution << QPoint(1, 2);
+}
+
+void TestHint::hintWithCrossesKeepsToTheSolutionsThatAvoidThem()
+{
+    QFETCH(QString, stars);
+    QFETCH(QString, crosses);
+    QFETCH(engine::HintKind, kind);
+    QFETCH(QPoint, at);
+
+    const engine::Hint hint = engine::FindHint(board(5, kFive), ::stars(stars), ::stars(crosses));
+    QCOMPARE(hint.kind, kind);
+    QCOMPARE(QPoint(hint.at.col, hint.at.row), at);
+}
+
 void TestHint::hintMatchesPlainReadingOfTheTable()
 {
     // Random sections (so boards with none, one or many solutions) and random stars, some of
     // them breaking rules; the same draws on every run.
     engine::Random random(2026);
-    for (int round = 0; round < 600; ++round) {
+    engine::Random crossDraws(22);
+    for (int round = 0; round < 1200; ++round) {
         const int n = 4 + random.Below(3);
         const int sections = n + random.Below(2) - (random.Below(4) == 0 ? 1 : 0);
         std::string cells;
@@ -211,8 +281,13 @@ void TestHint::hintMatchesPlainReadingOfTheTable()
         engine::Stars s;
         for (int k = random.Below(4); k > 0; --k)
             s.Set({random.Below(n), random.Below(n)});
-        const engine::Hint want = plainHint(b, s);
-        const engine::Hint got = engine::FindHint(b, s);
+        // Crosses from draws of their own, so the boards and stars are those of the table
+        // without them; every other round has none.
+        engine::Stars x;
+        for (int k = round % 2 == 0 ? 0 : crossDraws.Below(6); k > 0; --k)
+            x.Set({crossDraws.Below(n), crossDraws.Below(n)});
+        const engine::Hint want = plainHint(b, s, x);
+        const engine::Hint got = engine::FindHint(b, s, x);
         QVERIFY2(got == want, qPrintable(QStringLiteral("board %1: kind %2 at (%3, %4), expected "
                                                         "kind %5 at (%6, %7)")
                                              .arg(QString::fromStdString(cells))

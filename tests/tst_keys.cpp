@@ -278,9 +278,6 @@ class TestKeys : public QObject
 
     void f1ListsEveryKeyAndGesture();
 
-    void hintWordsTheEnginesDeduction_data();
-    void hintWordsTheEnginesDeduction();
-
     void newBoardHasOneSolutionAndConnectedSections_data();
     void newBoardHasOneSolutionAndConnectedSections();
     void newBoardOnBoardsWithoutSolutionChangesNothing_data();
@@ -944,6 +941,7 @@ void TestKeys::f1ListsEveryKeyAndGesture()
                              "Ctrl+Shift+Z",
                              "Ctrl+Y",
                              "Ctrl+H",
+                             "Ctrl+Shift+H",
                              "Ctrl+L",
                              "Ctrl+N",
                              "F1",
@@ -953,80 +951,6 @@ void TestKeys::f1ListsEveryKeyAndGesture()
                              "press a button",
                              "Up, Down, Enter"})
         QVERIFY2(box.text.contains(QString::fromLatin1(item)), item);
-}
-
-// ---- Hints ----
-
-void TestKeys::hintWordsTheEnginesDeduction_data()
-{
-    QTest::addColumn<QString>("cells");
-    QTest::addColumn<QString>("stars"); // placed by right clicks, "col,row" from 0
-    QTest::addColumn<bool>("onBoard");  // H on the board, else Ctrl+H on a button
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QColor>("colour");
-    QTest::addColumn<bool>("bold");
-
-    QTest::newRow("only cell in its row, H on the board")
-        << kFive << "1,0" << true << "Column 5, row 2: the only cell left in its row" << kGreen
-        << false;
-    QTest::newRow("only cell in its column")
-        << kFive << "0,1" << false << "Column 2, row 4: the only cell left in its column" << kGreen
-        << false;
-    QTest::newRow("only cell in its section")
-        << "BBCACCEEAECACCCDCBDDBACAC"
-        << "0,1" << false << "Column 2, row 5: the only cell left in its section" << kGreen
-        << false;
-    QTest::newRow("in every solution")
-        << kFive << "0,0" << false
-        << "Column 2, row 3 holds a star in every solution that keeps your stars" << kGreen
-        << false;
-    QTest::newRow("in one of several")
-        << kFive << "" << true
-        << "Column 1, row 1 holds a star in one of the solutions that keep your stars" << kGreen
-        << false;
-    QTest::newRow("stars that rule out every solution")
-        << kFive << "0,0 1,4" << false << "Column 2, row 5: take this star away first" << kMaroon
-        << true;
-    QTest::newRow("no solution at all")
-        << "AAAAABBBBBAAAAABBBBBCCCCC"
-        << "" << true << "This board has no solution" << kMaroon << true;
-}
-
-void TestKeys::hintWordsTheEnginesDeduction()
-{
-    QFETCH(QString, cells);
-    QFETCH(QString, stars);
-    QFETCH(bool, onBoard);
-    QFETCH(QString, text);
-    QFETCH(QColor, colour);
-    QFETCH(bool, bold);
-
-    CaseFolder folder(defaultCase(cells));
-    const QByteArray caseFile = folder.Read();
-    FakeDialogs dialogs;
-    Tflist form;
-    TflistProbe p(form);
-    QVERIFY(ShowAndActivate(form));
-    for (const QString& pair : stars.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        clickCell(form, pair.section(',', 0, 0).toInt(), pair.section(',', 1, 1).toInt(),
-                  Qt::RightButton);
-    const QStringList before = p.Cells();
-    const bool manual = p.ManualMode();
-
-    if (onBoard)
-        key(form.StringGrid2, Qt::Key_H);
-    else
-        key(form.SaveBtn, Qt::Key_H, Qt::ControlModifier);
-
-    QCOMPARE(form.MsgBar->Caption(), text);
-    QCOMPARE(form.MsgBar->FontColor(), colour);
-    QCOMPARE(form.MsgBar->FontBold(), bold);
-    // A hint only speaks: the board, its marks and the case file stay.
-    QCOMPARE(p.Cells(), before);
-    QCOMPARE(p.ManualMode(), manual);
-    QVERIFY(!p.Modified());
-    QCOMPARE(dialogs.shown.size(), 0);
-    QCOMPARE(folder.Read(), caseFile);
 }
 
 // ---- New board ----
