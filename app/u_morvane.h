@@ -102,6 +102,13 @@ class Tflist : public QWidget
     void CreateControls();
     void BindEvents();
 
+    // What a screen reader reads (app/accessibility.cpp).
+    void SetUpAccessibility();
+    // A board cell's name: "Column 3, row 5, section C, star".
+    QString CellName(int Col, int Row) const;
+    // The swatch's name: "Current Tile Color: Section A, blue".
+    void NameCurrentColor();
+
     // Board
     void ClearStars();
     void ClearStarsAndList();

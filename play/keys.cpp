@@ -190,6 +190,7 @@ void Tflist::MoveCursor(int DCol, int DRow)
         CursorRow = std::clamp(at.y() + DRow, 0, StarCount - 1);
     }
     repaint();
+    StringGrid2->NotifyFocusCell();
 }
 
 void Tflist::PlaceCursor(int X, int Y)
@@ -203,8 +204,10 @@ void Tflist::PlaceCursor(int X, int Y)
         StringGrid2->update(StringGrid2->CellRect(CursorCell().x(), CursorCell().y()));
     CursorCol = col;
     CursorRow = row;
-    if (CursorShown)
+    if (CursorShown) {
         StringGrid2->update(StringGrid2->CellRect(col, row));
+        StringGrid2->NotifyFocusCell();
+    }
 }
 
 QPoint Tflist::CursorCentre() const
