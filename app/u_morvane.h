@@ -104,7 +104,7 @@ class Tflist : public QWidget
 
     // What a screen reader reads (app/accessibility.cpp).
     void SetUpAccessibility();
-    // A board cell's name: "Column 3, row 5, section C, star".
+    // A board cell's name: "Column 3, row 5, section C, star", or ", cross" for a cross.
     QString CellName(int Col, int Row) const;
     // The swatch's name: "Current Tile Color: Section A, blue".
     void NameCurrentColor();
@@ -144,6 +144,8 @@ class Tflist : public QWidget
     void ToggleCross(int X, int Y);
     bool HasCross(int Col, int Row) const;
     void ClearCrosses();
+    // The crosses become `Now`: the cells that change are drawn again and renamed for a reader.
+    void SetCrosses(const engine::Stars& Now);
     void CheckPlayerStars();
     // The check's verdict in the message bar, without the box; true for a solution.
     bool ReportPlayerStars();

@@ -260,10 +260,7 @@ void Tflist::RestorePosition(const BoardPosition& Position)
         for (int r = 0; r < StarCount; ++r)
             StringGrid2->SetCells(c, r, Position.Cells.at(c * StarCount + r));
     ForgetHint();
-    if (Crosses != Position.Crosses) {
-        ClearCrosses(); // repaints the crossed cells; SetCells has repainted the others
-        Crosses = Position.Crosses;
-    }
+    SetCrosses(Position.Crosses);
     Modified = Position.Modified;
     ManualMode = Position.ManualMode;
     ShownSolution = Position.ShownSolution;
