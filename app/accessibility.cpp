@@ -72,6 +72,8 @@ QString Tflist::CellName(int Col, int Row) const
         name += QStringLiteral(", section ") + CellLetter(s);
     if (CellStarred(s))
         name += QStringLiteral(", star");
+    else if (HasCross(Col, Row))
+        name += QStringLiteral(", cross");
     return name;
 }
 

@@ -97,6 +97,14 @@ bool Tflist::FormKeyDown(QObject* /*Sender*/, QKeyEvent* Key)
         else if (shift == (Qt::ControlModifier | Qt::ShiftModifier))
             action = [this] { NewBoardOfGrade(); };
         break;
+    case Qt::Key_C:
+        if (ctrl)
+            action = [this] { CopyBoard(); };
+        break;
+    case Qt::Key_V:
+        if (ctrl)
+            action = [this] { PasteBoard(); };
+        break;
     case Qt::Key_F1:
         if (shift == Qt::NoModifier)
             action = [this] { ShowKeys(); };
@@ -254,10 +262,7 @@ void Tflist::RestorePosition(const BoardPosition& Position)
         for (int r = 0; r < StarCount; ++r)
             StringGrid2->SetCells(c, r, Position.Cells.at(c * StarCount + r));
     ForgetHint();
-    if (Crosses != Position.Crosses) {
-        ClearCrosses(); // repaints the crossed cells; SetCells has repainted the others
-        Crosses = Position.Crosses;
-    }
+    SetCrosses(Position.Crosses);
     Modified = Position.Modified;
     ManualMode = Position.ManualMode;
     ShownSolution = Position.ShownSolution;
@@ -308,6 +313,8 @@ void Tflist::ShowKeys()
         QStringLiteral("Ctrl+L: section letters"),
         QStringLiteral("Ctrl+N: a new board, same grade"),
         QStringLiteral("Ctrl+Shift+N: choose its grade"),
+        QStringLiteral("Ctrl+C: copy as link and picture"),
+        QStringLiteral("Ctrl+V: open a copied board"),
         QStringLiteral("F1: this list"),
         QString(),
         QStringLiteral("OTHER KEYS"),

@@ -394,6 +394,12 @@ def scenario(env, window):
           f"the hand check's verdict was not announced: {events.seen}")
     check(board.queryTable().getAccessibleAt(0, 1).name == "Column 2, row 1, section C, star",
           "the starred cell does not say its star")
+    # A cross takes the star's place, and the cell says so.
+    events.clear()
+    xdotool(env, "key", "x")
+    check(events.wait_for(lambda e: e[0] == "object:property-change:accessible-name"
+                          and e[1] == "Column 2, row 1, section C, cross"),
+          f"the cross raised no new name for its cell: {events.seen}")
     events.clear()
     xdotool(env, "key", "h")
     check(events.wait_for(lambda e: e[0] == "object:property-change:accessible-name"
