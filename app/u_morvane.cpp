@@ -157,6 +157,7 @@ Tflist::Tflist(QWidget* parent, const QString& caseFile)
 {
     CreateControls();
     BindEvents();
+    SetUpAccessibility();
     // The creation handler's failures are reported, and the window still opens.
     toolkit::RunHandler([this] { FormCreate(this); });
 }

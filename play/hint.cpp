@@ -206,8 +206,7 @@ void Tflist::ApplyHint()
                 if (StringGrid2->Cells(c, r) != s)
                     StringGrid2->SetCells(c, r, s);
             }
-        ClearCrosses();
-        Crosses = hint.crosses;
+        SetCrosses(hint.crosses);
         ManualMode = true;
     });
     // The bar keeps the step's words, unless the stars are now a solution.
