@@ -16,6 +16,10 @@ class QFrame;
 class QKeyEvent;
 class QPlainTextEdit;
 
+namespace engine {
+struct Marks;
+} // namespace engine
+
 namespace toolkit {
 class Button;
 class Canvas;
@@ -171,6 +175,17 @@ class Tflist : public QWidget
     engine::Position PositionOnGrid() const;
     void DrawHintMarks(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
     void NewBoard(); // cases/newboard.cpp
+    // A name for a new unsaved board: `Prefix`, N, "-" and a fresh number (`Seed`), new to the
+    // case file and to the case on the board; empty when none was found.
+    QString FreshBoardName(const QString& Prefix, int N, std::uint64_t& Seed) const;
+    // `Board` as the current case, unsaved, with the marks as the player's: after the save
+    // offer, as a load does, at the board's size.
+    void OpenUnsavedBoard(const engine::Board& Board, const engine::Marks& Marks,
+                          const QString& Name, const QString& Title);
+    // Ctrl+C and Ctrl+V (cases/clipboard.cpp): the board out as a link and a picture, and a
+    // link or pzprv3 text in as a new unsaved case.
+    void CopyBoard();
+    void PasteBoard();
 
     // The case line in the message bar, in the neutral style, after a load or a save.
     void ShowCaseLine();

@@ -1,43 +1,102 @@
 // Ctrl+N: a new board of the current N with connected sections and exactly one solution, from
 // the engine's generator with a fresh seed. It becomes the current case, unsaved, under a name
-// the case file does not hold yet.
+// the case file does not hold yet, as a pasted board does (cases/clipboard.cpp).
 #include "app/u_morvane.h"
 
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/random.h"
+#include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 
+#include "engine/formats.h"
 #include "engine/generator.h"
 
-void Tflist::NewBoard()
+QString Tflist::FreshBoardName(const QString& Prefix, int N, std::uint64_t& Seed) const
 {
-    const int n = StarCount;
     QStringList stored;
     toolkit::IniFile ini(CaseFileName());
     ini.ReadSections(stored);
     const toolkit::TextEncoding encoding = ini.Encoding();
-    // The seed is in the name, so the board can be made again; the name must be new to the
-    // file and to the case on the board, which the save offer below may store.
+    // The name must be new to the file and to the case on the board, which the save offer
+    // that follows may store.
     const auto taken = [&](const QString& name) {
         return name.compare(CaseName, Qt::CaseInsensitive) == 0 ||
                stored.contains(name, Qt::CaseInsensitive) ||
                !toolkit::IniFile::SectionNameProblem(name, encoding).isEmpty();
     };
-    const QString couldNot =
-        QStringLiteral("No new board could be made this time; please try again");
-    std::uint64_t seed = 0;
     QString name;
-    // A million seeds against the names one file can hold: a free one comes at once, but a
+    // A million numbers against the names one file can hold: a free one comes at once, but a
     // file full of them must not hang the window.
     for (int draws = 0; name.isEmpty() || taken(name); ++draws) {
-        if (draws == 1000) {
-            ShowNeutral(couldNot);
-            return;
+        if (draws == 1000)
+            return {};
+        Seed = toolkit::FreshSeed();
+        name = QStringLiteral("%1%2-%3").arg(Prefix).arg(N).arg(Seed);
+    }
+    return name;
+}
+
+void Tflist::OpenUnsavedBoard(const engine::Board& Board, const engine::Marks& Marks,
+                              const QString& Name, const QString& Title)
+{
+    const int n = Board.Side();
+    CaseName = Name;
+    CaseTitle = Title;
+    if (n != StarCount) {
+        // As a load changes the size: the user has answered the save offer already.
+        StarCount = n;
+        const bool wasLoading = Loading;
+        Loading = true;
+        try {
+            StarCountSpin->SetValue(n);
+        } catch (...) {
+            Loading = wasLoading;
+            throw;
         }
-        seed = toolkit::FreshSeed();
-        name = QStringLiteral("Random%1-%2").arg(n).arg(seed);
+        Loading = wasLoading;
+        StringGrid2->SetColCount(n);
+        StringGrid2->SetRowCount(n);
+    }
+    ClearCrosses();
+    ForgetHint();
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            StringGrid2->SetCells(c, r,
+                                  QString(QChar('A' + Board.Section({c, r}))) +
+                                      (Marks.stars.Has({c, r}) ? QStringLiteral("*") : QString()));
+    ListBox1->Items().Clear();
+    CaseLbl->SetCaption(QStringLiteral("Case: ") + CaseName);
+    TitleLbl->SetCaption(QStringLiteral("Title: ") + CaseTitle);
+    ShowCaseLine();
+    StartingUp = false;
+    // Stars that came with the board are the player's own, kept by the next toggle.
+    ManualMode = Marks.stars.Count() > 0 || Marks.crosses.Count() > 0;
+    ShownSolution.clear();
+    Modified = true; // stored only when the user saves it
+    History.Clear();
+    if (ManualMode) {
+        Crosses = Marks.crosses;
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                if (Crosses.Has({c, r}))
+                    StringGrid2->update(StringGrid2->CellRect(c, r));
+        ReportPlayerStars();
+    }
+}
+
+void Tflist::NewBoard()
+{
+    const int n = StarCount;
+    const QString couldNot =
+        QStringLiteral("No new board could be made this time; please try again");
+    // The seed is in the name, so the board can be made again.
+    std::uint64_t seed = 0;
+    const QString name = FreshBoardName(QStringLiteral("Random"), n, seed);
+    if (name.isEmpty()) {
+        ShowNeutral(couldNot);
+        return;
     }
     const engine::Generated generated = engine::GenerateBoard(n, seed);
     switch (generated.error) {
@@ -52,19 +111,6 @@ void Tflist::NewBoard()
     }
     if (!OfferSave())
         return;
-    ClearCrosses();
-    ForgetHint();
-    for (int c = 0; c < n; ++c)
-        for (int r = 0; r < n; ++r)
-            StringGrid2->SetCells(c, r, QString(QChar('A' + generated.board.Section({c, r}))));
-    ListBox1->Items().Clear();
-    CaseName = name;
-    CaseTitle = QString::fromStdString(engine::GeneratedTitle(n, seed));
-    CaseLbl->SetCaption(QStringLiteral("Case: ") + CaseName);
-    TitleLbl->SetCaption(QStringLiteral("Title: ") + CaseTitle);
-    ShowCaseLine();
-    ManualMode = false;
-    ShownSolution.clear();
-    Modified = true; // stored only when the user saves it
-    History.Clear();
+    OpenUnsavedBoard(generated.board, {}, name,
+                     QString::fromStdString(engine::GeneratedTitle(n, seed)));
 }

@@ -95,6 +95,14 @@ bool Tflist::FormKeyDown(QObject* /*Sender*/, QKeyEvent* Key)
         if (ctrl)
             action = [this] { NewBoard(); };
         break;
+    case Qt::Key_C:
+        if (ctrl)
+            action = [this] { CopyBoard(); };
+        break;
+    case Qt::Key_V:
+        if (ctrl)
+            action = [this] { PasteBoard(); };
+        break;
     case Qt::Key_F1:
         if (shift == Qt::NoModifier)
             action = [this] { ShowKeys(); };
@@ -302,6 +310,8 @@ void Tflist::ShowKeys()
         QStringLiteral("Ctrl+Shift+H: make the hinted step"),
         QStringLiteral("Ctrl+L: section letters"),
         QStringLiteral("Ctrl+N: a new board"),
+        QStringLiteral("Ctrl+C: copy as link and picture"),
+        QStringLiteral("Ctrl+V: open a copied board"),
         QStringLiteral("F1: this list"),
         QString(),
         QStringLiteral("OTHER KEYS"),
