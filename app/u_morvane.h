@@ -132,6 +132,8 @@ class Tflist : public QWidget
     void LoadCase(const QString& Name);
     void SaveCase();
     QString CaseFileName() const;
+    // Whether the case file holds a case of that name, wherever it stands in the file.
+    bool CaseInFile(const QString& Name) const;
 
     // Hand play
     // What a star or a cross does first: a board of the program's stars is cleared, and the
@@ -206,6 +208,9 @@ class Tflist : public QWidget
     // The listed line whose stars the board shows; emptied whenever the stars go.
     QString ShownSolution;
     bool Loading = false; // a load is setting the spin edit
+    // The board came from Ctrl+N (or another source than the file) and has not been saved:
+    // "Clear Stars" has no stored version to go back to, so it only takes the stars away.
+    bool UnsavedNewCase = false;
     // Cells the player has ruled out. Not in the cell texts, so the check, the search and the
     // case file never see them; whatever takes the stars away takes these too.
     engine::Stars Crosses;

@@ -17,7 +17,7 @@ QString Tflist::FreshBoardName(const QString& Prefix, int N, std::uint64_t& Seed
 {
     QStringList stored;
     toolkit::IniFile ini(CaseFileName());
-    ini.ReadSections(stored);
+    ini.ReadEverySection(stored); // also the cases past what the list shows
     const toolkit::TextEncoding encoding = ini.Encoding();
     // The name must be new to the file and to the case on the board, which the save offer
     // that follows may store.
@@ -75,6 +75,7 @@ void Tflist::OpenUnsavedBoard(const engine::Board& Board, const engine::Marks& M
     ManualMode = Marks.stars.Count() > 0 || Marks.crosses.Count() > 0;
     ShownSolution.clear();
     Modified = true; // stored only when the user saves it
+    UnsavedNewCase = true;
     History.Clear();
     if (ManualMode) {
         Crosses = Marks.crosses;

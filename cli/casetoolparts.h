@@ -5,19 +5,18 @@
 
 #include "cases/storedcase.h"
 #include "cli/casetool.h"
+#include "toolkit/inifile.h"
 #include "toolkit/textcodec.h"
 
 #include "engine/board.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace toolkit {
-class IniFile;
-}
 
 namespace casetool {
 
@@ -38,6 +37,7 @@ struct ToolResult
     int status = kExitOk;
     std::string out;
     std::string err;
+    bool stored = false; // the case file was changed
 };
 
 // The command line split into words and the options it allows.
@@ -60,8 +60,22 @@ ToolResult fail(const Failure& f);
 // allowGenerate, export's options where allowExport; "-" is a word.
 std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJson,
                              bool allowGenerate, Arguments& out, bool allowExport = false);
-// Why a case file cannot be read, or nothing when it can: only a file that is there counts.
+// A case file as the tool reads it: whole, every section, not only the ones the window's list
+// holds, so that no command misses a case (or overwrites one) that the list leaves out.
+struct CaseFile
+{
+    QString path;
+    std::unique_ptr<toolkit::IniFile> ini;
+    QStringList names;    // every case, in file order
+    qsizetype listed = 0; // how many of them the window's drop-down shows, the first ones
+};
+// Reads the case file at `path`; for Access::Update under the save's lock, which is held until
+// the IniFile's UpdateFile (or its end). A missing file is an error unless `missingIsFine`.
 // `role` follows the reason, to say which argument the file came from where that is not plain.
+std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Access access,
+                                    bool missingIsFine, CaseFile& out,
+                                    const std::string& role = {});
+// Why a case file cannot be read, or nothing when it can: only a file that is there counts.
 std::optional<Failure> readable(const QString& file, const std::string& role = {});
 // Word `at`, or the window's case file when there is none.
 QString fileArgument(const std::vector<std::string>& words, size_t at);

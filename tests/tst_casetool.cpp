@@ -5,6 +5,9 @@
 #include "tests/support/readonlyfolder.h"
 
 #include "cases/casenames.h"
+#include "toolkit/filelock.h"
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
@@ -230,9 +233,10 @@ void TestCaseTool::checkNamesEveryFailingCase()
     QCOMPARE(run.out, QStringLiteral("Twice: more than one solution\n"
                                      "Pieces: sections not connected\n"
                                      "NoSize: no Title key; no Starcount key, size read as 6; "
-                                     "33 of 36 cells missing; no solution\n"
+                                     "33 of 36 cells missing; no solution, 4 sections on a "
+                                     "6 \u00D7 6 board\n"
                                      "Huge: stored size $C read as 10; 90 of 100 cells missing; "
-                                     "no solution\n"));
+                                     "no solution, 11 sections on a 10 \u00D7 10 board\n"));
     QCOMPARE(run.err, QString());
 }
 
@@ -247,24 +251,27 @@ void TestCaseTool::checkNamesWhatADamagedCaseLost_data()
     // clang-format off
     QTest::newRow("size beyond 10, short cells")
         << QStringList{"Title=T", "Starcount=42", "Cells=AAAA"}
-        << "stored size 42 read as 10; 96 of 100 cells missing" << none;
+        << "stored size 42 read as 10; 96 of 100 cells missing"
+        << none + ", 2 sections on a 10 \u00D7 10 board";
     QTest::newRow("size below 1") << QStringList{"Title=T", "Starcount=0", "Cells=A"}
                                   << "stored size 0 read as 1" << "";
     QTest::newRow("size no number")
         << QStringList{"Title=T", "Starcount=five", "Cells=" + QStringLiteral("ABCDEF").repeated(6)}
         << "stored size \"five\" is no number, read as 6" << "more than one solution";
     QTest::newRow("no title") << QStringList{"Starcount=5", one} << "no Title key" << "";
-    QTest::newRow("no cells") << QStringList{"Title=T", "Starcount=5"} << "no Cells key" << none;
+    QTest::newRow("no cells") << QStringList{"Title=T", "Starcount=5"} << "no Cells key"
+                              << none + ", 1 section on a 5 \u00D7 5 board";
     QTest::newRow("cells left over") << QStringList{"Title=T", "Starcount=5", one + "AB"}
                                      << "27 cells stored for 25, the last 2 left out" << "";
     // Column 2, row 3 (from 1), not row 2, column 3: cells are stored column after column.
     QTest::newRow("a cell outside A to J")
         << QStringList{"Title=T", "Starcount=5", "Cells=AABBBAAKBBCABBBCEDDDCEEDD"}
-        << "a cell outside \"A\" to \"J\": \"K\" at column 2, row 3" << "more than one solution";
+        << "a cell outside \"A\" to \"J\": \"K\" at column 2, row 3"
+        << "more than one solution, 6 sections on a 5 \u00D7 5 board";
     QTest::newRow("small letters, a blank, a letter beyond the BMP")
         << QStringList{"Title=T", "Starcount=5", QStringLiteral("Cells=AABBBAABBBCAb b\U0001F600EDDDCEEDD")}
         << QStringLiteral("4 cells outside \"A\" to \"J\", the first \"b\" at column 3, row 3")
-        << "more than one solution, sections not connected";
+        << "more than one solution, sections not connected, 8 sections on a 5 \u00D7 5 board";
     // clang-format on
 }
 
@@ -514,8 +521,9 @@ void TestCaseTool::generateIntoReadOnlyFolderLeavesTheFile()
     const Run run = tool({"generate", "8", "--seed", "1", "--name", "New", folder.CaseFile()});
     QCOMPARE(run.status, 2);
     QCOMPARE(run.out, QString());
-    QCOMPARE(run.err, QStringLiteral("morvane-cases: Unable to write to %1\n")
-                          .arg(QFileInfo(folder.CaseFile()).absoluteFilePath()));
+    QCOMPARE(run.err,
+             QStringLiteral("morvane-cases: Unable to write to %1\n%2\n")
+                 .arg(QFileInfo(folder.CaseFile()).absoluteFilePath(), guard.SaveReason(folder)));
     QCOMPARE(folder.Read(), before);
 }
 
