@@ -132,6 +132,8 @@ class Tflist : public QWidget
     void LoadCase(const QString& Name);
     void SaveCase();
     QString CaseFileName() const;
+    // Whether the case file holds a case of that name, wherever it stands in the file.
+    bool CaseInFile(const QString& Name) const;
 
     // Hand play
     // What a star or a cross does first: a board of the program's stars is cleared, and the
@@ -174,7 +176,8 @@ class Tflist : public QWidget
     // The board, its stars and the player's crosses, as the ladder takes them.
     engine::Position PositionOnGrid() const;
     void DrawHintMarks(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
-    void NewBoard(); // cases/newboard.cpp
+    void NewBoard();        // cases/newboard.cpp
+    void NewBoardOfGrade(); // the grade asked for first
     // A name for a new unsaved board: `Prefix`, N, "-" and a fresh number (`Seed`), new to the
     // case file and to the case on the board; empty when none was found.
     QString FreshBoardName(const QString& Prefix, int N, std::uint64_t& Seed) const;
@@ -206,6 +209,9 @@ class Tflist : public QWidget
     // The listed line whose stars the board shows; emptied whenever the stars go.
     QString ShownSolution;
     bool Loading = false; // a load is setting the spin edit
+    // The board came from Ctrl+N (or another source than the file) and has not been saved:
+    // "Clear Stars" has no stored version to go back to, so it only takes the stars away.
+    bool UnsavedNewCase = false;
     // Cells the player has ruled out. Not in the cell texts, so the check, the search and the
     // case file never see them; whatever takes the stars away takes these too.
     engine::Stars Crosses;
@@ -214,6 +220,7 @@ class Tflist : public QWidget
     BoardHistory History;
     bool ShowLetters = false; // Ctrl+L: each section's letter in its cells and palette row
     std::optional<BoardHint> HintShown; // the hint on the board, until the next action
+    engine::Grade NewBoardGrade = engine::Grade::Medium; // of the next new board (Ctrl+N)
     bool CursorShown = false; // the board's keyboard cursor, drawn while the board has the focus
     int CursorCol = 0;
     int CursorRow = 0;

@@ -10,12 +10,15 @@
 #include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
+#include "toolkit/filelock.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 #include "util/gridutils.h"
+
+#include <cerrno>
 
 #include <QAbstractItemView>
 #include <QFile>
@@ -411,7 +414,9 @@ void TestCaseCommands::pickWhoseSaveFailsLoadsNothing()
 
     QCOMPARE(f.dialogs.Texts(),
              (QStringList{kSaveFirst, "Unable to write to " +
-                                          QFileInfo(f.folder.CaseFile()).absoluteFilePath()}));
+                                          QFileInfo(f.folder.CaseFile()).absoluteFilePath() +
+                                          u'\n' + toolkit::SystemReason(EACCES) +
+                                          QStringLiteral(" The file is read-only.")}));
     QCOMPARE(f.dialogs.shown[1].kind, BoxKind::Error);
     QCOMPARE_UNCHANGED(f, before);
 }
@@ -762,7 +767,9 @@ void TestCaseCommands::saveAsThatCannotWriteKeepsEnteredNameAndFile()
     const toolkit::BoxRequest& error = f.dialogs.shown[2];
     QCOMPARE(error.kind, BoxKind::Error);
     QCOMPARE(error.caption, toolkit::ApplicationTitle());
-    QCOMPARE(error.text, "Unable to write to " + QFileInfo(f.folder.CaseFile()).absoluteFilePath());
+    QCOMPARE(error.text, "Unable to write to " + QFileInfo(f.folder.CaseFile()).absoluteFilePath() +
+                             u'\n' + toolkit::SystemReason(EACCES) +
+                             QStringLiteral(" The file is read-only."));
     QCOMPARE(f.folder.Read(), before.file);
     // What the boxes returned, though nothing was stored under it.
     QCOMPARE(f.p.CaseName(), QStringLiteral("Fourth"));

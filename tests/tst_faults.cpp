@@ -8,14 +8,17 @@
 #include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
+#include "toolkit/filelock.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
@@ -104,6 +107,9 @@ void TestFaults::failedSaveLosesNothing_data()
     QTest::newRow("a folder in place of the case file") << "folder in place";
     QTest::newRow("the folder gone") << "folder gone";
     QTest::newRow("full disk") << "full disk";
+    QTest::newRow("no free inodes") << "no inodes";
+    // The owner's write bit rules, even for root, whom the system would let write.
+    QTest::newRow("folder without its owner's write permission") << "folder 555";
 }
 
 void TestFaults::failedSaveLosesNothing()
@@ -115,10 +121,13 @@ void TestFaults::failedSaveLosesNothing()
     const QString caseFile = dir + QStringLiteral("/Morvane.ini");
     Mount mount;
 
-    if (fault == QLatin1String("read-only folder") || fault == QLatin1String("full disk")) {
-        if (isRoot() && !mount.Make(dir, QStringLiteral("64k")))
+    const bool inodes = fault == QLatin1String("no inodes");
+    if (fault == QLatin1String("read-only folder") || fault == QLatin1String("full disk") ||
+        inodes) {
+        if (isRoot() &&
+            !mount.Make(dir, inodes ? QStringLiteral("64k,nr_inodes=8") : QStringLiteral("64k")))
             QSKIP("mounting a small tmpfs failed; the fault cannot be made here");
-        if (!isRoot() && fault == QLatin1String("full disk"))
+        if (!isRoot() && fault != QLatin1String("read-only folder"))
             QSKIP("a full disk needs a tmpfs of its own, which only root can mount");
     }
     if (fault == QLatin1String("folder in place"))
@@ -149,7 +158,27 @@ void TestFaults::failedSaveLosesNothing()
         const QByteArray block(4096, 'x');
         while (filler.write(block) == block.size() && filler.flush()) {
         }
+    } else if (inodes) {
+        // Take every inode that is left.
+        for (int i = 0; writeAll(dir + QStringLiteral("/f%1").arg(i), QByteArray()); ++i) {
+        }
+    } else if (fault == QLatin1String("folder 555")) {
+        QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                               QFileDevice::ReadOther | QFileDevice::ExeOther));
     }
+    // The system's reason, on the message's second line.
+    const QString readOnlyFolder =
+        toolkit::SystemReason(EACCES) + QStringLiteral(" The folder %1 is read-only.").arg(dir);
+    const QMap<QString, QString> reasons = {
+        {"read-only folder", isRoot() ? toolkit::SystemReason(EROFS) : readOnlyFolder},
+        {"read-only case file", toolkit::SystemReason(EACCES) + " The file is read-only."},
+        {"folder in place", toolkit::SystemReason(EISDIR)},
+        {"folder gone", QStringLiteral("The folder %1 does not exist.").arg(dir)},
+        {"full disk", toolkit::SystemReason(ENOSPC)},
+        {"no inodes", toolkit::SystemReason(ENOSPC)},
+        {"folder 555", readOnlyFolder},
+    };
 
     const QByteArray before = readAll(caseFile);
     const QString caseLabel = form.CaseLbl->Caption();
@@ -169,8 +198,9 @@ void TestFaults::failedSaveLosesNothing()
 
     QCOMPARE(dialogs.shown.size(), 3);
     QCOMPARE(dialogs.shown.last().kind, toolkit::BoxKind::Error);
-    QCOMPARE(dialogs.shown.last().text,
-             QStringLiteral("Unable to write to ") + QFileInfo(caseFile).absoluteFilePath());
+    QCOMPARE(dialogs.shown.last().text, QStringLiteral("Unable to write to ") +
+                                            QFileInfo(caseFile).absoluteFilePath() + u'\n' +
+                                            reasons.value(fault));
     QCOMPARE(readAll(caseFile), before);
     if (fault == QLatin1String("folder gone"))
         QVERIFY(!QFileInfo::exists(dir));
@@ -190,7 +220,8 @@ void TestFaults::failedSaveLosesNothing()
         const QStringList left =
             QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString& name : left)
-            QVERIFY2(name == QLatin1String("Morvane.ini") || name == QLatin1String("filler"),
+            QVERIFY2(name == QLatin1String("Morvane.ini") || name == QLatin1String("filler") ||
+                         (inodes && name.startsWith(u'f')),
                      qPrintable(name));
     }
     QFile::setPermissions(dir,
