@@ -318,10 +318,9 @@ ReadResult ReadLink(std::string_view link)
                     visit(ar - 1, ac, !wallBelow(ar - 1, ac));
             }
         }
+    // Each piece was numbered at its first cell row after row: in order of first appearance.
     if (count != n)
         return refused(kFormat, sectionCountProblem(count, n));
-    // Flooding keeps each piece whole but may number it later than its first cell; renumber.
-    result.board = NumberedByAppearance(result.board);
     return result;
 }
 

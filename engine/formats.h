@@ -1,6 +1,5 @@
-// Boards as other star battle tools share them: puzz.link links ("starbattle" with one star) and
-// the text files of its editor (pzprv3). Reading and writing are value functions; a text that
-// holds no board Morvane can take gives a problem saying why, never a partial board.
+// Boards as star battle players share them, puzz.link links and its editor's pzprv3 text, read
+// and written as values: a text Morvane cannot take gives the problem, never part of a board.
 #pragma once
 
 #include "engine/board.h"
