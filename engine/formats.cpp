@@ -223,7 +223,7 @@ int SectionCount(const Board& board)
 ReadResult ReadLink(std::string_view link)
 {
     constexpr BoardFormat kFormat = BoardFormat::Link;
-    std::string_view rest = trimmed(link);
+    std::string_view rest = trimmed(withoutByteOrderMark(link));
     if (!skipPrefix(rest, "https://"))
         skipPrefix(rest, "http://");
     if (!skipPrefix(rest, "puzz.link/p?")) {

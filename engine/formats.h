@@ -80,7 +80,8 @@ struct WriteResult
 };
 
 // https://puzz.link/p?starbattle/<cols>/<rows>/<stars>/<borders>, with or without the scheme,
-// with "_edit" or "_play" after the type or "type=editor&" after the "?", and blanks around.
+// with "_edit" or "_play" after the type or "type=editor&" after the "?", blanks around and a
+// UTF-8 byte order mark before.
 ReadResult ReadLink(std::string_view link);
 // pzprv3 text: the lines pzprv3, starbattle, rows, columns, stars, sections, a line of section
 // numbers per row, then a line of cell states per row (which may be left out: no marks). Lines
