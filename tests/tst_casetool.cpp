@@ -3,6 +3,7 @@
 // a folder that cannot be written leaves the file as it was.
 #include "tests/support/casefolder.h"
 #include "tests/support/readonlyfolder.h"
+#include "tests/support/toolrun.h"
 
 #include "cases/casenames.h"
 #include "toolkit/filelock.h"
@@ -18,24 +19,13 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = ToolRun;
 
 Run tool(const QStringList& args)
 {
     QProcess process;
     process.start(QStringLiteral(MORVANE_CASES_PATH), args);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return Finished(process);
 }
 
 // Cases of every kind the list reports: one solution, two, none, a section in two pieces, and
