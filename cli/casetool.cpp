@@ -32,17 +32,24 @@ const char kUsage[] =
     "\n"
     "Commands:\n"
     "  list [FILE] [--json]     one line per case: name, N, solutions (0, 1 or 2+),\n"
-    "                           whether the sections are connected, and the title\n"
+    "                           whether the sections are connected, the title, and\n"
+    "                           the grade\n"
     "  solve [FILE] NAME [--json]\n"
     "                           the case's solution lines as the window lists them,\n"
     "                           the summary line last\n"
-    "  check [FILE]             names every case that has not exactly one solution or\n"
-    "                           whose sections are not connected; exit status 1 if any\n"
-    "  generate N [--seed S] [--name NAME] [--title TITLE] [FILE]\n"
+    "  check [FILE] [--max-grade GRADE]\n"
+    "                           names every case that has not exactly one solution or\n"
+    "                           whose sections are not connected (or that is harder than\n"
+    "                           GRADE, or beyond logic); exit status 1 if any\n"
+    "  explain [FILE] NAME [--json]\n"
+    "                           the steps a person can follow from the empty board, one\n"
+    "                           a line, then the grade; exit status 1 when they stop\n"
+    "                           short of the solution\n"
+    "  generate N [--seed S] [--grade GRADE] [--name NAME] [--title TITLE] [FILE]\n"
     "                           makes a case of side N (1, or 4 to 10) with connected\n"
     "                           sections and exactly one solution, the same for the same\n"
-    "                           seed, and appends it to FILE; with neither NAME nor FILE\n"
-    "                           it prints the case as an INI section\n"
+    "                           seed (and grade), and appends it to FILE; with neither\n"
+    "                           NAME nor FILE it prints the case as an INI section\n"
     "  import SOURCE [--name NAME] [--title TITLE] [FILE]\n"
     "                           reads a board from a puzz.link link, a pzprv3 file, or\n"
     "                           - for standard input, and stores it as generate does\n"
@@ -58,6 +65,8 @@ const char kUsage[] =
     "FILE defaults to the case file Morvane uses: Morvane.ini beside the executable\n"
     "when that folder can be written, else (and for an installed copy) Morvane.ini\n"
     "in the user's data folder, $XDG_DATA_HOME/Morvane, made from the shipped cases.\n"
+    "\n"
+    "GRADE is Easy, Medium, Hard or Expert: the hardest deduction a board needs.\n"
     "\n"
     "Exit status: 0 on success, 1 when a check fails, 2 for bad usage or a file that\n"
     "cannot be read or written.\n";
@@ -163,7 +172,8 @@ Failure fileError(const QString& file, const std::string& why)
 }
 
 std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJson,
-                             bool allowGenerate, Arguments& out, bool allowExport)
+                             bool allowGenerate, Arguments& out, bool allowExport,
+                             const char* gradeOption)
 {
     bool optionsEnd = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -183,6 +193,10 @@ std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJso
                                                : a == "--name" ? out.name
                                                                : out.title;
             slot = args[++i];
+        } else if (gradeOption && a == gradeOption) {
+            if (i + 1 >= args.size())
+                return usageError("option '" + a + "' needs a value");
+            out.grade = args[++i];
         } else if (allowExport && (a == "--format" || a == "--size" || a == "-o")) {
             if (i + 1 >= args.size())
                 return usageError("option '" + quoted(a) + "' needs a value");
@@ -353,9 +367,10 @@ struct CaseList
 };
 
 std::optional<Failure> openCaseList(const std::vector<std::string>& args, const char* command,
-                                    bool allowJson, CaseList& cases)
+                                    bool allowJson, CaseList& cases,
+                                    const char* gradeOption = nullptr)
 {
-    if (auto f = parse(args, allowJson, false, cases.args))
+    if (auto f = parse(args, allowJson, false, cases.args, false, gradeOption))
         return f;
     if (cases.args.words.size() > 1)
         return usageError(std::string(command) + " takes at most one FILE");
@@ -379,19 +394,21 @@ ToolResult list(const std::vector<std::string>& args)
         const engine::Board board = boardOf(stored);
         const int solutions = engine::CountSolutions(board, 2);
         const bool connected = engine::SectionsConnected(board);
+        const std::string grade = GradeText(board);
         if (a.json) {
             const QStringList damage = StoredCaseDamage(ini, name, stored);
             r.out += std::string(first ? "\n" : ",\n") + "  {\"name\": " + jsonString(utf8(name)) +
                      ", \"n\": " + std::to_string(stored.StarCount) +
                      ", \"solutions\": " + std::to_string(solutions) +
                      ", \"connected\": " + (connected ? "true" : "false") +
-                     ", \"title\": " + jsonString(utf8(stored.Title)) + ", \"damage\": " +
+                     ", \"title\": " + jsonString(utf8(stored.Title)) +
+                     ", \"grade\": " + jsonString(grade) + ", \"damage\": " +
                      (damage.isEmpty() ? "null" : jsonString(utf8(damageText(damage)))) + "}";
         } else {
             r.out += tsvField(name) + "\t" + std::to_string(stored.StarCount) + "\t" +
                      (solutions >= 2 ? "2+" : std::to_string(solutions)) + "\t" +
                      (connected ? "connected" : "not connected") + "\t" + tsvField(stored.Title) +
-                     "\n";
+                     "\t" + grade + "\n";
         }
         first = false;
     }
@@ -480,7 +497,10 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
 ToolResult check(const std::vector<std::string>& args)
 {
     CaseList cases;
-    if (auto f = openCaseList(args, "check", false, cases))
+    if (auto f = openCaseList(args, "check", false, cases, "--max-grade"))
+        return fail(*f);
+    std::optional<engine::Grade> maxGrade;
+    if (auto f = ParseGradeOption(cases.args.grade, maxGrade))
         return fail(*f);
     ToolResult r;
     if (cases.file.names.isEmpty())
@@ -499,6 +519,14 @@ ToolResult check(const std::vector<std::string>& args)
             verdict = "more than one solution";
             break;
         case engine::Uniqueness::One:
+            if (maxGrade) {
+                const engine::Grade grade = engine::GradeBoard(board);
+                if (grade == engine::Grade::BeyondLogic)
+                    verdict = "beyond logic";
+                else if (grade > *maxGrade)
+                    verdict = "grade " + std::string(engine::GradeName(grade)) + ", above " +
+                              std::string(engine::GradeName(*maxGrade));
+            }
             break;
         }
         if (!engine::SectionsConnected(board))
@@ -534,10 +562,14 @@ QString freeName(const QStringList& names, toolkit::TextEncoding encoding, const
 ToolResult generate(const std::vector<std::string>& args)
 {
     Arguments a;
-    if (auto f = parse(args, false, true, a))
+    if (auto f = parse(args, false, true, a, false, "--grade"))
         return fail(*f);
     if (a.words.empty() || a.words.size() > 2)
-        return fail(usageError("generate takes N [--seed S] [--name NAME] [--title TITLE] [FILE]"));
+        return fail(usageError(
+            "generate takes N [--seed S] [--grade GRADE] [--name NAME] [--title TITLE] [FILE]"));
+    std::optional<engine::Grade> grade;
+    if (auto f = ParseGradeOption(a.grade, grade))
+        return fail(*f);
     int n = 0;
     const std::string& side = a.words[0];
     const auto [sideEnd, sideError] = std::from_chars(side.data(), side.data() + side.size(), n);
@@ -557,7 +589,12 @@ ToolResult generate(const std::vector<std::string>& args)
         std::random_device device;
         seed = (std::uint64_t(device()) << 32) | device();
     }
-    const engine::Generated g = engine::GenerateBoard(n, seed);
+    const engine::Generated g =
+        grade ? engine::GenerateBoard(n, seed, *grade) : engine::GenerateBoard(n, seed);
+    if (g.error == engine::GenerateError::GradeOutOfReach)
+        return fail(usageError("no board of side " + std::to_string(n) + " is " +
+                               std::string(engine::GradeName(*grade)) +
+                               (n == 1 ? "; side 1 is Easy only" : "; side 4 is Easy or Medium")));
     if (g.error != engine::GenerateError::None)
         return fail({kExitFailed, "morvane-cases: no board found for this seed\n"});
     StoredCase stored;
@@ -565,7 +602,8 @@ ToolResult generate(const std::vector<std::string>& args)
     for (const char letter : engine::Letters(g.board))
         stored.Cells << QString(QLatin1Char(letter));
     stored.Title = a.title ? QString::fromStdString(*a.title)
-                           : QString::fromStdString(engine::GeneratedTitle(n, seed));
+                           : QString::fromStdString(grade ? engine::GeneratedTitle(n, seed, *grade)
+                                                          : engine::GeneratedTitle(n, seed));
     return StoreNewCase(a, stored, QStringLiteral("Generated"), 1);
 }
 
@@ -666,6 +704,8 @@ ToolResult runCommand(const std::vector<std::string>& args, const ToolOutput& ou
         return check(rest);
     if (command == "generate")
         return generate(rest);
+    if (command == "explain")
+        return ExplainCase(rest);
     if (command == "import")
         return ImportCase(rest);
     if (command == "export")

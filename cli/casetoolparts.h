@@ -9,6 +9,7 @@
 #include "toolkit/textcodec.h"
 
 #include "engine/board.h"
+#include "engine/logic.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,7 @@ struct Arguments
     // export's
     std::optional<std::string> format, size, out;
     bool solution = false, colour = false, letters = false;
+    std::optional<std::string> grade; // generate --grade, check --max-grade
 };
 
 std::string utf8(const QString& text);
@@ -57,9 +59,11 @@ Failure fileError(const QString& file, const std::string& why);
 ToolResult fail(const Failure& f);
 
 // Splits the command line: --json where allowJson, --seed, --name and --title where
-// allowGenerate, export's options where allowExport; "-" is a word.
+// allowGenerate, export's options where allowExport, and the option `gradeOption` ("--grade",
+// "--max-grade") with its value into `grade`; "-" is a word.
 std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJson,
-                             bool allowGenerate, Arguments& out, bool allowExport = false);
+                             bool allowGenerate, Arguments& out, bool allowExport = false,
+                             const char* gradeOption = nullptr);
 // A case file as the tool reads it: whole, every section, not only the ones the window's list
 // holds, so that no command misses a case (or overwrites one) that the list leaves out.
 struct CaseFile
@@ -102,6 +106,16 @@ std::optional<Failure> openNamedCase(const std::vector<std::string>& words, cons
 // prints the case as an INI section named `base`.
 ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QString& base,
                         size_t fileWord);
+
+std::string jsonString(const std::string& text);
+
+// cli/reasoning.cpp: explain [FILE] NAME [--json], and the grades of list and check.
+ToolResult ExplainCase(const std::vector<std::string>& args);
+// The board's grade as list shows it: "Easy" ... "Beyond logic", "no single solution".
+std::string GradeText(const engine::Board& board);
+// The grade a --grade or --max-grade value names, Easy to Expert in any case, or why not.
+std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
+                                        std::optional<engine::Grade>& grade);
 
 // cli/sharing.cpp: import SOURCE ... and export [FILE] NAME ...
 ToolResult ImportCase(const std::vector<std::string>& args);

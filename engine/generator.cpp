@@ -335,4 +335,11 @@ std::string GeneratedTitle(int side, std::uint64_t seed)
     return "Generated " + n + " x " + n + ", seed " + std::to_string(seed);
 }
 
+std::string GeneratedTitle(int side, std::uint64_t seed, Grade grade)
+{
+    const std::string n = std::to_string(side);
+    return "Generated " + n + " x " + n + ", " + std::string(GradeName(grade)) + ", seed " +
+           std::to_string(seed);
+}
+
 } // namespace engine

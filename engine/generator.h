@@ -73,5 +73,8 @@ Generated GenerateBoard(int side, std::uint64_t seed, Grade grade);
 // The one title of a generated board, naming the seed that makes it again, in the window
 // (Ctrl+N) and in morvane-cases alike: "Generated 6 x 6, seed 128080".
 std::string GeneratedTitle(int side, std::uint64_t seed);
+// The title of a board of a chosen grade, which the grade and the seed make again:
+// "Generated 6 x 6, Medium, seed 128080".
+std::string GeneratedTitle(int side, std::uint64_t seed, Grade grade);
 
 } // namespace engine

@@ -2,8 +2,8 @@
 // every command, on good, odd, damaged and missing case files, and that generating a case into
 // a folder that cannot be written leaves the file as it was.
 #include "tests/support/casefolder.h"
+#include "tests/support/casetoolrun.h"
 #include "tests/support/readonlyfolder.h"
-#include "tests/support/toolrun.h"
 
 #include "cases/casenames.h"
 #include "toolkit/filelock.h"
@@ -18,15 +18,6 @@
 #include <QTest>
 
 namespace {
-
-using Run = ToolRun;
-
-Run tool(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(MORVANE_CASES_PATH), args);
-    return Finished(process);
-}
 
 // Cases of every kind the list reports: one solution, two, none, a section in two pieces, and
 // cases that load only with the window's defaults (no size, a size beyond 10 and short cells,
@@ -53,11 +44,12 @@ const QStringList kCases = {
     QStringLiteral("Cells=ABCDEFGHIJ"),
 };
 
-const QString kListed = QStringLiteral("Single\t5\t1\tconnected\tOne solution\n"
-                                       "Twice\t4\t2+\tconnected\tRows\n"
-                                       "Pieces\t4\t1\tnot connected\t  Quoted, with blanks  \n"
-                                       "NoSize\t6\t0\tconnected\tUnnamed\n"
-                                       "Huge\t10\t0\tconnected\tClamped\n");
+const QString kListed =
+    QStringLiteral("Single\t5\t1\tconnected\tOne solution\tEasy\n"
+                   "Twice\t4\t2+\tconnected\tRows\tno single solution\n"
+                   "Pieces\t4\t1\tnot connected\t  Quoted, with blanks  \tMedium\n"
+                   "NoSize\t6\t0\tconnected\tUnnamed\tno single solution\n"
+                   "Huge\t10\t0\tconnected\tClamped\tno single solution\n");
 
 } // namespace
 
@@ -165,10 +157,10 @@ void TestCaseTool::listJson()
     QCOMPARE(run.out,
              QStringLiteral("[\n  {\"name\": \"Single\", \"n\": 5, \"solutions\": 1, "
                             "\"connected\": true, \"title\": \"Say \\\"one\\\"\\tplease\", "
-                            "\"damage\": null},"
+                            "\"grade\": \"Easy\", \"damage\": null},"
                             "\n  {\"name\": \"Twice\", \"n\": 4, \"solutions\": 2, "
                             "\"connected\": true, \"title\": \"Unnamed\", "
-                            "\"damage\": \"no Title key\"}\n]\n"));
+                            "\"grade\": \"no single solution\", \"damage\": \"no Title key\"}\n]\n"));
     CaseFolder empty(QByteArray("; no cases yet\r\n"));
     QCOMPARE(tool({"list", "--json", empty.CaseFile()}).out, QStringLiteral("[]\n"));
 }
@@ -335,7 +327,7 @@ void TestCaseTool::damagedFileIsReadAsFarAsItGoes()
     CaseFolder folder(bytes);
     const Run listed = tool({"list", folder.CaseFile()});
     QCOMPARE(listed.status, 0);
-    QCOMPARE(listed.out, QStringLiteral("Single\t5\t1\tconnected\tUnnamed\n"));
+    QCOMPARE(listed.out, QStringLiteral("Single\t5\t1\tconnected\tUnnamed\tEasy\n"));
     const Run solved = tool({"solve", folder.CaseFile(), "Single"});
     QCOMPARE(solved.out, QStringLiteral("24153\n 1 solution found\n"));
     const Run missing = tool({"solve", folder.CaseFile(), "Absent"});
@@ -393,7 +385,7 @@ void TestCaseTool::defaultFileFollowsTheWindowsRule()
     QFile::setPermissions(bin,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
-             QStringLiteral("Single\t5\t1\tconnected\tOne solution\n"));
+             QStringLiteral("Single\t5\t1\tconnected\tOne solution\tEasy\n"));
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("data/Morvane/Morvane.ini"))), userFile);
     QCOMPARE(QFile::exists(bin + QStringLiteral("/Morvane.ini")), beside);
@@ -433,8 +425,8 @@ void TestCaseTool::generateAppendsUnderAFreeName()
     const Run listed = tool({"list", folder.CaseFile()});
     QVERIFY2(listed.out.startsWith(kListed), qPrintable(listed.out));
     const QStringList added = listed.out.mid(kListed.size()).split(QLatin1Char('\n'));
-    QCOMPARE(added.value(0), QStringLiteral("Generated\t7\t1\tconnected\tGenerated 7 x 7, seed 3"));
-    QCOMPARE(added.value(1), QStringLiteral("Generated 2\t9\t1\tconnected\t spaced "));
+    QVERIFY(added.value(0).startsWith(QStringLiteral("Generated\t7\t1\tconnected\tGenerated 7 x 7, seed 3\t")));
+    QVERIFY(added.value(1).startsWith(QStringLiteral("Generated 2\t9\t1\tconnected\t spaced \t")));
     QVERIFY(added.value(2).startsWith(QStringLiteral("Mine\t10\t1\tconnected\tGenerated 10 x 10")));
     // The same seed, the same board, as the window would show it.
     const Run again = tool({"generate", "7", "--seed", "3"});
@@ -453,7 +445,7 @@ void TestCaseTool::generateCreatesAMissingFile()
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringLiteral("Generated\n"));
     QCOMPARE(tool({"list", file}).out,
-             QStringLiteral("Generated\t4\t1\tconnected\tGenerated 4 x 4, seed 1\n"));
+             QStringLiteral("Generated\t4\t1\tconnected\tGenerated 4 x 4, seed 1\tMedium\n"));
 }
 
 void TestCaseTool::generateRefuses_data()
@@ -524,7 +516,7 @@ void TestCaseTool::windows1252FileKeepsItsCharacterSet()
                             "Cells=AABBBAABBBCABBBCEDDDCEEDD\r\n");
     CaseFolder folder(before);
     QCOMPARE(tool({"list", folder.CaseFile()}).out,
-             QStringLiteral("Caf\u00e9\t5\t1\tconnected\t\u00c9t\u00e9\n"));
+             QStringLiteral("Caf\u00e9\t5\t1\tconnected\t\u00c9t\u00e9\tEasy\n"));
     // Names match without regard to case, accented letters included.
     QCOMPARE(tool({"solve", folder.CaseFile(), QStringLiteral("CAF\u00c9")}).out,
              QStringLiteral("24153\n 1 solution found\n"));

@@ -2,7 +2,7 @@
 // counts (not only those the window's list holds), files that are no case files and arguments
 // that are no text are refused with the file left byte for byte, and root keeps the owner's rules.
 #include "tests/support/casefolder.h"
-#include "tests/support/toolrun.h"
+#include "tests/support/casetoolrun.h"
 
 #include "toolkit/filelock.h"
 #include "toolkit/inifile.h"
@@ -23,12 +23,10 @@
 
 namespace {
 
-using Run = ToolRun;
-
 // The tool run from a shell with its arguments as bytes, so that an argument may be bytes that
 // are no UTF-8, as a script can give them. "FILE" stands for `file`.
-Run tool(const QList<QByteArray>& args, const QString& file = QString(),
-         const QString& stdoutFile = QString())
+Run toolFromShell(const QList<QByteArray>& args, const QString& file = QString(),
+                  const QString& stdoutFile = QString())
 {
     QByteArray line = "exec \"$0\"";
     for (const QByteArray& arg : args) {
@@ -108,7 +106,7 @@ void TestCaseToolFiles::twoToolsAppendingAtOnceKeepEveryCase()
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(process->exitCode(), 0);
     }
-    const Run listed = tool({"list", "FILE"}, folder.CaseFile());
+    const Run listed = toolFromShell({"list", "FILE"}, folder.CaseFile());
     QCOMPARE(listed.status, 0);
     QCOMPARE(listed.out.count(u'\n'), 401);
     for (int i = 1; i <= 200; ++i)
@@ -128,21 +126,22 @@ void TestCaseToolFiles::casesPastTheListBufferCount()
     ini.ReadSections(listed);
     QVERIFY(!listed.contains(QStringLiteral("C2999"))); // the window's list cannot show it
 
-    const Run generated = tool({"generate", "6", "--name", "c2999", "FILE"}, folder.CaseFile());
+    const Run generated =
+        toolFromShell({"generate", "6", "--name", "c2999", "FILE"}, folder.CaseFile());
     QCOMPARE(generated.status, 2);
     QVERIFY2(generated.err.contains("a case named \"C2999\" is already there"),
              qPrintable(generated.err));
     QCOMPARE(folder.Read(), before);
 
-    const Run checked = tool({"check", "FILE"}, folder.CaseFile());
+    const Run checked = toolFromShell({"check", "FILE"}, folder.CaseFile());
     QCOMPARE(checked.status, 1);
     QCOMPARE(
         checked.out,
         QStringLiteral("Broken: no solution\n").replace("no solution", "more than one solution"));
-    const Run solved = tool({"solve", "FILE", "Broken"}, folder.CaseFile());
+    const Run solved = toolFromShell({"solve", "FILE", "Broken"}, folder.CaseFile());
     QCOMPARE(solved.status, 0);
     QVERIFY(solved.out.endsWith(" 2 solutions found\n"));
-    const Run all = tool({"list", "FILE"}, folder.CaseFile());
+    const Run all = toolFromShell({"list", "FILE"}, folder.CaseFile());
     QCOMPARE(all.status, 0);
     QCOMPARE(all.out.count(u'\n'), 3001);
     QCOMPARE(all.err, QStringLiteral("morvane-cases: the window's case list shows the first %1 of "
@@ -150,7 +149,7 @@ void TestCaseToolFiles::casesPastTheListBufferCount()
                                      "into it\n")
                           .arg(listed.size()));
     // A free name is free in the whole file.
-    const Run free = tool({"generate", "6", "--seed", "1", "FILE"}, folder.CaseFile());
+    const Run free = toolFromShell({"generate", "6", "--seed", "1", "FILE"}, folder.CaseFile());
     QCOMPARE(free.status, 0);
     QCOMPARE(free.out, QStringLiteral("Generated\n"));
 }
@@ -225,7 +224,7 @@ void TestCaseToolFiles::refusalsLeaveTheFile()
     QFETCH(QString, err);
 
     CaseFolder folder(file);
-    const Run run = tool(args, folder.CaseFile());
+    const Run run = toolFromShell(args, folder.CaseFile());
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(err), qPrintable(run.err));
     QCOMPARE(folder.Read(), file);
@@ -236,7 +235,7 @@ void TestCaseToolFiles::refusalsLeaveTheFile()
 void TestCaseToolFiles::listEscapesTabsAndLineBreaks()
 {
     CaseFolder folder("[Tab\there]\r\nTitle=a\tb \\ c\r\nStarcount=1\r\nCells=A\r\n");
-    const Run run = tool({"list", "FILE"}, folder.CaseFile());
+    const Run run = toolFromShell({"list", "FILE"}, folder.CaseFile());
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringLiteral("Tab\\there\t1\t1\tconnected\ta\\tb \\\\ c\n"));
     QCOMPARE(run.out.count(u'\t'), 4);
@@ -247,14 +246,15 @@ void TestCaseToolFiles::listEscapesTabsAndLineBreaks()
 void TestCaseToolFiles::savedCaseIsNoFailureWhenTheOutputFails()
 {
     CaseFolder folder(kCases);
-    const Run run = tool({"generate", "4", "--seed", "1", "--name", "New", "FILE"},
-                         folder.CaseFile(), QStringLiteral("/dev/full"));
+    const Run run = toolFromShell({"generate", "4", "--seed", "1", "--name", "New", "FILE"},
+                                  folder.CaseFile(), QStringLiteral("/dev/full"));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.err, QStringLiteral("morvane-cases: the case was saved, but its name could not "
                                      "be written to standard output\n"));
     QVERIFY(folder.Read().startsWith(kCases + "[New]\r\n"));
     // Output that fails without a save is still a failure.
-    const Run listed = tool({"list", "FILE"}, folder.CaseFile(), QStringLiteral("/dev/full"));
+    const Run listed =
+        toolFromShell({"list", "FILE"}, folder.CaseFile(), QStringLiteral("/dev/full"));
     QCOMPARE(listed.status, 2);
 }
 
@@ -265,7 +265,7 @@ void TestCaseToolFiles::generateKeepsTheFilesLineEnds()
     const QByteArray lf = QByteArray(kCases).replace("\r\n", "\n") + "; the end, no line end";
     CaseFolder folder(lf);
     const Run run =
-        tool({"generate", "4", "--seed", "1", "--name", "New", "FILE"}, folder.CaseFile());
+        toolFromShell({"generate", "4", "--seed", "1", "--name", "New", "FILE"}, folder.CaseFile());
     QCOMPARE(run.status, 0);
     const QByteArray after = folder.Read();
     QVERIFY(after.startsWith(lf + "\n[New]\nTitle="));
@@ -287,7 +287,7 @@ void TestCaseToolFiles::rootKeepsTheOwnersRules()
                                       QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                           QFileDevice::ReadGroup | QFileDevice::ExeGroup |
                                           QFileDevice::ReadOther | QFileDevice::ExeOther));
-        const Run run = tool(generate, folder.CaseFile());
+        const Run run = toolFromShell(generate, folder.CaseFile());
         QFile::setPermissions(folder.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                  QFileDevice::ExeOwner);
         QCOMPARE(run.status, 2);
@@ -302,7 +302,7 @@ void TestCaseToolFiles::rootKeepsTheOwnersRules()
         QVERIFY(QFile::setPermissions(folder.CaseFile(), QFileDevice::ReadOwner |
                                                              QFileDevice::ReadGroup |
                                                              QFileDevice::ReadOther));
-        const Run run = tool(generate, folder.CaseFile());
+        const Run run = toolFromShell(generate, folder.CaseFile());
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.endsWith(readOnly + " The file is read-only.\n"), qPrintable(run.err));
         QCOMPARE(folder.Read(), kCases);
@@ -311,7 +311,7 @@ void TestCaseToolFiles::rootKeepsTheOwnersRules()
         CaseFolder folder(kCases);
         const QByteArray path = QFile::encodeName(folder.CaseFile());
         QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
-        const Run run = tool(generate, folder.CaseFile());
+        const Run run = toolFromShell(generate, folder.CaseFile());
         QCOMPARE(run.status, 0);
         struct stat st;
         QCOMPARE(::stat(path.constData(), &st), 0);

@@ -93,8 +93,8 @@ void TestLogic::techniqueIsFirstToApply_data()
     QTest::newRow("confined groups")
         << 6 << "AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF" << Technique::ConfinedGroups
         << "Sections B and F lie within rows 5 and 6, so no other cell of those rows can hold "
-           "a star: column 3 and column 4 of row 5; column 3 and column 4 of row 6 are crossed "
-           "out.";
+           "a star: column 3 and column 4 of row 5; and column 3 and column 4 of row 6 are "
+           "crossed out.";
     // No small board needs a contradiction before any easier step, so this one starts where
     // levels 1 to 4 stop.
     QTest::newRow("contradiction")
