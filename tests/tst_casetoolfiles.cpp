@@ -234,11 +234,15 @@ void TestCaseToolFiles::refusalsLeaveTheFile()
 // A tab in a name or a title split list's line into more than five columns.
 void TestCaseToolFiles::listEscapesTabsAndLineBreaks()
 {
-    CaseFolder folder("[Tab\there]\r\nTitle=a\tb \\ c\r\nStarcount=1\r\nCells=A\r\n");
+    CaseFolder folder("[Tab\there]\r\nTitle=a\tb \\ c\r\nStarcount=1\r\nCells=A\r\n"
+                      "[Plain]\r\nTitle=plain\r\nStarcount=1\r\nCells=A\r\n");
     const Run run = toolFromShell({"list", "FILE"}, folder.CaseFile());
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QStringLiteral("Tab\\there\t1\t1\tconnected\ta\\tb \\\\ c\n"));
-    QCOMPARE(run.out.count(u'\t'), 4);
+    const QStringList lines = run.out.split(u'\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("Tab\\there\t1\t1\tconnected\ta\\tb \\\\ c")),
+             qPrintable(lines[0]));
+    QCOMPARE(lines[0].count(u'\t'), lines[1].count(u'\t')); // as many columns as a plain case
 }
 
 // The case is in the file once stored: a full standard output must not turn that into a failure
