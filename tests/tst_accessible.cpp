@@ -148,6 +148,11 @@ void TestAccessible::controlsAreNamed()
     QVERIFY(iface);
     QCOMPARE(int(iface->role()), role);
     QCOMPARE(iface->text(QAccessible::Name), name);
+    if (control == QLatin1String("cases")) {
+        // The current case, which Qt's own interface gave as the name.
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Default"));
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Default"));
+    }
 }
 
 void TestAccessible::solutionListIsAListOfItsLines()
@@ -268,6 +273,8 @@ void TestAccessible::cursorAndChangedCellsAreTold()
     FakeDialogs dialogs;
     Tflist form;
     QVERIFY(ShowAndActivate(form));
+    QTest::mouseClick(form.ColorGrid, Qt::LeftButton, {},
+                      form.ColorGrid->CellRect(0, 3).center() + QPoint(2, 2)); // paints with D
     form.StringGrid2->setFocus();
     QCoreApplication::processEvents();
     QAccessibleInterface* grid = of(form.StringGrid2);
@@ -285,15 +292,20 @@ void TestAccessible::cursorAndChangedCellsAreTold()
     QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Column 2, row 2, section C"));
 
     events.seen.clear();
+    QTest::keyClick(form.StringGrid2, Qt::Key_Space);
+    QCOMPARE(events.Of(form.StringGrid2), (QList<QPair<int, int>>{ev(QAccessible::NameChanged, 5)}));
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Column 2, row 2, section D"));
+
+    events.seen.clear();
     QTest::keyClick(form.StringGrid2, Qt::Key_Return);
     QCOMPARE(events.Of(form.StringGrid2), (QList<QPair<int, int>>{ev(QAccessible::NameChanged, 5)}));
-    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Column 2, row 2, section C, star"));
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Column 2, row 2, section D, star"));
     QVERIFY(events.Of(form.MsgBar).contains(ev(QAccessible::NameChanged)));
 
     events.seen.clear();
     QTest::keyClick(form.StringGrid2, Qt::Key_X); // the cross takes the star's place
     QVERIFY(events.Of(form.StringGrid2).contains(ev(QAccessible::NameChanged, 5)));
-    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Column 2, row 2, section C, cross"));
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Column 2, row 2, section D, cross"));
 
     events.seen.clear();
     form.StringGrid2->SetCells(0, 0, form.StringGrid2->Cells(0, 0));
