@@ -159,6 +159,7 @@ Tflist::Tflist(QWidget* parent, const QString& caseFile)
 {
     CreateControls();
     BindEvents();
+    SetUpAccessibility();
     // The creation handler's failures are reported, and the window still opens.
     toolkit::RunHandler([this] { FormCreate(this); });
 }

@@ -17,6 +17,10 @@ class QFrame;
 class QKeyEvent;
 class QPlainTextEdit;
 
+namespace engine {
+struct Marks;
+} // namespace engine
+
 namespace toolkit {
 class Button;
 class Canvas;
@@ -99,6 +103,13 @@ class Tflist : public QWidget
     void CreateControls();
     void BindEvents();
 
+    // What a screen reader reads (app/accessibility.cpp).
+    void SetUpAccessibility();
+    // A board cell's name: "Column 3, row 5, section C, star", or ", cross" for a cross.
+    QString CellName(int Col, int Row) const;
+    // The swatch's name: "Current Tile Color: Section A, blue".
+    void NameCurrentColor();
+
     // Board
     void ClearStars();
     void ClearStarsAndList();
@@ -122,6 +133,8 @@ class Tflist : public QWidget
     void LoadCase(const QString& Name);
     void SaveCase();
     QString CaseFileName() const;
+    // Whether the case file holds a case of that name, wherever it stands in the file.
+    bool CaseInFile(const QString& Name) const;
 
     // Hand play
     // What a star or a cross does first: a board of the program's stars is cleared, and the
@@ -134,6 +147,8 @@ class Tflist : public QWidget
     void ToggleCross(int X, int Y);
     bool HasCross(int Col, int Row) const;
     void ClearCrosses();
+    // The crosses become `Now`: the cells that change are drawn again and renamed for a reader.
+    void SetCrosses(const engine::Stars& Now);
     void CheckPlayerStars();
     // The check's verdict in the message bar, without the box; true for a solution.
     bool ReportPlayerStars();
@@ -162,7 +177,19 @@ class Tflist : public QWidget
     // The board, its stars and the player's crosses, as the ladder takes them.
     engine::Position PositionOnGrid() const;
     void DrawHintMarks(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
-    void NewBoard(); // cases/newboard.cpp
+    void NewBoard();        // cases/newboard.cpp
+    void NewBoardOfGrade(); // the grade asked for first
+    // A name for a new unsaved board: `Prefix`, N, "-" and a fresh number (`Seed`), new to the
+    // case file and to the case on the board; empty when none was found.
+    QString FreshBoardName(const QString& Prefix, int N, std::uint64_t& Seed) const;
+    // `Board` as the current case, unsaved, with the marks as the player's: after the save
+    // offer, as a load does, at the board's size.
+    void OpenUnsavedBoard(const engine::Board& Board, const engine::Marks& Marks,
+                          const QString& Name, const QString& Title);
+    // Ctrl+C and Ctrl+V (cases/clipboard.cpp): the board out as a link and a picture, and a
+    // link or pzprv3 text in as a new unsaved case.
+    void CopyBoard();
+    void PasteBoard();
 
     // The case line in the message bar, in the neutral style, after a load or a save.
     void ShowCaseLine();
@@ -183,6 +210,9 @@ class Tflist : public QWidget
     // The listed line whose stars the board shows; emptied whenever the stars go.
     QString ShownSolution;
     bool Loading = false; // a load is setting the spin edit
+    // The board came from Ctrl+N (or another source than the file) and has not been saved:
+    // "Clear Stars" has no stored version to go back to, so it only takes the stars away.
+    bool UnsavedNewCase = false;
     // Cells the player has ruled out. Not in the cell texts, so the check, the search and the
     // case file never see them; whatever takes the stars away takes these too.
     engine::Stars Crosses;
@@ -191,6 +221,7 @@ class Tflist : public QWidget
     BoardHistory History;
     bool ShowLetters = false; // Ctrl+L: each section's letter in its cells and palette row
     std::optional<BoardHint> HintShown; // the hint on the board, until the next action
+    engine::Grade NewBoardGrade = engine::Grade::Medium; // of the next new board (Ctrl+N)
     bool CursorShown = false; // the board's keyboard cursor, drawn while the board has the focus
     int CursorCol = 0;
     int CursorRow = 0;

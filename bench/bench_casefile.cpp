@@ -145,6 +145,24 @@ void BM_ReadPeak(benchmark::State& state)
     state.counters["peak_over_size"] = multiple;
 }
 
+// SaveCase on a small file, the shipped cases, as "SAVE CASE AS..." stores the board: the file
+// read, the case rewritten where it stands, the whole file stored and renamed over the old one.
+void BM_SaveSmall(benchmark::State& state)
+{
+    QFile shipped(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
+    if (!shipped.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the shipped cases are missing");
+        return;
+    }
+    const QByteArray bytes = shipped.readAll();
+    CaseFolder folder(bytes);
+    Tflist form;
+    TflistProbe p(form);
+    for (auto _ : state)
+        p.SaveCase();
+    state.counters["file_KB"] = double(bytes.size()) / 1024;
+}
+
 } // namespace
 
 extern "C" {
@@ -200,6 +218,8 @@ BENCHMARK(BM_ReadPeak)
     ->ArgsProduct({benchmark::CreateDenseRange(Cases, OneSection, 1), {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_SaveSmall)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -15,8 +15,12 @@
 void Tflist::ColorGridClick(QObject* /*Sender*/)
 {
     const int r = ColorGrid->Row();
+    const int before = CurrentColor->Tag;
     CurrentColor->SetBrushColor(SectionColor(QChar('A' + r)));
     CurrentColor->Tag = r;
+    NameCurrentColor();
+    ColorGrid->NotifyCellSelected(0, before);
+    ColorGrid->NotifyCellSelected(0, r);
 }
 
 void Tflist::StringGrid2MouseUp(QObject* /*Sender*/, Qt::MouseButton Button,

@@ -3,6 +3,7 @@
 
 #include <QChar>
 #include <QColor>
+#include <QString>
 
 #include <array>
 
@@ -31,3 +32,7 @@ inline QColor SectionColor(QChar letter)
 
 // Black or white, whichever contrasts more with `fill`: the colour of a section's letter.
 QColor LetterColor(const QColor& fill);
+
+// What a screen reader says of a section: "Section A, blue"; a letter outside "A" to "J" has
+// no colour name (app/accessibility.cpp).
+QString SectionName(const QString& Letter);

@@ -14,7 +14,27 @@ void Tflist::CaseInBoxClick(QObject* /*Sender*/)
 
 void Tflist::ResetBtnClick(QObject* /*Sender*/)
 {
+    // A new board that the file does not hold would come back as the reading defaults, an
+    // empty board: its stars go, and the board, its name and its title stay, as an undo step.
+    if (UnsavedNewCase && !CaseInFile(CaseName)) {
+        RecordStep([this] { ClearStarsAndList(); });
+        ShowCaseLine();
+        return;
+    }
     LoadCase(CaseName);
+}
+
+bool Tflist::CaseInFile(const QString& Name) const
+{
+    toolkit::IniFile ini(CaseFileName());
+    QStringList names;
+    ini.ReadEverySection(names);
+    const toolkit::TextEncoding encoding = ini.Encoding();
+    const QString folded = toolkit::FoldCase(Name, encoding);
+    for (const QString& name : std::as_const(names))
+        if (toolkit::FoldCase(name, encoding) == folded)
+            return true;
+    return false;
 }
 
 void Tflist::SaveBtnClick(QObject* /*Sender*/)

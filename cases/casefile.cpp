@@ -85,13 +85,17 @@ void Tflist::LoadCase(const QString& Name)
     ShowCaseLine();
     StartingUp = false;
     ManualMode = false;
+    UnsavedNewCase = false;
     ShownSolution.clear();
     History.Clear();
 }
 
 void Tflist::SaveCase()
 {
-    toolkit::IniFile ini(CaseFileName());
+    // Under the file's lock from the read to the rename: a save of another window or of
+    // morvane-cases in the meantime keeps its case, since this one changes only its own keys
+    // in the file as it finds it then.
+    toolkit::IniFile ini(CaseFileName(), toolkit::IniFile::Access::Update);
     StoredCase stored{CaseTitle, StarCount, {}};
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
@@ -102,6 +106,7 @@ void Tflist::SaveCase()
     WriteStoredCase(ini, CaseName, stored);
     // The file is stored whole here or not at all; a failure raises before anything below.
     ini.UpdateFile();
+    UnsavedNewCase = false;
     CaseLbl->SetCaption(CaseName);
     TitleLbl->SetCaption(CaseTitle);
     ShowCaseLine();

@@ -3,12 +3,22 @@
 
 #include "toolkit/inifile.h"
 
-QString CaseNameRefusal(const QString& name, toolkit::TextEncoding encoding)
+QString CaseNameRefusal(const QString& name, toolkit::TextEncoding encoding, qsizetype quoteAtMost)
 {
     const QString problem = toolkit::IniFile::SectionNameProblem(name, encoding);
     if (problem.isEmpty())
         return {};
-    return QStringLiteral("The case cannot be saved under the name \"%1\": %2").arg(name, problem);
+    QString shown = name;
+    if (quoteAtMost >= 0 && shown.size() > quoteAtMost) {
+        // Cut between whole characters.
+        qsizetype cut = 0;
+        for (qsizetype characters = 0; characters < quoteAtMost && cut < shown.size(); ++characters)
+            cut +=
+                QChar::isHighSurrogate(shown.at(cut).unicode()) && cut + 1 < shown.size() ? 2 : 1;
+        if (cut < shown.size())
+            shown = shown.left(cut) + QStringLiteral("...");
+    }
+    return QStringLiteral("The case cannot be saved under the name \"%1\": %2").arg(shown, problem);
 }
 
 QString CaseTitleRefusal(const QString& title, toolkit::TextEncoding encoding)

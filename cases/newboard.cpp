@@ -1,45 +1,124 @@
-// Ctrl+N: a new board of the current N with connected sections and exactly one solution, from
-// the engine's generator with a fresh seed. It becomes the current case, unsaved, under a name
-// the case file does not hold yet.
+// Ctrl+N: a new board of the current N with connected sections and exactly one solution, of the
+// grade chosen last, from the engine's graded generator with a fresh seed. It becomes the current
+// case, unsaved, under a name the case file does not hold yet, as a pasted board does
+// (cases/clipboard.cpp). Ctrl+Shift+N first asks for the grade.
 #include "app/u_morvane.h"
 
+#include "toolkit/dialogs.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/random.h"
+#include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 
+#include "engine/formats.h"
 #include "engine/generator.h"
+#include "engine/logic.h"
 
-void Tflist::NewBoard()
+#include <array>
+
+namespace {
+// The grades a new board can be made of, in the order the list offers them.
+constexpr std::array kNewBoardGrades = {engine::Grade::Easy, engine::Grade::Medium,
+                                        engine::Grade::Hard, engine::Grade::Expert};
+} // namespace
+
+QString Tflist::FreshBoardName(const QString& Prefix, int N, std::uint64_t& Seed) const
 {
-    const int n = StarCount;
     QStringList stored;
     toolkit::IniFile ini(CaseFileName());
-    ini.ReadSections(stored);
+    ini.ReadEverySection(stored); // also the cases past what the list shows
     const toolkit::TextEncoding encoding = ini.Encoding();
-    // The seed is in the name, so the board can be made again; the name must be new to the
-    // file and to the case on the board, which the save offer below may store.
+    // The name must be new to the file and to the case on the board, which the save offer
+    // that follows may store.
     const auto taken = [&](const QString& name) {
         return name.compare(CaseName, Qt::CaseInsensitive) == 0 ||
                stored.contains(name, Qt::CaseInsensitive) ||
                !toolkit::IniFile::SectionNameProblem(name, encoding).isEmpty();
     };
-    const QString couldNot =
-        QStringLiteral("No new board could be made this time; please try again");
-    std::uint64_t seed = 0;
     QString name;
-    // A million seeds against the names one file can hold: a free one comes at once, but a
+    // A million numbers against the names one file can hold: a free one comes at once, but a
     // file full of them must not hang the window.
     for (int draws = 0; name.isEmpty() || taken(name); ++draws) {
-        if (draws == 1000) {
-            ShowNeutral(couldNot);
-            return;
-        }
-        seed = toolkit::FreshSeed();
-        name = QStringLiteral("Random%1-%2").arg(n).arg(seed);
+        if (draws == 1000)
+            return {};
+        Seed = toolkit::FreshSeed();
+        name = QStringLiteral("%1%2-%3").arg(Prefix).arg(N).arg(Seed);
     }
-    const engine::Generated generated = engine::GenerateBoard(n, seed);
+    return name;
+}
+
+void Tflist::OpenUnsavedBoard(const engine::Board& Board, const engine::Marks& Marks,
+                              const QString& Name, const QString& Title)
+{
+    const int n = Board.Side();
+    CaseName = Name;
+    CaseTitle = Title;
+    if (n != StarCount) {
+        // As a load changes the size: the user has answered the save offer already.
+        StarCount = n;
+        const bool wasLoading = Loading;
+        Loading = true;
+        try {
+            StarCountSpin->SetValue(n);
+        } catch (...) {
+            Loading = wasLoading;
+            throw;
+        }
+        Loading = wasLoading;
+        StringGrid2->SetColCount(n);
+        StringGrid2->SetRowCount(n);
+    }
+    ClearCrosses();
+    ForgetHint();
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            StringGrid2->SetCells(c, r,
+                                  QString(QChar('A' + Board.Section({c, r}))) +
+                                      (Marks.stars.Has({c, r}) ? QStringLiteral("*") : QString()));
+    ListBox1->Items().Clear();
+    CaseLbl->SetCaption(QStringLiteral("Case: ") + CaseName);
+    TitleLbl->SetCaption(QStringLiteral("Title: ") + CaseTitle);
+    ShowCaseLine();
+    StartingUp = false;
+    // Stars that came with the board are the player's own, kept by the next toggle.
+    ManualMode = Marks.stars.Count() > 0 || Marks.crosses.Count() > 0;
+    ShownSolution.clear();
+    Modified = true; // stored only when the user saves it
+    UnsavedNewCase = true;
+    History.Clear();
+    if (ManualMode) {
+        Crosses = Marks.crosses;
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                if (Crosses.Has({c, r}))
+                    StringGrid2->update(StringGrid2->CellRect(c, r));
+        ReportPlayerStars();
+    }
+}
+
+void Tflist::NewBoard()
+{
+    const int n = StarCount;
+    const QString couldNot =
+        QStringLiteral("No new board could be made this time; please try again");
+    // The seed is in the name, so the board can be made again.
+    std::uint64_t seed = 0;
+    const QString name = FreshBoardName(QStringLiteral("Random"), n, seed);
+    if (name.isEmpty()) {
+        ShowNeutral(couldNot);
+        return;
+    }
+    // A size without boards of the chosen grade (the smallest have easy ones only) gets the
+    // hardest it has; the choice stays for the next board.
+    engine::Grade grade = NewBoardGrade;
+    engine::Generated generated = engine::GenerateBoard(n, seed, grade);
+    while (generated.error == engine::GenerateError::GradeOutOfReach &&
+           grade != engine::Grade::Easy) {
+        grade = static_cast<engine::Grade>(static_cast<int>(grade) - 1);
+        generated = engine::GenerateBoard(n, seed, grade);
+    }
     switch (generated.error) {
     case engine::GenerateError::None:
         break;
@@ -52,19 +131,20 @@ void Tflist::NewBoard()
     }
     if (!OfferSave())
         return;
-    ClearCrosses();
-    ForgetHint();
-    for (int c = 0; c < n; ++c)
-        for (int r = 0; r < n; ++r)
-            StringGrid2->SetCells(c, r, QString(QChar('A' + generated.board.Section({c, r}))));
-    ListBox1->Items().Clear();
-    CaseName = name;
-    CaseTitle = QString::fromStdString(engine::GeneratedTitle(n, seed));
-    CaseLbl->SetCaption(QStringLiteral("Case: ") + CaseName);
-    TitleLbl->SetCaption(QStringLiteral("Title: ") + CaseTitle);
-    ShowCaseLine();
-    ManualMode = false;
-    ShownSolution.clear();
-    Modified = true; // stored only when the user saves it
-    History.Clear();
+    OpenUnsavedBoard(generated.board, {}, name,
+                     QString::fromStdString(engine::GeneratedTitle(n, seed, grade)));
+}
+
+void Tflist::NewBoardOfGrade()
+{
+    QStringList grades;
+    for (const engine::Grade grade : kNewBoardGrades)
+        grades << QString::fromUtf8(engine::GradeName(grade));
+    const int chosen = toolkit::ChooseFromList(QStringLiteral("New Board"),
+                                               QStringLiteral("Grade of the new board:"), grades,
+                                               static_cast<int>(NewBoardGrade));
+    if (chosen < 0)
+        return;
+    NewBoardGrade = kNewBoardGrades[static_cast<size_t>(chosen)];
+    NewBoard();
 }

@@ -32,17 +32,24 @@ const char kUsage[] =
     "\n"
     "Commands:\n"
     "  list [FILE] [--json]     one line per case: name, N, solutions (0, 1 or 2+),\n"
-    "                           whether the sections are connected, and the title\n"
+    "                           whether the sections are connected, the title, and\n"
+    "                           the grade\n"
     "  solve [FILE] NAME [--json]\n"
     "                           the case's solution lines as the window lists them,\n"
     "                           the summary line last\n"
-    "  check [FILE]             names every case that has not exactly one solution or\n"
-    "                           whose sections are not connected; exit status 1 if any\n"
-    "  generate N [--seed S] [--name NAME] [--title TITLE] [FILE]\n"
+    "  check [FILE] [--max-grade GRADE]\n"
+    "                           names every case that has not exactly one solution or\n"
+    "                           whose sections are not connected (or that is harder than\n"
+    "                           GRADE, or beyond logic); exit status 1 if any\n"
+    "  explain [FILE] NAME [--json]\n"
+    "                           the steps a person can follow from the empty board, one\n"
+    "                           a line, then the grade; exit status 1 when they stop\n"
+    "                           short of the solution\n"
+    "  generate N [--seed S] [--grade GRADE] [--name NAME] [--title TITLE] [FILE]\n"
     "                           makes a case of side N (1, or 4 to 10) with connected\n"
     "                           sections and exactly one solution, the same for the same\n"
-    "                           seed, and appends it to FILE; with neither NAME nor FILE\n"
-    "                           it prints the case as an INI section\n"
+    "                           seed (and grade), and appends it to FILE; with neither\n"
+    "                           NAME nor FILE it prints the case as an INI section\n"
     "  import SOURCE [--name NAME] [--title TITLE] [FILE]\n"
     "                           reads a board from a puzz.link link, a pzprv3 file, or\n"
     "                           - for standard input, and stores it as generate does\n"
@@ -59,6 +66,8 @@ const char kUsage[] =
     "when that folder can be written, else (and for an installed copy) Morvane.ini\n"
     "in the user's data folder, $XDG_DATA_HOME/Morvane, made from the shipped cases.\n"
     "\n"
+    "GRADE is Easy, Medium, Hard or Expert: the hardest deduction a board needs.\n"
+    "\n"
     "Exit status: 0 on success, 1 when a check fails, 2 for bad usage or a file that\n"
     "cannot be read or written.\n";
 } // namespace
@@ -67,6 +76,90 @@ std::string utf8(const QString& text)
 {
     return text.toStdString();
 }
+
+namespace {
+
+// A name or an argument as a message quotes it: its first 80 characters, so that a refusal of
+// a long one stays readable.
+constexpr qsizetype kQuotedAtMost = 80;
+
+std::string quoted(const std::string& text)
+{
+    const std::u32string all = QString::fromStdString(text).toStdU32String();
+    if (qsizetype(all.size()) <= kQuotedAtMost)
+        return text;
+    return utf8(QString::fromStdU32String(all.substr(0, kQuotedAtMost))) + "...";
+}
+
+std::string quoted(const QString& text)
+{
+    return quoted(utf8(text));
+}
+
+// Where the bytes stop being UTF-8, or nothing.
+std::optional<size_t> firstInvalidUtf8(std::string_view s)
+{
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const size_t length = b < 0x80         ? 1
+                              : (b >> 5) == 6  ? 2
+                              : (b >> 4) == 14 ? 3
+                              : (b >> 3) == 30 ? 4
+                                               : 0;
+        if (length == 0 || i + length > s.size() || !toolkit::IsValidUtf8(s.substr(i, length)))
+            return i;
+        i += length;
+    }
+    return std::nullopt;
+}
+
+// The escape of a character that JSON strings and list's fields both write with a backslash:
+// the backslash itself, a tab and the line breaks; null for every other character.
+const char* backslashed(char c)
+{
+    switch (c) {
+    case '\\':
+        return "\\\\";
+    case '\t':
+        return "\\t";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    default:
+        return nullptr;
+    }
+}
+
+// A field of list's tab-separated lines: a tab or a line break in a name or a title would
+// split the line, so they are written escaped (\t, \n, \r), and a backslash as \\.
+std::string tsvField(const QString& text)
+{
+    std::string out;
+    for (const char c : utf8(text)) {
+        if (const char* escape = backslashed(c))
+            out += escape;
+        else
+            out += c;
+    }
+    return out;
+}
+
+// How many distinct sections the board has; a case should have N.
+int sectionCount(const engine::Board& board)
+{
+    std::vector<bool> seen(256);
+    int count = 0;
+    for (int c = 0; c < board.Side(); ++c)
+        for (int r = 0; r < board.Side(); ++r)
+            if (const auto s = board.Section({c, r}); !seen[s]) {
+                seen[s] = true;
+                ++count;
+            }
+    return count;
+}
+
+} // namespace
 
 Failure usageError(const std::string& message)
 {
@@ -79,7 +172,8 @@ Failure fileError(const QString& file, const std::string& why)
 }
 
 std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJson,
-                             bool allowGenerate, Arguments& out, bool allowExport)
+                             bool allowGenerate, Arguments& out, bool allowExport,
+                             const char* gradeOption)
 {
     bool optionsEnd = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -94,45 +188,72 @@ std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJso
             out.json = true;
         } else if (allowGenerate && (a == "--seed" || a == "--name" || a == "--title")) {
             if (i + 1 >= args.size())
-                return usageError("option '" + a + "' needs a value");
+                return usageError("option '" + quoted(a) + "' needs a value");
             std::optional<std::string>& slot = a == "--seed"   ? out.seed
                                                : a == "--name" ? out.name
                                                                : out.title;
             slot = args[++i];
-        } else if (allowExport && (a == "--format" || a == "--size" || a == "-o")) {
+        } else if (gradeOption && a == gradeOption) {
             if (i + 1 >= args.size())
                 return usageError("option '" + a + "' needs a value");
+            out.grade = args[++i];
+        } else if (allowExport && (a == "--format" || a == "--size" || a == "-o")) {
+            if (i + 1 >= args.size())
+                return usageError("option '" + quoted(a) + "' needs a value");
             std::optional<std::string>& slot = a == "--format" ? out.format
                                                : a == "--size" ? out.size
                                                                : out.out;
             slot = args[++i];
         } else if (allowExport && (a == "--solution" || a == "--colour" || a == "--letters")) {
-            bool& flag = a == "--solution" ? out.solution : a == "--colour" ? out.colour : out.letters;
+            bool& flag = a == "--solution" ? out.solution
+                         : a == "--colour" ? out.colour
+                                           : out.letters;
             flag = true;
         } else {
-            return usageError("unknown option '" + a + "'");
+            return usageError("unknown option '" + quoted(a) + "'");
         }
     }
     return std::nullopt;
 }
 
-// Why a case file cannot be read, or nothing when it can: only a file that is there counts.
-// `role` follows the reason, to say which argument the file came from where that is not plain.
+std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Access access,
+                                    bool missingIsFine, CaseFile& out, const std::string& role)
+{
+    out.path = path;
+    out.ini = std::make_unique<toolkit::IniFile>(path, access);
+    toolkit::IniFile& ini = *out.ini;
+    switch (ini.State()) {
+    case toolkit::IniFile::FileState::Read:
+        break;
+    case toolkit::IniFile::FileState::Missing:
+        if (!missingIsFine)
+            return fileError(path, "no such case file" + role);
+        break;
+    case toolkit::IniFile::FileState::TooLarge:
+        return fileError(path, "too large to be a case file" + role);
+    case toolkit::IniFile::FileState::Unreadable:
+        if (ini.LockRefused())
+            return Failure{
+                kExitUsage,
+                "morvane-cases: " +
+                    std::string(toolkit::IniFile::WriteError(path, ini.StateProblem()).what()) +
+                    "\n"};
+        if (QFileInfo(path).isDir())
+            return fileError(path, "is a folder, not a case file" + role);
+        const QString why = ini.StateProblem();
+        return fileError(path, "cannot be read" + role + (why.isEmpty() ? "" : ": " + utf8(why)));
+    }
+    ini.ReadEverySection(out.names);
+    QStringList listed;
+    ini.ReadSections(listed);
+    out.listed = listed.size();
+    return std::nullopt;
+}
+
 std::optional<Failure> readable(const QString& file, const std::string& role)
 {
-    switch (toolkit::IniFile::ReadFileBytes(file).state) {
-    case toolkit::IniFile::FileState::Read:
-        return std::nullopt;
-    case toolkit::IniFile::FileState::Missing:
-        return fileError(file, "no such case file" + role);
-    case toolkit::IniFile::FileState::TooLarge:
-        return fileError(file, "too large to be a case file" + role);
-    case toolkit::IniFile::FileState::Unreadable:
-        break;
-    }
-    if (QFileInfo(file).isDir())
-        return fileError(file, "is a folder, not a case file" + role);
-    return fileError(file, "cannot be read" + role);
+    CaseFile cases;
+    return readCaseFile(file, toolkit::IniFile::Access::Read, false, cases, role);
 }
 
 QString fileArgument(const std::vector<std::string>& words, size_t at)
@@ -164,31 +285,17 @@ std::string jsonString(const std::string& text)
 {
     std::string out = "\"";
     for (const unsigned char c : text) {
-        switch (c) {
-        case '"':
+        if (c == '"') {
             out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                static const char hex[] = "0123456789abcdef";
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += static_cast<char>(c);
-            }
+        } else if (const char* escape = backslashed(static_cast<char>(c))) {
+            out += escape;
+        } else if (c < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
         }
     }
     return out + "\"";
@@ -252,27 +359,23 @@ class Chunks
     size_t m_used = 0;
 };
 
-// The case file of a command that takes at most one FILE, and its case names in file order.
+// The case file of a command that takes at most one FILE, read whole.
 struct CaseList
 {
     Arguments args;
-    std::unique_ptr<toolkit::IniFile> ini;
-    QStringList names;
+    CaseFile file;
 };
 
 std::optional<Failure> openCaseList(const std::vector<std::string>& args, const char* command,
-                                    bool allowJson, CaseList& cases)
+                                    bool allowJson, CaseList& cases,
+                                    const char* gradeOption = nullptr)
 {
-    if (auto f = parse(args, allowJson, false, cases.args))
+    if (auto f = parse(args, allowJson, false, cases.args, false, gradeOption))
         return f;
     if (cases.args.words.size() > 1)
         return usageError(std::string(command) + " takes at most one FILE");
-    const QString file = fileArgument(cases.args.words, 0);
-    if (auto f = readable(file))
-        return f;
-    cases.ini = std::make_unique<toolkit::IniFile>(file);
-    cases.ini->ReadSections(cases.names);
-    return std::nullopt;
+    return readCaseFile(fileArgument(cases.args.words, 0), toolkit::IniFile::Access::Read, false,
+                        cases.file);
 }
 
 ToolResult list(const std::vector<std::string>& args)
@@ -281,8 +384,8 @@ ToolResult list(const std::vector<std::string>& args)
     if (auto f = openCaseList(args, "list", true, cases))
         return fail(*f);
     const Arguments& a = cases.args;
-    toolkit::IniFile& ini = *cases.ini;
-    const QStringList& names = cases.names;
+    toolkit::IniFile& ini = *cases.file.ini;
+    const QStringList& names = cases.file.names;
     ToolResult r;
     r.out = a.json ? "[" : "";
     bool first = true;
@@ -291,23 +394,30 @@ ToolResult list(const std::vector<std::string>& args)
         const engine::Board board = boardOf(stored);
         const int solutions = engine::CountSolutions(board, 2);
         const bool connected = engine::SectionsConnected(board);
+        const std::string grade = GradeText(board);
         if (a.json) {
             const QStringList damage = StoredCaseDamage(ini, name, stored);
             r.out += std::string(first ? "\n" : ",\n") + "  {\"name\": " + jsonString(utf8(name)) +
                      ", \"n\": " + std::to_string(stored.StarCount) +
                      ", \"solutions\": " + std::to_string(solutions) +
                      ", \"connected\": " + (connected ? "true" : "false") +
-                     ", \"title\": " + jsonString(utf8(stored.Title)) + ", \"damage\": " +
+                     ", \"title\": " + jsonString(utf8(stored.Title)) +
+                     ", \"grade\": " + jsonString(grade) + ", \"damage\": " +
                      (damage.isEmpty() ? "null" : jsonString(utf8(damageText(damage)))) + "}";
         } else {
-            r.out += utf8(name) + "\t" + std::to_string(stored.StarCount) + "\t" +
+            r.out += tsvField(name) + "\t" + std::to_string(stored.StarCount) + "\t" +
                      (solutions >= 2 ? "2+" : std::to_string(solutions)) + "\t" +
-                     (connected ? "connected" : "not connected") + "\t" + utf8(stored.Title) + "\n";
+                     (connected ? "connected" : "not connected") + "\t" + tsvField(stored.Title) +
+                     "\t" + grade + "\n";
         }
         first = false;
     }
     if (a.json)
         r.out += first ? "]\n" : "\n]\n";
+    if (cases.file.listed < names.size())
+        r.err = "morvane-cases: the window's case list shows the first " +
+                std::to_string(cases.file.listed) + " of these " + std::to_string(names.size()) +
+                " cases; the names of the others do not fit into it\n";
     return r;
 }
 
@@ -318,13 +428,13 @@ std::optional<Failure> findCase(toolkit::IniFile& ini, const QString& file, cons
                                 QString& found)
 {
     QStringList names;
-    ini.ReadSections(names);
+    ini.ReadEverySection(names); // also the cases past what the window's list holds
     for (const QString& name : names)
         if (sameName(name, wanted, ini.Encoding())) {
             found = name;
             return std::nullopt;
         }
-    return fileError(file, "no case named \"" + utf8(wanted) + "\"");
+    return fileError(file, "no case named \"" + quoted(wanted) + "\"");
 }
 
 std::optional<Failure> openNamedCase(const std::vector<std::string>& words, const char* command,
@@ -387,14 +497,19 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
 ToolResult check(const std::vector<std::string>& args)
 {
     CaseList cases;
-    if (auto f = openCaseList(args, "check", false, cases))
+    if (auto f = openCaseList(args, "check", false, cases, "--max-grade"))
+        return fail(*f);
+    std::optional<engine::Grade> maxGrade;
+    if (auto f = ParseGradeOption(cases.args.grade, maxGrade))
         return fail(*f);
     ToolResult r;
-    for (const QString& name : cases.names) {
-        const StoredCase stored = ReadStoredCase(*cases.ini, name);
+    if (cases.file.names.isEmpty())
+        return {kExitFailed, {}, "morvane-cases: " + utf8(cases.file.path) + ": holds no cases\n"};
+    for (const QString& name : cases.file.names) {
+        const StoredCase stored = ReadStoredCase(*cases.file.ini, name);
         const engine::Board board = boardOf(stored);
         // What was read comes first: it explains the verdicts on the board that follow.
-        std::string why = utf8(damageText(StoredCaseDamage(*cases.ini, name, stored)));
+        std::string why = utf8(damageText(StoredCaseDamage(*cases.file.ini, name, stored)));
         std::string verdict;
         switch (engine::SolutionUniqueness(board)) {
         case engine::Uniqueness::None:
@@ -404,14 +519,27 @@ ToolResult check(const std::vector<std::string>& args)
             verdict = "more than one solution";
             break;
         case engine::Uniqueness::One:
+            if (maxGrade) {
+                const engine::Grade grade = engine::GradeBoard(board);
+                if (grade == engine::Grade::BeyondLogic)
+                    verdict = "beyond logic";
+                else if (grade > *maxGrade)
+                    verdict = "grade " + std::string(engine::GradeName(grade)) + ", above " +
+                              std::string(engine::GradeName(*maxGrade));
+            }
             break;
         }
         if (!engine::SectionsConnected(board))
             verdict += std::string(verdict.empty() ? "" : ", ") + "sections not connected";
+        if (const int sections = sectionCount(board); sections != board.Side())
+            verdict += std::string(verdict.empty() ? "" : ", ") + std::to_string(sections) +
+                       (sections == 1 ? " section" : " sections") + " on a " +
+                       std::to_string(board.Side()) + " \u00D7 " + std::to_string(board.Side()) +
+                       " board";
         if (!verdict.empty())
             why += (why.empty() ? "" : "; ") + verdict;
         if (!why.empty()) {
-            r.out += utf8(name) + ": " + why + "\n";
+            r.out += tsvField(name) + ": " + why + "\n";
             r.status = kExitFailed;
         }
     }
@@ -434,29 +562,39 @@ QString freeName(const QStringList& names, toolkit::TextEncoding encoding, const
 ToolResult generate(const std::vector<std::string>& args)
 {
     Arguments a;
-    if (auto f = parse(args, false, true, a))
+    if (auto f = parse(args, false, true, a, false, "--grade"))
         return fail(*f);
     if (a.words.empty() || a.words.size() > 2)
-        return fail(usageError("generate takes N [--seed S] [--name NAME] [--title TITLE] [FILE]"));
+        return fail(usageError(
+            "generate takes N [--seed S] [--grade GRADE] [--name NAME] [--title TITLE] [FILE]"));
+    std::optional<engine::Grade> grade;
+    if (auto f = ParseGradeOption(a.grade, grade))
+        return fail(*f);
     int n = 0;
     const std::string& side = a.words[0];
-    if (std::from_chars(side.data(), side.data() + side.size(), n).ptr !=
-            side.data() + side.size() ||
-        side.empty() || n < 1 || n > engine::kMaxSide)
-        return fail(usageError("N must be a number from 1 to 10, not '" + side + "'"));
+    const auto [sideEnd, sideError] = std::from_chars(side.data(), side.data() + side.size(), n);
+    if (sideEnd != side.data() + side.size() || sideError != std::errc() || side.empty() || n < 1 ||
+        n > engine::kMaxSide)
+        return fail(usageError("N must be a number from 1 to 10, not '" + quoted(side) + "'"));
     if (n == 2 || n == 3)
         return fail(usageError("no board of side 2 or 3 has a solution; choose 1 or 4 to 10"));
     std::uint64_t seed = 0;
     if (a.seed) {
         const std::string& s = *a.seed;
-        if (s.empty() ||
-            std::from_chars(s.data(), s.data() + s.size(), seed).ptr != s.data() + s.size())
+        // A number past the range is refused too, not taken as 0.
+        const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), seed);
+        if (s.empty() || end != s.data() + s.size() || error != std::errc())
             return fail(usageError("the seed must be a number from 0 to 18446744073709551615"));
     } else {
         std::random_device device;
         seed = (std::uint64_t(device()) << 32) | device();
     }
-    const engine::Generated g = engine::GenerateBoard(n, seed);
+    const engine::Generated g =
+        grade ? engine::GenerateBoard(n, seed, *grade) : engine::GenerateBoard(n, seed);
+    if (g.error == engine::GenerateError::GradeOutOfReach)
+        return fail(usageError("no board of side " + std::to_string(n) + " is " +
+                               std::string(engine::GradeName(*grade)) +
+                               (n == 1 ? "; side 1 is Easy only" : "; side 4 is Easy or Medium")));
     if (g.error != engine::GenerateError::None)
         return fail({kExitFailed, "morvane-cases: no board found for this seed\n"});
     StoredCase stored;
@@ -464,7 +602,8 @@ ToolResult generate(const std::vector<std::string>& args)
     for (const char letter : engine::Letters(g.board))
         stored.Cells << QString(QLatin1Char(letter));
     stored.Title = a.title ? QString::fromStdString(*a.title)
-                           : QString::fromStdString(engine::GeneratedTitle(n, seed));
+                           : QString::fromStdString(grade ? engine::GeneratedTitle(n, seed, *grade)
+                                                          : engine::GeneratedTitle(n, seed));
     return StoreNewCase(a, stored, QStringLiteral("Generated"), 1);
 }
 
@@ -478,7 +617,8 @@ ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QStr
         if (const QString refusal = CaseTitleRefusal(stored.Title, encoding); !refusal.isEmpty())
             return Failure{kExitUsage, "morvane-cases: " + utf8(refusal) + "\n"};
         if (a.name)
-            if (const QString refusal = CaseNameRefusal(QString::fromStdString(*a.name), encoding);
+            if (const QString refusal =
+                    CaseNameRefusal(QString::fromStdString(*a.name), encoding, kQuotedAtMost);
                 !refusal.isEmpty())
                 return Failure{kExitUsage, "morvane-cases: " + utf8(refusal) + "\n"};
         return std::nullopt;
@@ -493,32 +633,36 @@ ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QStr
         const std::string section = base.toStdString();
         doc.SetValue(section, "Title", toolkit::Encode(stored.Title, utf8Text).toStdString());
         doc.SetValue(section, "Starcount", std::to_string(stored.StarCount));
-        doc.SetValue(section, "Cells", toolkit::Encode(stored.Cells.join(QString()), utf8Text).toStdString());
+        doc.SetValue(section, "Cells",
+                     toolkit::Encode(stored.Cells.join(QString()), utf8Text).toStdString());
         return {kExitOk, doc.Render().toStdString(), {}};
     }
 
-    const QString file = fileArgument(a.words, fileWord);
-    const toolkit::IniFile::FileState state = toolkit::IniFile::ReadFileBytes(file).state;
-    if (state != toolkit::IniFile::FileState::Read && state != toolkit::IniFile::FileState::Missing)
-        return fail(*readable(file));
-    toolkit::IniFile ini(file);
+    // Under the save's lock from here on: the names looked at are those the file holds when
+    // the case is stored, so two tools (or the window) appending at once keep every case.
+    CaseFile cases;
+    if (auto f = readCaseFile(fileArgument(a.words, fileWord), toolkit::IniFile::Access::Update,
+                              true, cases))
+        return fail(*f);
+    toolkit::IniFile& ini = *cases.ini;
+    if (const auto line = ini.FirstNulOutsideValue())
+        return fail(fileError(cases.path, "holds bytes that are not text (a NUL byte on line " +
+                                              std::to_string(*line) + "); nothing was added"));
     if (auto f = refused(ini.Encoding()))
         return fail(*f);
-    QStringList names;
-    ini.ReadSections(names);
     const QString name =
-        a.name ? QString::fromStdString(*a.name) : freeName(names, ini.Encoding(), base);
-    for (const QString& existing : names)
+        a.name ? QString::fromStdString(*a.name) : freeName(cases.names, ini.Encoding(), base);
+    for (const QString& existing : cases.names)
         if (sameName(existing, name, ini.Encoding()))
-            return fail(fileError(file, "a case named \"" + utf8(existing) +
-                                            "\" is already there; choose another name"));
+            return fail(fileError(cases.path, "a case named \"" + quoted(existing) +
+                                                  "\" is already there; choose another name"));
     WriteStoredCase(ini, name, stored);
     try {
         ini.UpdateFile();
     } catch (const toolkit::EIniFileException& e) {
         return fail({kExitUsage, std::string("morvane-cases: ") + e.what() + "\n"});
     }
-    return {kExitOk, utf8(name) + "\n", {}};
+    return {kExitOk, utf8(name) + "\n", {}, true};
 }
 
 } // namespace casetool
@@ -537,6 +681,15 @@ ToolResult runCommand(const std::vector<std::string>& args, const ToolOutput& ou
         return {kExitOk, kUsage, {}};
     if (command == "--version")
         return {kExitOk, "morvane-cases " MORVANE_VERSION "\n", {}};
+    // Names, titles and paths are text: bytes that are no UTF-8 would be changed on their way.
+    for (size_t i = 0; i < args.size(); ++i)
+        if (const auto at = firstInvalidUtf8(args[i])) {
+            static const char hex[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(args[i][*at]);
+            return fail(usageError("argument " + std::to_string(i + 1) +
+                                   " is not valid UTF-8: byte 0x" + hex[byte >> 4] +
+                                   hex[byte & 15] + " at position " + std::to_string(*at + 1)));
+        }
     for (const std::string& a : rest) {
         if (a == "--")
             break;
@@ -551,18 +704,23 @@ ToolResult runCommand(const std::vector<std::string>& args, const ToolOutput& ou
         return check(rest);
     if (command == "generate")
         return generate(rest);
+    if (command == "explain")
+        return ExplainCase(rest);
     if (command == "import")
         return ImportCase(rest);
     if (command == "export")
         return ExportCase(rest, out);
-    return fail(usageError("unknown command '" + command + "'"));
+    return fail(usageError("unknown command '" + quoted(command) + "'"));
 }
 
 } // namespace
 
-int RunCaseTool(const std::vector<std::string>& args, const ToolOutput& out, const ToolOutput& err)
+int RunCaseTool(const std::vector<std::string>& args, const ToolOutput& out, const ToolOutput& err,
+                bool* stored)
 {
     const ToolResult result = runCommand(args, out);
+    if (stored)
+        *stored = result.stored;
     if (!result.out.empty())
         out(result.out);
     if (!result.err.empty())

@@ -1,23 +1,22 @@
-// What the commands of morvane-cases share: their failures and results, the options of the
-// command line, and finding, reading and storing a case, so that every command names, refuses
-// and stores cases alike.
+// What the commands of morvane-cases share: failures, results, options, and finding, reading and
+// storing a case, so that every command names, refuses and stores cases alike.
 #pragma once
 
 #include "cases/storedcase.h"
 #include "cli/casetool.h"
+#include "toolkit/inifile.h"
 #include "toolkit/textcodec.h"
 
 #include "engine/board.h"
+#include "engine/logic.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace toolkit {
-class IniFile;
-}
 
 namespace casetool {
 
@@ -38,6 +37,7 @@ struct ToolResult
     int status = kExitOk;
     std::string out;
     std::string err;
+    bool stored = false; // the case file was changed
 };
 
 // The command line split into words and the options it allows.
@@ -49,6 +49,7 @@ struct Arguments
     // export's
     std::optional<std::string> format, size, out;
     bool solution = false, colour = false, letters = false;
+    std::optional<std::string> grade; // generate --grade, check --max-grade
 };
 
 std::string utf8(const QString& text);
@@ -57,11 +58,27 @@ Failure fileError(const QString& file, const std::string& why);
 ToolResult fail(const Failure& f);
 
 // Splits the command line: --json where allowJson, --seed, --name and --title where
-// allowGenerate, export's options where allowExport; "-" is a word.
+// allowGenerate, export's options where allowExport, and the option `gradeOption` ("--grade",
+// "--max-grade") with its value into `grade`; "-" is a word.
 std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJson,
-                             bool allowGenerate, Arguments& out, bool allowExport = false);
-// Why a case file cannot be read, or nothing when it can: only a file that is there counts.
+                             bool allowGenerate, Arguments& out, bool allowExport = false,
+                             const char* gradeOption = nullptr);
+// A case file as the tool reads it: whole, every section, not only the ones the window's list
+// holds, so that no command misses a case (or overwrites one) that the list leaves out.
+struct CaseFile
+{
+    QString path;
+    std::unique_ptr<toolkit::IniFile> ini;
+    QStringList names;    // every case, in file order
+    qsizetype listed = 0; // how many of them the window's drop-down shows, the first ones
+};
+// Reads the case file at `path`; for Access::Update under the save's lock, which is held until
+// the IniFile's UpdateFile (or its end). A missing file is an error unless `missingIsFine`.
 // `role` follows the reason, to say which argument the file came from where that is not plain.
+std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Access access,
+                                    bool missingIsFine, CaseFile& out,
+                                    const std::string& role = {});
+// Why a case file cannot be read, or nothing when it can: only a file that is there counts.
 std::optional<Failure> readable(const QString& file, const std::string& role = {});
 // Word `at`, or the window's case file when there is none.
 QString fileArgument(const std::vector<std::string>& words, size_t at);
@@ -88,6 +105,16 @@ std::optional<Failure> openNamedCase(const std::vector<std::string>& words, cons
 // prints the case as an INI section named `base`.
 ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QString& base,
                         size_t fileWord);
+
+std::string jsonString(const std::string& text);
+
+// cli/reasoning.cpp: explain [FILE] NAME [--json], and the grades of list and check.
+ToolResult ExplainCase(const std::vector<std::string>& args);
+// The board's grade as list shows it: "Easy" ... "Beyond logic", "no single solution".
+std::string GradeText(const engine::Board& board);
+// The grade a --grade or --max-grade value names, Easy to Expert in any case, or why not.
+std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
+                                        std::optional<engine::Grade>& grade);
 
 // cli/sharing.cpp: import SOURCE ... and export [FILE] NAME ...
 ToolResult ImportCase(const std::vector<std::string>& args);

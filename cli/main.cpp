@@ -16,8 +16,16 @@ int main(int argc, char* argv[])
     const auto err = [](std::string_view text) {
         std::fwrite(text.data(), 1, text.size(), stderr);
     };
-    const int status = RunCaseTool(std::vector<std::string>(argv + 1, argv + argc), out, err);
+    bool stored = false;
+    const int status =
+        RunCaseTool(std::vector<std::string>(argv + 1, argv + argc), out, err, &stored);
     if (!written) {
+        // The case is in the file: a script must not take the save for a failure.
+        if (stored) {
+            err("morvane-cases: the case was saved, but its name could not be written to "
+                "standard output\n");
+            return status;
+        }
         err("morvane-cases: the output could not be written\n");
         return 2;
     }

@@ -1,12 +1,14 @@
 // The generator: plant a star layout, grow one section around each star, then, while the search
 // finds a second solution, move one of that solution's cells into a neighbouring section, which
 // puts two of its stars into one section and breaks it; the planted layout stays a solution
-// throughout. A board that does not settle within its budget is grown afresh.
+// throughout. A board that does not settle within its budget is grown afresh. A board of a
+// chosen grade is steered there: graded, and changed a cell at a time while the grade misses.
 #include "engine/generator.h"
 
 #include "engine/search.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -195,33 +197,132 @@ Board Renumbered(const Board& board)
     return out;
 }
 
+// One board grown afresh and broken until the planted layout is its one solution, within the
+// budget of moves; false when it does not settle.
+bool GrowUnique(int side, Random& random, Board& board, Solution& planted)
+{
+    PlantStars(side, random, planted);
+    board = GrowSections(side, planted, random);
+    for (int move = 0; move <= kMovesPerBoard; ++move) {
+        Solution other;
+        if (!OtherSolution(board, planted, other))
+            return true;
+        if (!BreakSolution(board, planted, other, random))
+            return false;
+    }
+    return false;
+}
+
+std::optional<GenerateError> SideError(int side)
+{
+    if (side < 1 || side > kMaxSide)
+        return GenerateError::SideOutOfRange;
+    if (side == 2 || side == 3)
+        return GenerateError::NoSolution;
+    return std::nullopt;
+}
+
+constexpr int kGradedBudget = 5000; // boards graded for one grade before giving up
+constexpr int kSteerMoves = 60;     // cells moved on a unique board while its grade misses
+
+// How far a grade lies from the one wanted: Beyond logic counts as the level above Expert.
+int Distance(Grade from, Grade to)
+{
+    const int d = static_cast<int>(from) - static_cast<int>(to);
+    return d < 0 ? -d : d;
+}
+
+// A cell that is no planted star moved into a section beside it, its own section staying one
+// piece; false when the draw finds none.
+bool MoveCell(Board& board, const Solution& planted, Random& random)
+{
+    const int n = board.Side();
+    for (int tries = 0; tries < 4 * n * n; ++tries) {
+        const Cell at{random.Below(n), random.Below(n)};
+        if (planted.row[static_cast<size_t>(at.col)] == at.row)
+            continue;
+        const Cell to = Neighbours(at)[static_cast<size_t>(random.Below(4))];
+        if (!OnBoard(n, to) || board.Section(to) == board.Section(at) ||
+            !StaysConnected(board, at))
+            continue;
+        board.SetSection(at, board.Section(to));
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Generated GenerateBoard(int side, std::uint64_t seed)
 {
     Generated result;
-    if (side < 1 || side > kMaxSide) {
-        result.error = GenerateError::SideOutOfRange;
-        return result;
-    }
-    if (side == 2 || side == 3) {
-        result.error = GenerateError::NoSolution;
+    if (const auto error = SideError(side)) {
+        result.error = *error;
         return result;
     }
     Random random(seed);
     for (int growth = 0; growth < kRegrowths; ++growth) {
         Solution planted;
-        PlantStars(side, random, planted);
-        Board board = GrowSections(side, planted, random);
-        for (int move = 0; move <= kMovesPerBoard; ++move) {
-            Solution other;
-            if (!OtherSolution(board, planted, other)) {
-                result.board = Renumbered(board);
-                result.solution = planted;
-                return result;
-            }
-            if (!BreakSolution(board, planted, other, random))
+        Board board;
+        if (GrowUnique(side, random, board, planted)) {
+            result.board = Renumbered(board);
+            result.solution = planted;
+            return result;
+        }
+    }
+    result.error = GenerateError::OutOfTries;
+    return result;
+}
+
+Generated GenerateBoard(int side, std::uint64_t seed, Grade grade)
+{
+    Generated result;
+    if (const auto error = SideError(side)) {
+        result.error = *error;
+        return result;
+    }
+    // Every board of side 4 with connected sections was graded once: none is Hard or Expert.
+    if (grade > Grade::Expert || (side == 1 && grade != Grade::Easy) ||
+        (side == 4 && grade > Grade::Medium)) {
+        result.error = GenerateError::GradeOutOfReach;
+        return result;
+    }
+    const auto graded = [&](const Board& board) {
+        ++result.graded;
+        const Explanation e = Explain(board);
+        return e.solved ? GradeOfLevel(e.topLevel) : Grade::BeyondLogic;
+    };
+    const auto kept = [&](const Board& board, const Solution& planted) {
+        result.board = Renumbered(board);
+        result.solution = planted;
+        return result;
+    };
+    Random random(seed);
+    for (int growth = 0; result.graded < kGradedBudget; ++growth) {
+        Solution planted;
+        Board board;
+        if (!GrowUnique(side, random, board, planted)) {
+            if (growth >= kRegrowths)
                 break;
+            continue;
+        }
+        Grade now = graded(board);
+        if (now == grade)
+            return kept(board, planted);
+        for (int move = 0; move < kSteerMoves && result.graded < kGradedBudget; ++move) {
+            Board changed = board;
+            if (!MoveCell(changed, planted, random))
+                break;
+            Solution other;
+            if (OtherSolution(changed, planted, other))
+                continue;
+            const Grade next = graded(changed);
+            if (next == grade)
+                return kept(changed, planted);
+            if (Distance(next, grade) <= Distance(now, grade)) {
+                board = changed;
+                now = next;
+            }
         }
     }
     result.error = GenerateError::OutOfTries;
@@ -232,6 +333,13 @@ std::string GeneratedTitle(int side, std::uint64_t seed)
 {
     const std::string n = std::to_string(side);
     return "Generated " + n + " x " + n + ", seed " + std::to_string(seed);
+}
+
+std::string GeneratedTitle(int side, std::uint64_t seed, Grade grade)
+{
+    const std::string n = std::to_string(side);
+    return "Generated " + n + " x " + n + ", " + std::string(GradeName(grade)) + ", seed " +
+           std::to_string(seed);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/board.h"
+#include "engine/logic.h"
 
 #include <cstdint>
 #include <random>
@@ -40,7 +41,10 @@ enum class GenerateError
     None,
     SideOutOfRange, // N is not 1 to 10
     NoSolution,     // N is 2 or 3: no board of that side has a solution
-    OutOfTries,     // no unique board within the budget (not seen in practice)
+    OutOfTries,     // no unique board within the budget (not seen in practice), or none of
+                    // the grade asked for
+    GradeOutOfReach, // no board of this side has that grade: side 1 is Easy only, side 4 Easy
+                     // or Medium; no generated board is Beyond logic
 };
 
 struct Generated
@@ -48,6 +52,7 @@ struct Generated
     Board board;       // sections 0 to N - 1, numbered in order of first appearance
     Solution solution; // the board's one solution
     GenerateError error = GenerateError::None;
+    int graded = 0; // boards the graded generator graded on the way, the kept one included
 };
 
 // A board of the given side whose N sections are each connected and which has exactly one
@@ -55,8 +60,21 @@ struct Generated
 // and the seed alone.
 Generated GenerateBoard(int side, std::uint64_t seed);
 
+// The same kind of board, of exactly the grade asked for (Easy to Expert): the ladder solves it
+// with the levels up to that grade's and not with the levels below. Each unique board is graded
+// and, while its grade misses, changed one cell at a time (a cell that holds no star of the
+// solution moves into a neighbouring section), keeping a change that leaves the board unique
+// and its grade no further from the one asked for. The result depends on the side, the seed and
+// the grade alone; where the ungraded board of the seed has the grade, it is that board. Sides
+// 1 and 4 to 10; GradeOutOfReach for a grade that no board of the side has, and OutOfTries
+// should the budget run out (not seen for Easy to Expert at sides 5 to 10).
+Generated GenerateBoard(int side, std::uint64_t seed, Grade grade);
+
 // The one title of a generated board, naming the seed that makes it again, in the window
 // (Ctrl+N) and in morvane-cases alike: "Generated 6 x 6, seed 128080".
 std::string GeneratedTitle(int side, std::uint64_t seed);
+// The title of a board of a chosen grade, which the grade and the seed make again:
+// "Generated 6 x 6, Medium, seed 128080".
+std::string GeneratedTitle(int side, std::uint64_t seed, Grade grade);
 
 } // namespace engine

@@ -111,6 +111,8 @@ Stars OpenCells(const Position& position);
 // column 6 of row 3 are crossed out." Sections "A" to "J" by their letter, others by their
 // first cell in column-major order.
 std::string DescribeStep(const Board& board, const Step& step);
+// A unit as the sentences name it: "row 3", "column 4", "section C".
+std::string DescribeUnit(const Board& board, const Unit& unit);
 
 enum class Grade : std::uint8_t
 {

@@ -110,10 +110,14 @@ std::string CellsName(const std::vector<Cell>& cells, bool byRow, const std::str
             names.push_back((byRow ? "column " : "row ") + Number(k));
         parts.push_back(Joined(names, word) + (byRow ? " of row " : " of column ") + Number(line));
     }
+    // Two lone cells read plainly; longer lists keep their groups apart by semicolons.
+    if (parts.size() == 2 && groups.begin()->second.size() == 1 &&
+        groups.rbegin()->second.size() == 1)
+        return parts[0] + " " + word + " " + parts[1];
     std::string text;
     for (size_t k = 0; k < parts.size(); ++k)
-        text += (k == 0 ? "" : "; ") + parts[k];
-    return parts.size() == 1 ? parts[0] : text;
+        text += (k == 0 ? "" : k + 1 == parts.size() ? "; " + word + " " : "; ") + parts[k];
+    return text;
 }
 
 // By row when the cells share a row, or when the step reads rows; else by column.
@@ -139,6 +143,11 @@ std::string Crossed(const std::vector<Cell>& cells, const std::vector<Unit>& uni
 }
 
 } // namespace
+
+std::string DescribeUnit(const Board& board, const Unit& unit)
+{
+    return UnitName(board, unit);
+}
 
 std::string DescribeStep(const Board& board, const Step& step)
 {

@@ -14,6 +14,7 @@
 #include "board/celltext.h"
 #include "cases/storedcase.h"
 #include "toolkit/inifile.h"
+#include "toolkit/textcodec.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +56,9 @@ bool saved(const QString& name, const StoredCase& stored)
     } catch (const toolkit::EIniFileEncodingError&) {
         return false;
     } catch (const toolkit::EIniFileException& e) {
+        // A file in UTF-16 or UTF-32 is no case file: nothing in it is read, nothing written.
+        if (toolkit::WideEncoding({store->bytes.constData(), std::size_t(store->bytes.size())}))
+            return false;
         std::fprintf(stderr, "the save failed: %s\n", e.what());
         std::abort();
     }
@@ -78,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store->bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 
     const QStringList names = listed();
+    if (toolkit::WideEncoding({reinterpret_cast<const char*>(data), size}))
+        require(names.isEmpty());
     const QString name = PickedCase(names, data, size);
     const StoredCase first = loaded(name);
 

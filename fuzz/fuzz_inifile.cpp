@@ -6,7 +6,8 @@
 //   its problem checks name;
 // - after writes that it accepts, a fresh read gives every written value back, every other
 //   value read before is unchanged, the sections listed before are listed first, and every
-//   line that was not written stands as it was, in its order (line ends become CRLF).
+//   line that was not written stands as it was, in its order, with its line end; a written
+//   line ends as the file's first line does.
 // Any difference aborts.
 #include "fuzz/require.h"
 #include "toolkit/inidocument.h"
@@ -61,9 +62,15 @@ std::string swapAsciiCase(std::string_view name)
     return s;
 }
 
-// Lines without their ends, after a byte-order mark. The next CR and the next LF are kept
-// until passed, so that a file with one kind of line end is not searched to its end per line.
-void linesOf(std::string_view s, std::vector<std::string_view>& lines)
+// A line and its line end (empty for a last line without one).
+struct LineOf
+{
+    std::string_view text, end;
+};
+
+// Lines after a byte-order mark. The next CR and the next LF are kept until passed, so that a
+// file with one kind of line end is not searched to its end per line.
+void linesOf(std::string_view s, std::vector<LineOf>& lines)
 {
     if (s.starts_with("\xEF\xBB\xBF"))
         s.remove_prefix(3);
@@ -75,10 +82,13 @@ void linesOf(std::string_view s, std::vector<std::string_view>& lines)
         if (lf < pos)
             lf = s.find('\n', pos);
         const std::size_t end = std::min(cr, lf);
-        lines.push_back(s.substr(pos, end == s.npos ? s.npos : end - pos));
-        if (end == s.npos)
+        if (end == s.npos) {
+            lines.push_back({s.substr(pos), {}});
             break;
-        pos = end + (s.substr(end, 2) == "\r\n" ? 2 : 1);
+        }
+        const std::size_t next = end + (s.substr(end, 2) == "\r\n" ? 2 : 1);
+        lines.push_back({s.substr(pos, end - pos), s.substr(end, next - end)});
+        pos = next;
     }
 }
 
@@ -218,28 +228,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < listed.size(); ++i)
         require(listedAfter[i] == listed[i]);
 
-    // The byte-order mark kept, every line ended by CRLF, and every line that was not written
-    // in its place: each line of the new bytes is the next line of the old, a written key
-    // line that replaces it, or a written key line (or a new section's header) added.
+    // The byte-order mark kept, and every line that was not written in its place with its line
+    // end: each line of the new bytes is the next line of the old, a written key line that
+    // replaces it, or a written key line (or a new section's header) added. Written lines end
+    // as the file's first line does (CRLF when it has none).
     const bool bom = input.startsWith("\xEF\xBB\xBF");
     require(out.startsWith("\xEF\xBB\xBF") == bom);
-    require(out.endsWith("\r\n"));
     // Kept from input to input, so that their memory is taken once.
-    static std::vector<std::string_view> old, now;
+    static std::vector<LineOf> old, now;
     linesOf(bytes(input), old);
     linesOf(bytes(out), now);
-    {
-        // The lines are views into `out`: each must stand right after the last one's CRLF.
-        const std::string_view all = bytes(out);
-        std::size_t at = bom ? 3 : 0;
-        for (const std::string_view line : now) {
-            require(line.data() == all.data() + at);
-            at += line.size();
-            require(all.substr(at, 2) == "\r\n");
-            at += 2;
-        }
-        require(at == all.size());
-    }
+    const std::string_view eol = old.empty() || old[0].end.empty() ? "\r\n" : old[0].end;
+    // A written line ends with `eol`, or with CRLF where a lone CR would join the LF after it.
+    const auto writtenEnd = [eol](std::string_view end) {
+        return end == eol || (eol == "\r" && end == "\r\n");
+    };
     std::set<std::string> writtenKeys;
     for (const auto& [entry, w] : written)
         writtenKeys.insert(entry.second);
@@ -248,19 +251,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return key && writtenKeys.contains(folded(*key));
     };
     std::size_t j = 0;
-    for (const std::string_view line : old) {
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        const LineOf& line = old[i];
         for (;; ++j) {
             require(j < now.size());
-            if (now[j] == line)
+            if (now[j].text == line.text) {
+                // Its own end; a last line without one gets the file's when lines follow.
+                require(now[j].end == line.end ||
+                        (writtenEnd(now[j].end) && (writtenLine(now[j].text) || line.end.empty())));
                 break;
-            require(writtenLine(now[j]));
-            const auto key = IniDocument::KeyOfLine(line);
-            if (key && folded(*key) == folded(*IniDocument::KeyOfLine(now[j])))
+            }
+            require(writtenLine(now[j].text) && writtenEnd(now[j].end));
+            const auto key = IniDocument::KeyOfLine(line.text);
+            if (key && folded(*key) == folded(*IniDocument::KeyOfLine(now[j].text)))
                 break; // replaced where it stood
         }
         ++j;
     }
     for (; j < now.size(); ++j)
-        require(writtenLine(now[j]) || now[j].starts_with('['));
+        require((writtenLine(now[j].text) || now[j].text.starts_with('[')) &&
+                writtenEnd(now[j].end));
     return 0;
 }

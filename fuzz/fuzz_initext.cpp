@@ -9,6 +9,7 @@
 #include "fuzz/memorystore.h"
 #include "fuzz/require.h"
 #include "toolkit/inifile.h"
+#include "toolkit/textcodec.h"
 
 #include <algorithm>
 #include <array>
@@ -160,7 +161,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(store.bytes == input);
             return 0;
         } catch (const toolkit::EIniFileException&) {
-            std::abort(); // the store takes any bytes: a save must not fail
+            // The store takes any bytes, so only a file in UTF-16 or UTF-32, which is no case
+            // file, may refuse the save; it is left untouched.
+            require(toolkit::WideEncoding({input.constData(), std::size_t(input.size())}) &&
+                    store.bytes == input);
+            return 0;
         }
     }
 

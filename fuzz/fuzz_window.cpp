@@ -17,6 +17,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/inifile.h"
 #include "toolkit/stringgrid.h"
+#include "toolkit/textcodec.h"
 
 #include <QApplication>
 #include <QImage>
@@ -135,6 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(Board::Of(form) == loaded);
             return 0;
         } catch (const toolkit::EIniFileException& e) {
+            // A file in UTF-16 or UTF-32 is no case file: nothing was read, nothing written.
+            if (toolkit::WideEncoding({reinterpret_cast<const char*>(data), size})) {
+                require(names.isEmpty());
+                require(world->store.bytes == stored);
+                return 0;
+            }
             std::fprintf(stderr, "the save failed: %s\n", e.what());
             std::abort(); // a loaded case must store as it stands
         }

@@ -23,6 +23,7 @@ void Tflist::ToggleCross(int X, int Y)
         StringGrid2->SetCells(col, row, CellLetter(s));
     Crosses.Toggle(at);
     StringGrid2->update(StringGrid2->CellRect(col, row));
+    StringGrid2->NotifyCellName(col, row);
     // The bar follows the stars, as after a toggle; a cross alone brings no congratulation box
     // back on a board that is solved already.
     ReportPlayerStars();
@@ -36,9 +37,19 @@ bool Tflist::HasCross(int Col, int Row) const
 
 void Tflist::ClearCrosses()
 {
+    SetCrosses(engine::Stars());
+}
+
+void Tflist::SetCrosses(const engine::Stars& Now)
+{
+    const engine::Stars before = Crosses;
+    Crosses = Now;
+    // Each cell that gains or loses its cross is drawn again, and a screen reader hears its
+    // new name.
     for (int c = 0; c < engine::kMaxSide; ++c)
         for (int r = 0; r < engine::kMaxSide; ++r)
-            if (Crosses.Has({c, r}))
+            if (before.Has({c, r}) != Now.Has({c, r})) {
                 StringGrid2->update(StringGrid2->CellRect(c, r));
-    Crosses = engine::Stars();
+                StringGrid2->NotifyCellName(c, r);
+            }
 }

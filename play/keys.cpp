@@ -94,6 +94,16 @@ bool Tflist::FormKeyDown(QObject* /*Sender*/, QKeyEvent* Key)
     case Qt::Key_N:
         if (ctrl)
             action = [this] { NewBoard(); };
+        else if (shift == (Qt::ControlModifier | Qt::ShiftModifier))
+            action = [this] { NewBoardOfGrade(); };
+        break;
+    case Qt::Key_C:
+        if (ctrl)
+            action = [this] { CopyBoard(); };
+        break;
+    case Qt::Key_V:
+        if (ctrl)
+            action = [this] { PasteBoard(); };
         break;
     case Qt::Key_F1:
         if (shift == Qt::NoModifier)
@@ -182,6 +192,7 @@ void Tflist::MoveCursor(int DCol, int DRow)
         CursorRow = std::clamp(at.y() + DRow, 0, StarCount - 1);
     }
     repaint();
+    StringGrid2->NotifyFocusCell();
 }
 
 void Tflist::PlaceCursor(int X, int Y)
@@ -195,8 +206,10 @@ void Tflist::PlaceCursor(int X, int Y)
         StringGrid2->update(StringGrid2->CellRect(CursorCell().x(), CursorCell().y()));
     CursorCol = col;
     CursorRow = row;
-    if (CursorShown)
+    if (CursorShown) {
         StringGrid2->update(StringGrid2->CellRect(col, row));
+        StringGrid2->NotifyFocusCell();
+    }
 }
 
 QPoint Tflist::CursorCentre() const
@@ -249,10 +262,7 @@ void Tflist::RestorePosition(const BoardPosition& Position)
         for (int r = 0; r < StarCount; ++r)
             StringGrid2->SetCells(c, r, Position.Cells.at(c * StarCount + r));
     ForgetHint();
-    if (Crosses != Position.Crosses) {
-        ClearCrosses(); // repaints the crossed cells; SetCells has repainted the others
-        Crosses = Position.Crosses;
-    }
+    SetCrosses(Position.Crosses);
     Modified = Position.Modified;
     ManualMode = Position.ManualMode;
     ShownSolution = Position.ShownSolution;
@@ -301,7 +311,10 @@ void Tflist::ShowKeys()
         QStringLiteral("Ctrl+H: a hint, again: the next"),
         QStringLiteral("Ctrl+Shift+H: make the hinted step"),
         QStringLiteral("Ctrl+L: section letters"),
-        QStringLiteral("Ctrl+N: a new board"),
+        QStringLiteral("Ctrl+N: a new board, same grade"),
+        QStringLiteral("Ctrl+Shift+N: choose its grade"),
+        QStringLiteral("Ctrl+C: copy as link and picture"),
+        QStringLiteral("Ctrl+V: open a copied board"),
         QStringLiteral("F1: this list"),
         QString(),
         QStringLiteral("OTHER KEYS"),

@@ -8,11 +8,14 @@
 #include "tests/support/testmain.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
+#include "toolkit/filelock.h"
 #include "toolkit/inifile.h"
 #include "toolkit/listbox.h"
 #include "toolkit/scaling.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
+
+#include <cerrno>
 
 #include <QFile>
 #include <QTest>
@@ -291,7 +294,9 @@ void TestBoardSize::failedSaveLeavesSizeUnchanged()
 
     QCOMPARE(dialogs.shown.size(), 2);
     QCOMPARE(dialogs.shown[1].kind, toolkit::BoxKind::Error);
-    QCOMPARE(dialogs.shown[1].text, QStringLiteral("Unable to write to ") + folder.CaseFile());
+    QCOMPARE(dialogs.shown[1].text, QStringLiteral("Unable to write to ") + folder.CaseFile() +
+                                        u'\n' + toolkit::SystemReason(EACCES) +
+                                        QStringLiteral(" The file is read-only."));
     // The shown number goes back with the size: were it left at 7, a later load of a 7 x 7
     // case would change no shown number and leave the grids fitted to 6.
     QCOMPARE(form.StarCountSpin->Value(), 6);

@@ -10,11 +10,14 @@
 #include "app/u_morvane.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
+#include "toolkit/filelock.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
+
+#include <cerrno>
 
 #include <QApplication>
 #include <QDir>
@@ -752,9 +755,19 @@ void TestCaseFile::failedSaveLeavesEverything()
     QCOMPARE(dialogs.shown[2].caption, QStringLiteral("Morvane"));
     QString message =
         QStringLiteral("Unable to write to ") + QFileInfo(folder.CaseFile()).absoluteFilePath();
+    // The system's reason on a second line.
     if (unwritable == TooLarge)
         message += QStringLiteral("\nThe file is larger than 16 MB, the most a case file may "
                                   "hold, so it was not read.");
+    else if (unwritable == ReadOnlyFolder)
+        message += u'\n' + guard.SaveReason(folder);
+    else if (unwritable == ReadOnlyFile)
+        message +=
+            u'\n' + toolkit::SystemReason(EACCES) + QStringLiteral(" The file is read-only.");
+    else if (unwritable == FolderInPlace)
+        message += u'\n' + toolkit::SystemReason(EISDIR);
+    else
+        message += QStringLiteral("\nIt is not a regular file.");
     QCOMPARE(dialogs.shown[2].text, message);
     compareSnapshots(Snapshot::Of(form), before);
     // Nothing of the save reached the disk, not even a temporary file.

@@ -10,7 +10,10 @@
 #include "app/u_morvane.h"
 #include "toolkit/application.h"
 #include "toolkit/combobox.h"
+#include "toolkit/filelock.h"
 #include "toolkit/label.h"
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
@@ -237,7 +240,12 @@ void TestCaseLocation::unwritableUserFileNamesItsPath()
 
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown[0].kind, toolkit::BoxKind::Error);
-    QCOMPARE(dialogs.shown[0].text, QStringLiteral("Unable to write to ") + install.UserFile());
+    const QString why =
+        dataHomeIsAFile
+            ? QStringLiteral("The folder %1 does not exist.").arg(install.DataHome() + "/Morvane")
+            : toolkit::SystemReason(EACCES) + QStringLiteral(" The file is read-only.");
+    QCOMPARE(dialogs.shown[0].text,
+             QStringLiteral("Unable to write to ") + install.UserFile() + u'\n' + why);
     QCOMPARE(form.MsgBar->Caption(), bar);
     QCOMPARE(readAll(install.Original()), kShipped);
     QCOMPARE(readAll(install.Beside()), QByteArray());
@@ -262,7 +270,8 @@ void TestCaseLocation::namedCaseFileRulesTheRun()
     const QString savedCurrent = QDir::currentPath();
     QString argument = named;
     if (state == QLatin1String("damaged"))
-        writeAll(named, QByteArray("\xff\xfe") + QByteArray(1, '\0') +
+        // Damaged, but no UTF-16 byte-order mark, which would make it no case file at all.
+        writeAll(named, QByteArray("\xff\xfd") + QByteArray(1, '\0') +
                             "garbage\r\n[Default]\r\nTitle=Half read\r\nStarcount=3\r\n"
                             "Cells=CAB\r\n\x01\x02[Tail");
     else if (state != QLatin1String("missing"))
@@ -299,7 +308,9 @@ void TestCaseLocation::namedCaseFileRulesTheRun()
     toolkit::RunHandler([&p] { p.SaveCase(); });
 
     if (state == QLatin1String("read-only")) {
-        QCOMPARE(dialogs.Texts(), QStringList{QStringLiteral("Unable to write to ") + named});
+        QCOMPARE(dialogs.Texts(), QStringList{QStringLiteral("Unable to write to ") + named +
+                                              u'\n' + toolkit::SystemReason(EACCES) +
+                                              QStringLiteral(" The file is read-only.")});
         QCOMPARE(readAll(named), before);
     } else {
         QCOMPARE(dialogs.shown.size(), 0);

@@ -2,9 +2,13 @@
 // every command, on good, odd, damaged and missing case files, and that generating a case into
 // a folder that cannot be written leaves the file as it was.
 #include "tests/support/casefolder.h"
+#include "tests/support/casetoolrun.h"
 #include "tests/support/readonlyfolder.h"
 
 #include "cases/casenames.h"
+#include "toolkit/filelock.h"
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
@@ -14,26 +18,6 @@
 #include <QTest>
 
 namespace {
-
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run tool(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(MORVANE_CASES_PATH), args);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // Cases of every kind the list reports: one solution, two, none, a section in two pieces, and
 // cases that load only with the window's defaults (no size, a size beyond 10 and short cells,
@@ -60,11 +44,12 @@ const QStringList kCases = {
     QStringLiteral("Cells=ABCDEFGHIJ"),
 };
 
-const QString kListed = QStringLiteral("Single\t5\t1\tconnected\tOne solution\n"
-                                       "Twice\t4\t2+\tconnected\tRows\n"
-                                       "Pieces\t4\t1\tnot connected\t  Quoted, with blanks  \n"
-                                       "NoSize\t6\t0\tconnected\tUnnamed\n"
-                                       "Huge\t10\t0\tconnected\tClamped\n");
+const QString kListed =
+    QStringLiteral("Single\t5\t1\tconnected\tOne solution\tEasy\n"
+                   "Twice\t4\t2+\tconnected\tRows\tno single solution\n"
+                   "Pieces\t4\t1\tnot connected\t  Quoted, with blanks  \tMedium\n"
+                   "NoSize\t6\t0\tconnected\tUnnamed\tno single solution\n"
+                   "Huge\t10\t0\tconnected\tClamped\tno single solution\n");
 
 } // namespace
 
@@ -172,10 +157,10 @@ void TestCaseTool::listJson()
     QCOMPARE(run.out,
              QStringLiteral("[\n  {\"name\": \"Single\", \"n\": 5, \"solutions\": 1, "
                             "\"connected\": true, \"title\": \"Say \\\"one\\\"\\tplease\", "
-                            "\"damage\": null},"
+                            "\"grade\": \"Easy\", \"damage\": null},"
                             "\n  {\"name\": \"Twice\", \"n\": 4, \"solutions\": 2, "
                             "\"connected\": true, \"title\": \"Unnamed\", "
-                            "\"damage\": \"no Title key\"}\n]\n"));
+                            "\"grade\": \"no single solution\", \"damage\": \"no Title key\"}\n]\n"));
     CaseFolder empty(QByteArray("; no cases yet\r\n"));
     QCOMPARE(tool({"list", "--json", empty.CaseFile()}).out, QStringLiteral("[]\n"));
 }
@@ -230,9 +215,10 @@ void TestCaseTool::checkNamesEveryFailingCase()
     QCOMPARE(run.out, QStringLiteral("Twice: more than one solution\n"
                                      "Pieces: sections not connected\n"
                                      "NoSize: no Title key; no Starcount key, size read as 6; "
-                                     "33 of 36 cells missing; no solution\n"
+                                     "33 of 36 cells missing; no solution, 4 sections on a "
+                                     "6 \u00D7 6 board\n"
                                      "Huge: stored size $C read as 10; 90 of 100 cells missing; "
-                                     "no solution\n"));
+                                     "no solution, 11 sections on a 10 \u00D7 10 board\n"));
     QCOMPARE(run.err, QString());
 }
 
@@ -247,24 +233,27 @@ void TestCaseTool::checkNamesWhatADamagedCaseLost_data()
     // clang-format off
     QTest::newRow("size beyond 10, short cells")
         << QStringList{"Title=T", "Starcount=42", "Cells=AAAA"}
-        << "stored size 42 read as 10; 96 of 100 cells missing" << none;
+        << "stored size 42 read as 10; 96 of 100 cells missing"
+        << none + ", 2 sections on a 10 \u00D7 10 board";
     QTest::newRow("size below 1") << QStringList{"Title=T", "Starcount=0", "Cells=A"}
                                   << "stored size 0 read as 1" << "";
     QTest::newRow("size no number")
         << QStringList{"Title=T", "Starcount=five", "Cells=" + QStringLiteral("ABCDEF").repeated(6)}
         << "stored size \"five\" is no number, read as 6" << "more than one solution";
     QTest::newRow("no title") << QStringList{"Starcount=5", one} << "no Title key" << "";
-    QTest::newRow("no cells") << QStringList{"Title=T", "Starcount=5"} << "no Cells key" << none;
+    QTest::newRow("no cells") << QStringList{"Title=T", "Starcount=5"} << "no Cells key"
+                              << none + ", 1 section on a 5 \u00D7 5 board";
     QTest::newRow("cells left over") << QStringList{"Title=T", "Starcount=5", one + "AB"}
                                      << "27 cells stored for 25, the last 2 left out" << "";
     // Column 2, row 3 (from 1), not row 2, column 3: cells are stored column after column.
     QTest::newRow("a cell outside A to J")
         << QStringList{"Title=T", "Starcount=5", "Cells=AABBBAAKBBCABBBCEDDDCEEDD"}
-        << "a cell outside \"A\" to \"J\": \"K\" at column 2, row 3" << "more than one solution";
+        << "a cell outside \"A\" to \"J\": \"K\" at column 2, row 3"
+        << "more than one solution, 6 sections on a 5 \u00D7 5 board";
     QTest::newRow("small letters, a blank, a letter beyond the BMP")
         << QStringList{"Title=T", "Starcount=5", QStringLiteral("Cells=AABBBAABBBCAb b\U0001F600EDDDCEEDD")}
         << QStringLiteral("4 cells outside \"A\" to \"J\", the first \"b\" at column 3, row 3")
-        << "more than one solution, sections not connected";
+        << "more than one solution, sections not connected, 8 sections on a 5 \u00D7 5 board";
     // clang-format on
 }
 
@@ -338,7 +327,7 @@ void TestCaseTool::damagedFileIsReadAsFarAsItGoes()
     CaseFolder folder(bytes);
     const Run listed = tool({"list", folder.CaseFile()});
     QCOMPARE(listed.status, 0);
-    QCOMPARE(listed.out, QStringLiteral("Single\t5\t1\tconnected\tUnnamed\n"));
+    QCOMPARE(listed.out, QStringLiteral("Single\t5\t1\tconnected\tUnnamed\tEasy\n"));
     const Run solved = tool({"solve", folder.CaseFile(), "Single"});
     QCOMPARE(solved.out, QStringLiteral("24153\n 1 solution found\n"));
     const Run missing = tool({"solve", folder.CaseFile(), "Absent"});
@@ -396,7 +385,7 @@ void TestCaseTool::defaultFileFollowsTheWindowsRule()
     QFile::setPermissions(bin,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
-             QStringLiteral("Single\t5\t1\tconnected\tOne solution\n"));
+             QStringLiteral("Single\t5\t1\tconnected\tOne solution\tEasy\n"));
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("data/Morvane/Morvane.ini"))), userFile);
     QCOMPARE(QFile::exists(bin + QStringLiteral("/Morvane.ini")), beside);
@@ -436,8 +425,8 @@ void TestCaseTool::generateAppendsUnderAFreeName()
     const Run listed = tool({"list", folder.CaseFile()});
     QVERIFY2(listed.out.startsWith(kListed), qPrintable(listed.out));
     const QStringList added = listed.out.mid(kListed.size()).split(QLatin1Char('\n'));
-    QCOMPARE(added.value(0), QStringLiteral("Generated\t7\t1\tconnected\tGenerated 7 x 7, seed 3"));
-    QCOMPARE(added.value(1), QStringLiteral("Generated 2\t9\t1\tconnected\t spaced "));
+    QVERIFY(added.value(0).startsWith(QStringLiteral("Generated\t7\t1\tconnected\tGenerated 7 x 7, seed 3\t")));
+    QVERIFY(added.value(1).startsWith(QStringLiteral("Generated 2\t9\t1\tconnected\t spaced \t")));
     QVERIFY(added.value(2).startsWith(QStringLiteral("Mine\t10\t1\tconnected\tGenerated 10 x 10")));
     // The same seed, the same board, as the window would show it.
     const Run again = tool({"generate", "7", "--seed", "3"});
@@ -456,7 +445,7 @@ void TestCaseTool::generateCreatesAMissingFile()
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringLiteral("Generated\n"));
     QCOMPARE(tool({"list", file}).out,
-             QStringLiteral("Generated\t4\t1\tconnected\tGenerated 4 x 4, seed 1\n"));
+             QStringLiteral("Generated\t4\t1\tconnected\tGenerated 4 x 4, seed 1\tMedium\n"));
 }
 
 void TestCaseTool::generateRefuses_data()
@@ -514,8 +503,9 @@ void TestCaseTool::generateIntoReadOnlyFolderLeavesTheFile()
     const Run run = tool({"generate", "8", "--seed", "1", "--name", "New", folder.CaseFile()});
     QCOMPARE(run.status, 2);
     QCOMPARE(run.out, QString());
-    QCOMPARE(run.err, QStringLiteral("morvane-cases: Unable to write to %1\n")
-                          .arg(QFileInfo(folder.CaseFile()).absoluteFilePath()));
+    QCOMPARE(run.err,
+             QStringLiteral("morvane-cases: Unable to write to %1\n%2\n")
+                 .arg(QFileInfo(folder.CaseFile()).absoluteFilePath(), guard.SaveReason(folder)));
     QCOMPARE(folder.Read(), before);
 }
 
@@ -526,7 +516,7 @@ void TestCaseTool::windows1252FileKeepsItsCharacterSet()
                             "Cells=AABBBAABBBCABBBCEDDDCEEDD\r\n");
     CaseFolder folder(before);
     QCOMPARE(tool({"list", folder.CaseFile()}).out,
-             QStringLiteral("Caf\u00e9\t5\t1\tconnected\t\u00c9t\u00e9\n"));
+             QStringLiteral("Caf\u00e9\t5\t1\tconnected\t\u00c9t\u00e9\tEasy\n"));
     // Names match without regard to case, accented letters included.
     QCOMPARE(tool({"solve", folder.CaseFile(), QStringLiteral("CAF\u00c9")}).out,
              QStringLiteral("24153\n 1 solution found\n"));

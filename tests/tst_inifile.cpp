@@ -1,6 +1,7 @@
 // toolkit::IniFile against the private-profile rules: integers, reading, section listing,
 // writing (checked against the exact bytes of the file), round trips, failed saves, and the
 // checks that decide what can be stored.
+#include "toolkit/filelock.h"
 #include "toolkit/inifile.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -377,9 +380,21 @@ void TestIniFile::writing_data()
         << false << QByteArray()
         << W{{"Case 1", "Title", "First"}, {"Case 1", "Starcount", "6"}, {"Case 1", "Cells", "ab"}}
         << QByteArray("[Case 1]\r\nTitle=First\r\nStarcount=6\r\nCells=ab\r\n");
-    QTest::newRow("section appended, no blank line")
+    // Lines that are not written keep their bytes and their line ends; written lines end as
+    // the file's first line does, so an LF file (edited on Linux, kept in git) stays LF.
+    QTest::newRow("LF file, section appended after a last line without end")
         << true << QByteArray("[a]\nk=1") << W{{"b", "k", "2"}}
-        << QByteArray("[a]\r\nk=1\r\n[b]\r\nk=2\r\n");
+        << QByteArray("[a]\nk=1\n[b]\nk=2\n");
+    QTest::newRow("LF file, key replaced and key added")
+        << true << QByteArray("; mine\n[a]\nk=1\nz=0\n\n[b]\nk=1\n")
+        << W{{"a", "k", "2"}, {"a", "j", "3"}}
+        << QByteArray("; mine\n[a]\nk=2\nz=0\nj=3\n\n[b]\nk=1\n");
+    QTest::newRow("CRLF file without a last line end, key added to the last section")
+        << true << QByteArray("[a]\r\nk=1") << W{{"a", "j", "2"}}
+        << QByteArray("[a]\r\nk=1\r\nj=2\r\n");
+    QTest::newRow("untouched last line keeps having no end")
+        << true << QByteArray("[a]\nk=1\n; end") << W{{"a", "k", "2"}}
+        << QByteArray("[a]\nk=2\n; end");
     QTest::newRow("section appended after trailing lines")
         << true << QByteArray("[a]\r\nk=1\r\n\r\n; end\r\n") << W{{"b", "k", "2"}}
         << QByteArray("[a]\r\nk=1\r\n\r\n; end\r\n[b]\r\nk=2\r\n");
@@ -406,8 +421,12 @@ void TestIniFile::writing_data()
         << true << raw("junk=1\r\n\xFF\xFE\0 raw \r\n[a]\r\n;c\r\n\tweird \xC3\r\n")
         << W{{"a", "k", "v"}}
         << raw("junk=1\r\n\xFF\xFE\0 raw \r\n[a]\r\nk=v\r\n;c\r\n\tweird \xC3\r\n");
-    QTest::newRow("CRLF written") << true << QByteArray("x\r[a]\nk=1\r\n\r") << W{{"a", "k", "2"}}
-                                  << QByteArray("x\r\n[a]\r\nk=2\r\n\r\n");
+    QTest::newRow("mixed line ends kept, the written line ends as the first")
+        << true << QByteArray("x\r[a]\nk=1\r\n\r") << W{{"a", "k", "2"}}
+        << QByteArray("x\r[a]\nk=2\r\r");
+    QTest::newRow("mixed line ends, CRLF first")
+        << true << QByteArray("[a]\r\nk=1\nz=1\n") << W{{"a", "k", "2"}, {"b", "k", "3"}}
+        << QByteArray("[a]\r\nk=2\r\nz=1\n[b]\r\nk=3\r\n");
     // Lines longer than the eight bytes that are looked for a line end at once, with the end
     // at every place in the last eight.
     QTest::newRow("long lines, each line end")
@@ -415,8 +434,8 @@ void TestIniFile::writing_data()
         << QByteArray("; comment 1\r[section]\n; note 12345\r\nkey of the case=1\n"
                       "; no end after this line")
         << W{{"section", "key of the case", "2"}}
-        << QByteArray("; comment 1\r\n[section]\r\n; note 12345\r\nkey of the case=2\r\n"
-                      "; no end after this line\r\n");
+        << QByteArray("; comment 1\r[section]\n; note 12345\r\nkey of the case=2\r"
+                      "; no end after this line");
     QTest::newRow("BOM kept") << true << QByteArray("\xEF\xBB\xBF[a]\r\nk=1") << W{{"a", "k", "2"}}
                               << QByteArray("\xEF\xBB\xBF[a]\r\nk=2\r\n");
     QTest::newRow("header without ] kept")
@@ -555,16 +574,23 @@ void TestIniFile::roundTrip()
 void TestIniFile::failedUpdate_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("path is a folder") << "folder.ini";
-    QTest::newRow("folder missing") << "missing/case.ini";
-    QTest::newRow("read-only file") << "readonly.ini";
+    QTest::addColumn<QString>("why"); // the second line, the system's reason
+    QTest::newRow("path is a folder") << "folder.ini" << toolkit::SystemReason(EISDIR);
+    QTest::newRow("folder missing")
+        << "missing/case.ini" << QStringLiteral("The folder %1/missing does not exist.");
+    QTest::newRow("read-only file")
+        << "readonly.ini"
+        << toolkit::SystemReason(EACCES) + QStringLiteral(" The file is read-only.");
 }
 
 void TestIniFile::failedUpdate()
 {
     QFETCH(QString, name);
+    QFETCH(QString, why);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    if (why.contains(u'%'))
+        why = why.arg(QFileInfo(dir.path()).canonicalFilePath());
     const QString oldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
     const auto restore = qScopeGuard([&oldCurrent] { QDir::setCurrent(oldCurrent); });
@@ -583,7 +609,7 @@ void TestIniFile::failedUpdate()
         QFAIL("UpdateFile did not throw");
     } catch (const toolkit::EIniFileException& e) {
         QCOMPARE(QString::fromUtf8(e.what()),
-                 "Unable to write to " + QDir::currentPath() + '/' + name);
+                 "Unable to write to " + QDir::currentPath() + '/' + name + '\n' + why);
     }
     QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
     QCOMPARE(fileBytes(QStringLiteral("readonly.ini")), before);
@@ -787,8 +813,8 @@ void TestIniFile::damagedFile()
     ini.WriteString("Last", "Cells", "new");
     ini.UpdateFile();
 
-    lines << "Cells=new";
-    QCOMPARE(fileBytes(path), lines.join("\r\n") + "\r\n");
+    // Every line as it was, its line end with it; the new one ends as the first line does.
+    QCOMPARE(fileBytes(path), file + "\r\nCells=new\r\n");
 }
 
 // Whatever stands at the path, reading neither blocks nor runs without end: only a regular file
@@ -806,14 +832,14 @@ void TestIniFile::onlyRegularFilesAreRead_data()
     QTest::newRow("link to a regular file") << "link" << true << "";
     QTest::newRow("largest file read") << "largest" << true << "";
     QTest::newRow("one byte too large") << "too large" << false << tooLarge;
-    // Read, but the save would make it larger than the limit (LF lines become CRLF): stored,
-    // it could not be read again.
+    // Read, but the save would make it larger than the limit (a longer title): stored, it
+    // could not be read again.
     QTest::newRow("save would be too large")
         << "grows" << false
         << "\nStored, the file would be larger than 16 MB, the most a case file may hold.";
-    QTest::newRow("FIFO") << "fifo" << false << "";
-    QTest::newRow("link to /dev/zero") << "zero" << false << "";
-    QTest::newRow("folder") << "folder" << false << "";
+    QTest::newRow("FIFO") << "fifo" << false << "\nIt is not a regular file.";
+    QTest::newRow("link to /dev/zero") << "zero" << false << "\nIt is not a regular file.";
+    QTest::newRow("folder") << "folder" << false << '\n' + toolkit::SystemReason(EISDIR);
 }
 
 void TestIniFile::onlyRegularFilesAreRead()
@@ -853,7 +879,7 @@ void TestIniFile::onlyRegularFilesAreRead()
     QStringList names;
     ini.ReadSections(names);
     QCOMPARE(names, readable ? QStringList{"Case"} : QStringList{});
-    QVERIFY(ini.WriteString("Case", "Title", "new"));
+    QVERIFY(ini.WriteString("Case", "Title", kind == "grows" ? "a longer title" : "new"));
     if (read) {
         ini.UpdateFile();
         QCOMPARE(IniFile(path).ReadString("Case", "Title", ""), QStringLiteral("new"));

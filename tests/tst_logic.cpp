@@ -45,6 +45,11 @@ class TestLogic : public QObject
     void gradeOfBoards_data();
     void gradeOfBoards();
     void gradeNames();
+    void gradedGeneratorMakesThatGrade_data();
+    void gradedGeneratorMakesThatGrade();
+    void gradedGeneratorIsTheSameOnEveryMachine();
+    void gradedGeneratorRefuses_data();
+    void gradedGeneratorRefuses();
 };
 
 void TestLogic::ladderRisesByLevel()
@@ -88,8 +93,8 @@ void TestLogic::techniqueIsFirstToApply_data()
     QTest::newRow("confined groups")
         << 6 << "AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF" << Technique::ConfinedGroups
         << "Sections B and F lie within rows 5 and 6, so no other cell of those rows can hold "
-           "a star: column 3 and column 4 of row 5; column 3 and column 4 of row 6 are crossed "
-           "out.";
+           "a star: column 3 and column 4 of row 5; and column 3 and column 4 of row 6 are "
+           "crossed out.";
     // No small board needs a contradiction before any easier step, so this one starts where
     // levels 1 to 4 stop.
     QTest::newRow("contradiction")
@@ -234,6 +239,78 @@ void TestLogic::gradeNames()
     QVERIFY(!engine::ParseGrade("Beyond logic"));
     QVERIFY(!engine::ParseGrade("Hardest"));
     QVERIFY(!engine::ParseGrade(""));
+}
+
+void TestLogic::gradedGeneratorMakesThatGrade_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<engine::Grade>("grade");
+    for (const int n : {5, 6, 8})
+        for (const engine::Grade grade : {engine::Grade::Easy, engine::Grade::Medium,
+                                          engine::Grade::Hard, engine::Grade::Expert})
+            QTest::addRow("N %d, %s", n, engine::GradeName(grade).data()) << n << grade;
+    QTest::newRow("N 1, Easy") << 1 << engine::Grade::Easy;
+    QTest::newRow("N 4, Medium") << 4 << engine::Grade::Medium;
+}
+
+void TestLogic::gradedGeneratorMakesThatGrade()
+{
+    QFETCH(int, n);
+    QFETCH(engine::Grade, grade);
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        const engine::Generated g = engine::GenerateBoard(n, seed, grade);
+        QCOMPARE(g.error, engine::GenerateError::None);
+        QCOMPARE(engine::GradeBoard(g.board), grade);
+        QVERIFY(engine::SectionsConnected(g.board));
+        QCOMPARE(engine::Explain(g.board).end.stars, engine::StarsOf(g.solution));
+        QVERIFY(g.graded >= 1);
+    }
+}
+
+void TestLogic::gradedGeneratorIsTheSameOnEveryMachine()
+{
+    // Golden boards: a change in the draw, the steering or the ladder changes them. Seed 1 of
+    // N 8 is Medium ungraded, so asking for Medium gives that very board.
+    const struct
+    {
+        engine::Grade grade;
+        const char* cells;
+    } golden[] = {
+        {engine::Grade::Easy, "AAAABCCCAAAACCCCAAAAADCCAAEEDDCFAAAEDDDDAEEEEEDDGHEEEDDDHHHEDDDD"},
+        {engine::Grade::Medium, "AABBBBBBAACBDBBBAAEBDBDBAAEEDBDBAEEDDBDDEEEEDDDFEGGGGGFFGGGGGGHF"},
+        {engine::Grade::Hard, "AABBBBBBAABBBBCCBBBBBBBCDEBDCCCCDDDDCCCCDDDDFCCGHHHFFFCGHHHHFGGG"},
+        {engine::Grade::Expert, "AABBBBBCBABBBBCCBBBBBBBCDEDDBBCCDDDDFCCCDDDDFCCGHHHFFFFGHHHHFGGG"},
+    };
+    for (const auto& [grade, cells] : golden)
+        QCOMPARE(engine::Letters(engine::GenerateBoard(8, 1, grade).board), std::string(cells));
+    QCOMPARE(engine::GenerateBoard(8, 1, engine::Grade::Medium).board,
+             engine::GenerateBoard(8, 1).board);
+}
+
+Q_DECLARE_METATYPE(engine::GenerateError)
+
+void TestLogic::gradedGeneratorRefuses_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<engine::Grade>("grade");
+    QTest::addColumn<engine::GenerateError>("error");
+    QTest::newRow("side 0") << 0 << engine::Grade::Easy << engine::GenerateError::SideOutOfRange;
+    QTest::newRow("side 11") << 11 << engine::Grade::Easy << engine::GenerateError::SideOutOfRange;
+    QTest::newRow("side 3") << 3 << engine::Grade::Easy << engine::GenerateError::NoSolution;
+    QTest::newRow("side 1, Medium")
+        << 1 << engine::Grade::Medium << engine::GenerateError::GradeOutOfReach;
+    QTest::newRow("beyond logic")
+        << 6 << engine::Grade::BeyondLogic << engine::GenerateError::GradeOutOfReach;
+    QTest::newRow("side 4, Expert")
+        << 4 << engine::Grade::Expert << engine::GenerateError::GradeOutOfReach;
+}
+
+void TestLogic::gradedGeneratorRefuses()
+{
+    QFETCH(int, n);
+    QFETCH(engine::Grade, grade);
+    QFETCH(engine::GenerateError, error);
+    QCOMPARE(engine::GenerateBoard(n, 1, grade).error, error);
 }
 
 QTEST_APPLESS_MAIN(TestLogic)

@@ -1,6 +1,8 @@
 // Guards the case file shipped in resources/: every board must be well formed and
 // have exactly one solution, or the first thing a new user opens is a broken puzzle.
 
+#include "engine/logic.h"
+
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -131,6 +133,7 @@ class TestShippedCases : public QObject
     void everySectionIsConnected();
     void boardHasExactlyOneSolution_data() { addCaseRows(); }
     void boardHasExactlyOneSolution();
+    void gradesRunFromEasyToExpert();
 };
 
 void TestShippedCases::initTestCase()
@@ -243,6 +246,22 @@ void TestShippedCases::boardHasExactlyOneSolution()
     for (const QChar ch : std::as_const(cells))
         QVERIFY2(ch >= u'A' && ch < QChar(u'A' + n), "letter outside the board's sections");
     QCOMPARE(countSolutions(cells, n, 0, -1, 0, 0, 2), 1);
+}
+
+void TestShippedCases::gradesRunFromEasyToExpert()
+{
+    // A new player should find a board of every grade, and every board solvable by the
+    // deductions the window's hints explain.
+    QSet<engine::Grade> grades;
+    for (const ShippedCase& c : std::as_const(m_cases)) {
+        const int n = c.values.value(QStringLiteral("Starcount")).toInt();
+        const engine::Grade grade = engine::GradeBoard(
+            engine::ParseBoard(n, c.values.value(QStringLiteral("Cells")).toStdString()).board);
+        QVERIFY2(grade <= engine::Grade::Expert, qPrintable(c.name));
+        grades.insert(grade);
+    }
+    QCOMPARE(grades, (QSet<engine::Grade>{engine::Grade::Easy, engine::Grade::Medium,
+                                          engine::Grade::Hard, engine::Grade::Expert}));
 }
 
 QTEST_APPLESS_MAIN(TestShippedCases)

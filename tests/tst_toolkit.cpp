@@ -13,6 +13,7 @@
 #include "toolkit/stringgrid.h"
 
 #include <QDialogButtonBox>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -189,6 +190,8 @@ class TestToolkit : public QObject
     void inputBoxAnswer_data();
     void inputBoxAnswer();
     void inputBoxHoldsAtMost255Characters();
+    void choiceBoxAnswer_data();
+    void choiceBoxAnswer();
 
     void fakeDialogsAnswerInOrderAndRecord();
     void fakeDialogsFailOnUnexpectedBox();
@@ -418,6 +421,61 @@ void TestToolkit::inputBoxHoldsAtMost255Characters()
     QVERIFY(!driver.stuck);
     QCOMPARE(held, 255);
     QCOMPARE(answer, QStringLiteral("ab") + QString(253, QLatin1Char('x')));
+}
+
+void TestToolkit::choiceBoxAnswer_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("keys"); // U, D: Up, Down in the list before closing
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("Enter keeps the current item") << 1 << "" << int(CloseBy::Enter) << 1;
+    QTest::newRow("OK keeps the current item") << 2 << "" << int(CloseBy::Ok) << 2;
+    QTest::newRow("Down, Enter") << 1 << "D" << int(CloseBy::Enter) << 2;
+    QTest::newRow("Up stops at the first") << 1 << "UU" << int(CloseBy::Ok) << 0;
+    QTest::newRow("Down stops at the last") << 2 << "DDD" << int(CloseBy::Enter) << 3;
+    QTest::newRow("Escape") << 1 << "D" << int(CloseBy::Escape) << -1;
+    QTest::newRow("Cancel") << 1 << "" << int(CloseBy::Cancel) << -1;
+    QTest::newRow("closed") << 1 << "" << int(CloseBy::CloseButton) << -1;
+    // An index beyond the items starts on the first.
+    QTest::newRow("no such current item") << 9 << "" << int(CloseBy::Enter) << 0;
+}
+
+void TestToolkit::choiceBoxAnswer()
+{
+    QFETCH(int, current);
+    QFETCH(QString, keys);
+    QFETCH(int, how);
+    QFETCH(int, expected);
+
+    const QStringList items = {QStringLiteral("Easy"), QStringLiteral("Medium"),
+                               QStringLiteral("Hard"), QStringLiteral("Expert")};
+    QString caption;
+    QString prompt;
+    QStringList shown;
+    BoxDriver driver([&](QWidget* box) {
+        auto* list = box->findChild<QListWidget*>();
+        if (!list)
+            return;
+        caption = box->windowTitle();
+        if (const auto* label = box->findChild<QLabel*>())
+            prompt = label->text();
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        for (const QChar k : keys)
+            QTest::keyClick(keyTarget(box), k == QLatin1Char('U') ? Qt::Key_Up : Qt::Key_Down);
+        closeBox(box, CloseBy(how));
+    });
+    const int answer = toolkit::ChooseFromList(QStringLiteral("New Board"),
+                                               QStringLiteral("Grade:"), items, current);
+
+    QVERIFY(!driver.stuck);
+    QCOMPARE(answer, expected);
+    QCOMPARE(caption, QStringLiteral("New Board"));
+    QCOMPARE(prompt, QStringLiteral("Grade:"));
+    QCOMPARE(shown, items);
+    QVERIFY(!anyWindowVisible());
 }
 
 void TestToolkit::fakeDialogsAnswerInOrderAndRecord()

@@ -1,6 +1,8 @@
 // The drop-down list and its type-ahead.
 #include "toolkit/combobox.h"
 
+#include "toolkit/accessible.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,6 +11,7 @@ namespace toolkit {
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
+    InstallAccessibleInterfaces();
     setEditable(false);
     // Installed after the combo box's own filter, so it sees the open list's keys first.
     view()->installEventFilter(this);

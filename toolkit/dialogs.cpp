@@ -1,4 +1,4 @@
-// The modal boxes over QMessageBox and a small input dialog of our own.
+// The modal boxes over QMessageBox, and small input and choice dialogs of our own.
 #include "toolkit/dialogs.h"
 
 #include "toolkit/application.h"
@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -93,35 +94,62 @@ BoxAnswer runMessageBox(const BoxRequest& request)
     return {resultOf(box.standardButton(clicked)), {}};
 }
 
-BoxAnswer runInputBox(const BoxRequest& request)
+// The caption, the prompt over `field` (its buddy), and OK and Cancel below.
+void LayOut(QDialog& dialog, const BoxRequest& request, QWidget* field)
 {
-    QDialog dialog(activeParent());
     dialog.setWindowTitle(request.caption);
     auto* layout = new QVBoxLayout(&dialog);
     auto* prompt = new QLabel(request.text, &dialog);
-    auto* edit = new QLineEdit(&dialog);
-    edit->setMaxLength(kInputMaxLength);
-    edit->setText(request.defaultAnswer);
-    edit->selectAll();
-    prompt->setBuddy(edit);
+    prompt->setBuddy(field);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(prompt);
-    layout->addWidget(edit);
+    layout->addWidget(field);
     layout->addWidget(buttons);
+}
+
+BoxAnswer runInputBox(const BoxRequest& request)
+{
+    QDialog dialog(activeParent());
+    auto* edit = new QLineEdit(&dialog);
+    edit->setMaxLength(kInputMaxLength);
+    edit->setText(request.defaultAnswer);
+    edit->selectAll();
+    LayOut(dialog, request, edit);
     if (dialog.exec() == QDialog::Accepted)
         return {ModalResult::mrOk, edit->text()};
     return {ModalResult::mrCancel, request.defaultAnswer};
+}
+
+BoxAnswer runChoiceBox(const BoxRequest& request)
+{
+    QDialog dialog(activeParent());
+    auto* list = new QListWidget(&dialog);
+    list->addItems(request.items);
+    const QList<QListWidgetItem*> current =
+        list->findItems(request.defaultAnswer, Qt::MatchExactly);
+    list->setCurrentItem(current.isEmpty() ? list->item(0) : current.first());
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    LayOut(dialog, request, list);
+    list->setFocus();
+    if (dialog.exec() == QDialog::Accepted && list->currentItem())
+        return {ModalResult::mrOk, list->currentItem()->text()};
+    return {ModalResult::mrCancel, {}};
 }
 
 } // namespace
 
 BoxAnswer QtDialogService::Run(const BoxRequest& request)
 {
-    if (request.kind == BoxKind::Input)
+    switch (request.kind) {
+    case BoxKind::Input:
         return runInputBox(request);
-    return runMessageBox(request);
+    case BoxKind::Choice:
+        return runChoiceBox(request);
+    default:
+        return runMessageBox(request);
+    }
 }
 
 DialogService& Dialogs()
@@ -138,25 +166,33 @@ void SetDialogsForTesting(DialogService* service)
 ModalResult MessageDlg(const QString& text, MsgDlgType /*type*/, const MsgDlgButtons& buttons)
 {
     return Dialogs()
-        .Run({BoxKind::Confirmation, QStringLiteral("Confirm"), text, buttons, {}})
+        .Run({BoxKind::Confirmation, QStringLiteral("Confirm"), text, buttons, {}, {}})
         .result;
 }
 
 void ShowMessage(const QString& text)
 {
-    Dialogs().Run({BoxKind::Message, ApplicationTitle(), text, {MsgDlgBtn::mbOK}, {}});
+    Dialogs().Run({BoxKind::Message, ApplicationTitle(), text, {MsgDlgBtn::mbOK}, {}, {}});
 }
 
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultAnswer)
 {
-    const BoxAnswer answer =
-        Dialogs().Run({BoxKind::Input, caption, prompt, {}, defaultAnswer.left(kInputMaxLength)});
+    const BoxAnswer answer = Dialogs().Run(
+        {BoxKind::Input, caption, prompt, {}, defaultAnswer.left(kInputMaxLength), {}});
     return answer.result == ModalResult::mrOk ? answer.text : defaultAnswer;
 }
 
 void ShowError(const QString& text)
 {
-    Dialogs().Run({BoxKind::Error, ApplicationTitle(), text, {MsgDlgBtn::mbOK}, {}});
+    Dialogs().Run({BoxKind::Error, ApplicationTitle(), text, {MsgDlgBtn::mbOK}, {}, {}});
+}
+
+int ChooseFromList(const QString& caption, const QString& prompt, const QStringList& items,
+                   int current)
+{
+    const BoxAnswer answer = Dialogs().Run(
+        {BoxKind::Choice, caption, prompt, {}, items.value(current, items.value(0)), items});
+    return answer.result == ModalResult::mrOk ? static_cast<int>(items.indexOf(answer.text)) : -1;
 }
 
 } // namespace toolkit

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace toolkit {
 
@@ -34,7 +35,8 @@ enum class BoxKind
     Confirmation,
     Message,
     Error,
-    Input
+    Input,
+    Choice
 };
 
 // Everything a box shows.
@@ -42,9 +44,10 @@ struct BoxRequest
 {
     BoxKind kind = BoxKind::Message;
     QString caption;
-    QString text;          // the message, or the input box's prompt
+    QString text;          // the message, or the input or choice box's prompt
     MsgDlgButtons buttons; // in the order shown
-    QString defaultAnswer; // input box only
+    QString defaultAnswer; // input box: the text it holds; choice box: the item chosen at first
+    QStringList items;     // choice box only: what it offers, in order
 };
 
 // How the user closed a box. `text` is the input box's edited text after OK.
@@ -83,6 +86,11 @@ void ShowMessage(const QString& text);
 // An edit field of at most 255 characters holding `defaultAnswer`. Returns the edited text on
 // OK and `defaultAnswer` on Cancel.
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultAnswer);
+
+// A list of `items` to choose one from, `current` chosen at first, with OK and Cancel. Returns
+// the index of the item chosen on OK (a double click or Enter too), -1 on Cancel or Escape.
+int ChooseFromList(const QString& caption, const QString& prompt, const QStringList& items,
+                   int current);
 
 // The default handler's box: error icon, the application's title as caption.
 void ShowError(const QString& text);

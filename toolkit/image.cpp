@@ -1,6 +1,7 @@
 // The picture control.
 #include "toolkit/image.h"
 
+#include "toolkit/accessible.h"
 #include "toolkit/canvas.h"
 
 #include <QImageReader>
@@ -10,6 +11,7 @@ namespace toolkit {
 
 Image::Image(QWidget* parent) : QWidget(parent)
 {
+    InstallAccessibleInterfaces();
     setAttribute(Qt::WA_TranslucentBackground);
 }
 

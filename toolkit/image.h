@@ -16,6 +16,9 @@ class Image : public QWidget
     const QImage& TransparentPicture() const { return m_transparent; }
     void SetPicture(const QImage& picture);
 
+    // Lies under other controls, never seen: a screen reader passes over it.
+    bool Covered = false;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 

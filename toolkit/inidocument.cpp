@@ -380,7 +380,30 @@ const IniDocument::NewSection* IniDocument::findNewSection(std::string_view name
     return nullptr;
 }
 
-std::vector<std::string_view> IniDocument::SectionNames() const
+std::optional<qsizetype> IniDocument::FirstNulOutsideValue() const
+{
+    const char* d = m_data.constData();
+    const auto size = std::uint32_t(m_data.size());
+    const void* nul = std::memchr(d, '\0', size);
+    if (!nul)
+        return std::nullopt;
+    const LineScanner scan(d, size);
+    qsizetype number = 1;
+    for (std::uint32_t pos = m_begin; pos < size; ++number) {
+        const Line l = scan.at(pos);
+        pos = l.next;
+        const std::string_view line = view(l.start, l.end);
+        const std::size_t at = line.find('\0');
+        if (at == std::string_view::npos)
+            continue;
+        // In a key line, bytes after the first "=" are the value's.
+        if (!keyName(line) || at < line.find('='))
+            return number;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string_view> IniDocument::SectionNames(Names which) const
 {
     // Only names that fit the list buffer need telling apart from the ones before them, so
     // a small table of them does, whatever the file holds.
@@ -406,7 +429,7 @@ std::vector<std::string_view> IniDocument::SectionNames() const
         if (found.entry)
             continue;
         used += name.size() + 1;
-        if (used > std::size_t(kMaxListedBytes))
+        if (which == Names::Listed && used > std::size_t(kMaxListedBytes))
             break;
         names.push_back(name);
         seen[found.slot] = {std::uint32_t(names.size()), hash};
@@ -593,19 +616,26 @@ QByteArray IniDocument::Render() const
     const auto bytes = [](const QByteArray& b) {
         return std::string_view(b.constData(), std::size_t(b.size()));
     };
-    // At most: every byte of the file a line end that grows to CRLF, and each set line with
-    // its CRLF.
+    const char* d = m_data.constData();
     const auto size = std::uint32_t(m_data.size());
-    qsizetype bound = 2 * qsizetype(size) + 2;
+    const LineScanner scan(d, size);
+    // The file's own line end, from its first line: a file kept with LF stays LF.
+    std::string_view eol = kLineEnd;
+    if (const Line first = scan.at(m_begin); first.end < size)
+        eol = view(first.end, first.next);
+    // At most: the file, a line end after its last line, each set line with its end, and an
+    // LF after each run of set lines.
+    qsizetype bound =
+        qsizetype(size) + qsizetype(eol.size()) + qsizetype(m_replaced.size() + m_added.size());
     for (const auto& [anchor, line] : m_replaced)
-        bound += line.size() + 2;
+        bound += line.size() + qsizetype(eol.size());
     for (const auto& [anchor, lines] : m_added)
         for (const QByteArray& line : lines)
-            bound += line.size() + 2;
+            bound += line.size() + qsizetype(eol.size());
     for (const NewSection& s : m_new) {
-        bound += s.name.size() + 4;
+        bound += s.name.size() + 2 + qsizetype(eol.size());
         for (const QByteArray& line : s.lines)
-            bound += line.size() + 2;
+            bound += line.size() + qsizetype(eol.size());
     }
     QByteArray out(bound, Qt::Uninitialized);
     char* o = out.data();
@@ -613,40 +643,52 @@ QByteArray IniDocument::Render() const
         std::memcpy(o, text.data(), text.size());
         o += text.size();
     };
-    const auto putLine = [&put](std::string_view line) {
+    const auto putLine = [&put, eol](std::string_view line) {
         put(line);
-        put(kLineEnd);
+        put(eol);
     };
-    const char* d = m_data.constData();
     put(view(0, m_begin));
-    // Lines that stand as they were and end in CRLF are copied in runs.
+    // Lines that stand as they were are copied in runs, their line ends with them.
     std::uint32_t run = m_begin;
     auto replaced = m_replaced.begin();
     auto added = m_added.begin();
-    const LineScanner scan(d, size);
     for (std::uint32_t pos = m_begin; pos < size;) {
         const Line l = scan.at(pos);
         pos = l.next;
         const bool isReplaced = replaced != m_replaced.end() && replaced->first == l.end;
         const bool hasAdded = added != m_added.end() && added->first == l.end;
-        if (!isReplaced && !hasAdded && l.next == l.end + 2)
+        if (!isReplaced && !hasAdded)
             continue;
-        put(view(run, l.start));
-        putLine(isReplaced ? bytes(replaced->second) : view(l.start, l.end));
-        if (isReplaced)
+        if (isReplaced) {
+            put(view(run, l.start));
+            putLine(bytes(replaced->second));
             ++replaced;
+        } else {
+            // The line stays; lines added after the last one need a line end between.
+            put(view(run, l.next));
+            if (l.next == l.end)
+                put(eol);
+        }
         if (hasAdded) {
             for (const QByteArray& line : added->second)
                 putLine(bytes(line));
             ++added;
         }
+        // A written CR before an empty LF line of the file would read as one CRLF: the written
+        // line then ends in CRLF, so that the LF stays a line of its own.
+        if (eol == "\r" && l.next < size && d[l.next] == '\n')
+            put("\n");
         run = l.next;
     }
     put(view(run, size));
+    // A new section starts on a line of its own.
+    if (!m_new.empty() && o > out.constData() + m_begin && o[-1] != '\n' && o[-1] != '\r')
+        put(eol);
     for (const NewSection& s : m_new) {
         put("[");
         put(bytes(s.name));
-        putLine("]");
+        put("]");
+        put(eol);
         for (const QByteArray& line : s.lines)
             putLine(bytes(line));
     }

@@ -24,7 +24,8 @@ namespace toolkit {
 // to the key; listing keeps only the names that fit the list buffer. Only a reader of several
 // sections gets an index of the first section of each name (12 bytes a section and a hash
 // table of 8-byte slots, at most two-thirds full). Lines are never stored.
-// Untouched lines are written back byte for byte; after a write, every line ends in CRLF.
+// Untouched lines are written back byte for byte, their line ends with them; a written line
+// ends as the file's first line does (CRLF when it has none, as the original platform writes).
 class IniDocument
 {
   public:
@@ -43,9 +44,17 @@ class IniDocument
 
     explicit IniDocument(QByteArray bytes = {}, FoldName fold = nullptr);
 
-    // Every section name in file order, the first spelling of each name once, as many as fit
-    // the list buffer (each name and its terminator).
-    std::vector<std::string_view> SectionNames() const;
+    // Every section name in file order, the first spelling of each name once: as many as fit
+    // the list buffer (each name and its terminator), as the window lists them, or every one.
+    enum class Names
+    {
+        Listed,
+        Every,
+    };
+    std::vector<std::string_view> SectionNames(Names which = Names::Listed) const;
+    // The line, counted from 1, of the first NUL byte outside a key's value (in a header, a
+    // comment, a key's name or a line without "="), or nothing: such bytes are no INI text.
+    std::optional<qsizetype> FirstNulOutsideValue() const;
     // The key's value: after the first "=", blanks trimmed, one pair of quotes removed, cut to
     // what the value buffer holds. Nothing when the section or the key is missing. The first
     // of duplicate sections or keys wins.
@@ -65,7 +74,8 @@ class IniDocument
     // True once a value has been set.
     bool Modified() const { return !m_replaced.empty() || !m_added.empty() || !m_new.empty(); }
     // The bytes to store: the bytes as given while nothing is set; otherwise every line, with
-    // the set ones in their places, each ended by CRLF, a UTF-8 byte-order mark kept in front.
+    // the set ones in their places, a UTF-8 byte-order mark kept in front. A set line ends with
+    // the file's line end; a last line without one gets it only when lines follow.
     QByteArray Render() const;
 
     // The key of a line as the file spells it; nothing for a line that is no key line.

@@ -3,6 +3,8 @@
 // text and the document's bytes in the file's own character set.
 #include "toolkit/inifile.h"
 
+#include "toolkit/filelock.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -152,7 +154,7 @@ std::string_view bytesOf(const QByteArray& b)
     return {b.constData(), std::size_t(b.size())};
 }
 
-// The file system, through ReadFileBytes and QSaveFile.
+// The file system, through ReadFileBytes and QSaveFile, with the save's lock beside the file.
 class FileStore : public IniFile::Store
 {
   public:
@@ -161,24 +163,65 @@ class FileStore : public IniFile::Store
         return IniFile::ReadFileBytes(fileName);
     }
 
+    std::unique_ptr<Hold> Lock(const QString& fileName, QString& why) override
+    {
+        // Refused before the lock, whose file would be the first thing written.
+        why = SaveRefusal(fileName);
+        if (!why.isEmpty())
+            return nullptr;
+        auto hold = std::make_unique<LockHold>(fileName);
+        if (!hold->lock.Held()) {
+            why = hold->lock.Why();
+            return nullptr;
+        }
+        return hold;
+    }
+
     void Write(const QString& fileName, const QByteArray& bytes) override
     {
-        // A read-only file stays read-only, even for a user (root) whom the system would let
-        // write it.
+        // A read-only file or folder stays read-only, even for a user (root) whom the system
+        // would let write it.
+        if (const QString why = SaveRefusal(fileName); !why.isEmpty())
+            throw IniFile::WriteError(fileName, why);
+        // Through a link to the file it names, as the lock is taken beside that file.
         const QFileInfo info(fileName);
-        if (info.exists() && (info.isDir() || !info.isWritable() ||
-                              !info.permissions().testFlag(QFileDevice::WriteOwner)))
-            throw IniFile::WriteError(fileName);
-        QSaveFile file(fileName);
+        const QString target = info.exists() ? info.canonicalFilePath() : fileName;
+        struct stat old;
+        const bool existed = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+        QSaveFile file(target);
         file.setDirectWriteFallback(false);
         if (!file.open(QIODevice::WriteOnly))
-            throw IniFile::WriteError(fileName);
+            throw IniFile::WriteError(fileName, reason(file));
         if (file.write(bytes) != bytes.size() || !file.flush())
-            throw IniFile::WriteError(fileName); // the temporary file goes with `file`
+            throw IniFile::WriteError(fileName, reason(file)); // the temporary file goes too
+        // The new file keeps the old one's owner and group: a save by root must not take the
+        // file from its user. Only root may give a file away; another user keeps what the
+        // system allows (a group of their own).
+        struct stat now;
+        if (existed && ::fstat(file.handle(), &now) == 0 &&
+            (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+            ::fchown(file.handle(), old.st_uid, old.st_gid) != 0) {
+            if (::geteuid() == 0)
+                throw IniFile::WriteError(fileName, SystemReason(errno));
+            (void)::fchown(file.handle(), uid_t(-1), old.st_gid);
+        }
         if (beforeReplace())
             beforeReplace()();
         if (!file.commit())
-            throw IniFile::WriteError(fileName);
+            throw IniFile::WriteError(fileName, reason(file));
+    }
+
+  private:
+    struct LockHold : Hold
+    {
+        explicit LockHold(const QString& fileName) : lock(fileName) {}
+        FileLock lock;
+    };
+
+    static QString reason(const QSaveFile& file)
+    {
+        const QString why = file.errorString();
+        return why.isEmpty() || why.endsWith(u'.') ? why : why + u'.';
     }
 };
 
@@ -206,7 +249,18 @@ void IniFile::SetStoreForTesting(Store* replacement)
     storeSlot() = replacement ? replacement : &fileStore();
 }
 
-IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
+std::unique_ptr<IniFile::Store::Hold> IniFile::Store::Lock(const QString& /*fileName*/,
+                                                           QString& /*why*/)
+{
+    return std::make_unique<Hold>();
+}
+
+IniFile::IniFile(QString fileName, Access access)
+    : m_fileName(std::move(fileName)), m_access(access)
+{
+}
+
+IniFile::~IniFile() = default;
 
 void IniFile::SetBeforeReplaceForTesting(std::function<void()> hook)
 {
@@ -221,15 +275,18 @@ IniFile::FileBytes IniFile::ReadFileBytes(const QString& fileName, qint64 limit)
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return {errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable,
-                {}};
+                {},
+                errno};
     struct Closer
     {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return {FileState::Unreadable, {}};
+    if (::fstat(fd, &st) != 0)
+        return {FileState::Unreadable, {}, errno};
+    if (!S_ISREG(st.st_mode))
+        return {FileState::Unreadable, {}, S_ISDIR(st.st_mode) ? EISDIR : 0};
     if (st.st_size > limit)
         return {FileState::TooLarge, {}};
     // The file may change while it is read: read to its end, but never past the limit.
@@ -245,7 +302,7 @@ IniFile::FileBytes IniFile::ReadFileBytes(const QString& fileName, qint64 limit)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return {FileState::Unreadable, {}};
+            return {FileState::Unreadable, {}, errno};
         if (n == 0)
             break;
         got += n;
@@ -267,10 +324,53 @@ void IniFile::load()
     if (m_loaded)
         return;
     m_loaded = true;
+    if (m_access == Access::Update) {
+        m_hold = store().Lock(m_fileName, m_problem);
+        if (!m_hold) {
+            m_state = FileState::Unreadable;
+            m_lockRefused = true;
+            return;
+        }
+    }
     FileBytes file = store().Read(m_fileName);
     m_state = file.state;
+    if (m_state == FileState::Read) {
+        // Read in either set, such a file shows no text; a write would damage it.
+        if (const auto wide = WideEncoding(bytesOf(file.bytes))) {
+            m_state = FileState::Unreadable;
+            m_problem = QStringLiteral("The file is %1 text, which Morvane does not read: a case "
+                                       "file is UTF-8 or Windows-1252.")
+                            .arg(*wide);
+            file.bytes.clear();
+        }
+    } else if (m_state == FileState::Unreadable) {
+        m_problem =
+            file.error ? SystemReason(file.error) : QStringLiteral("It is not a regular file.");
+    } else if (m_state == FileState::TooLarge) {
+        m_problem = QStringLiteral("The file is larger than %1 MB, the most a case file may "
+                                   "hold, so it was not read.")
+                        .arg(kMaxFileBytes >> 20);
+    }
     m_encoding = DetectEncoding(bytesOf(file.bytes));
     m_doc = IniDocument(std::move(file.bytes), NameFold(m_encoding));
+}
+
+IniFile::FileState IniFile::State()
+{
+    load();
+    return m_state;
+}
+
+QString IniFile::StateProblem()
+{
+    load();
+    return m_problem;
+}
+
+bool IniFile::LockRefused()
+{
+    load();
+    return m_lockRefused;
 }
 
 TextEncoding IniFile::Encoding()
@@ -371,6 +471,22 @@ void IniFile::ReadSections(QStringList& list)
         list.append(Decode(name, m_encoding));
 }
 
+void IniFile::ReadEverySection(QStringList& list)
+{
+    list.clear();
+    load();
+    const std::vector<std::string_view> names = m_doc.SectionNames(IniDocument::Names::Every);
+    list.reserve(qsizetype(names.size()));
+    for (const std::string_view name : names)
+        list.append(Decode(name, m_encoding));
+}
+
+std::optional<qsizetype> IniFile::FirstNulOutsideValue()
+{
+    load();
+    return m_doc.FirstNulOutsideValue();
+}
+
 EIniFileException IniFile::WriteError(const QString& fileName, const QString& why)
 {
     QString message =
@@ -382,8 +498,17 @@ EIniFileException IniFile::WriteError(const QString& fileName, const QString& wh
 
 void IniFile::UpdateFile()
 {
+    // The lock goes once the file is stored, or once the save is refused.
+    struct Release
+    {
+        std::unique_ptr<Store::Hold>& hold;
+        ~Release() { hold.reset(); }
+    } release{m_hold};
     if (!m_dirty && m_refused.isEmpty())
         return;
+    // Without the lock the file was not read: whatever was written went to an empty file.
+    if (m_lockRefused)
+        throw WriteError(m_fileName, m_problem);
     // The writes of one access belong together: none is stored once one was refused.
     if (!m_refused.isEmpty()) {
         if (m_refusedEncoding)
@@ -391,12 +516,8 @@ void IniFile::UpdateFile()
         throw WriteError(m_fileName, m_refused);
     }
     // A file that could not be read would lose its contents.
-    if (m_state == FileState::TooLarge)
-        throw WriteError(m_fileName, QStringLiteral("The file is larger than %1 MB, the most a "
-                                                    "case file may hold, so it was not read.")
-                                         .arg(kMaxFileBytes >> 20));
-    if (m_state == FileState::Unreadable)
-        throw WriteError(m_fileName);
+    if (m_state == FileState::TooLarge || m_state == FileState::Unreadable)
+        throw WriteError(m_fileName, m_problem);
     const QByteArray bytes = m_doc.Render();
     if (bytes.size() > kMaxFileBytes)
         throw WriteError(m_fileName, QStringLiteral("Stored, the file would be larger than %1 MB, "

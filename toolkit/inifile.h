@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,7 +47,16 @@ class IniFile
     // this keeps the memory and time a damaged one can cost within bounds.
     static constexpr qint64 kMaxFileBytes = 16 << 20;
 
-    explicit IniFile(QString fileName);
+    // How the file is opened. A save opens it for Update: the first call takes the file's lock
+    // (FileLock) and then reads the file, so that everything the save looks at and changes is
+    // what it stores; UpdateFile releases the lock, as does the object's end.
+    enum class Access
+    {
+        Read,
+        Update,
+    };
+    explicit IniFile(QString fileName, Access access = Access::Read);
+    ~IniFile();
 
     const QString& FileName() const { return m_fileName; }
 
@@ -64,8 +74,14 @@ class IniFile
     // character set cannot hold; UpdateFile then refuses to store anything.
     bool WriteString(const QString& section, const QString& key, const QString& value);
     bool WriteInteger(const QString& section, const QString& key, int value);
-    // Empties `list`, then adds every section name in file order (duplicates once).
+    // Empties `list`, then adds every section name in file order (duplicates once), as many as
+    // the list buffer holds: the window's case list.
     void ReadSections(QStringList& list);
+    // The same without the buffer: every section name of the file.
+    void ReadEverySection(QStringList& list);
+    // The line (counted from 1) of the first NUL byte that stands outside a key's value, or
+    // nothing: a file with one holds bytes that are not text.
+    std::optional<qsizetype> FirstNulOutsideValue();
     // Stores pending writes; does nothing when there are none. Throws EIniFileException, and
     // stores nothing, after a refused write, so that a save is never stored in part; throws
     // EIniFileEncodingError when the file's character set cannot hold a refused write, or when
@@ -89,8 +105,17 @@ class IniFile
     {
         FileState state = FileState::Missing;
         QByteArray bytes;
+        int error = 0; // Unreadable: the system's error, 0 for a file that is not regular
     };
     static FileBytes ReadFileBytes(const QString& fileName, qint64 limit = kMaxFileBytes);
+    // What reading the file gave, and why it was not read (empty for Read and Missing): the
+    // file that is not regular, too large, in a wide encoding (textcodec.h' WideEncoding, which
+    // is then read as Unreadable), or, for Update, the lock that could not be had.
+    FileState State();
+    QString StateProblem();
+    // For Update: true when the save may not go on, because its lock was refused (another
+    // program is writing, or the folder or file refuses the save); StateProblem says why.
+    bool LockRefused();
     // The write error for the file, with a second line saying why when there is one.
     static EIniFileException WriteError(const QString& fileName, const QString& why = QString());
 
@@ -103,6 +128,15 @@ class IniFile
         virtual FileBytes Read(const QString& fileName) = 0;
         // Stores the bytes whole, or throws WriteError and leaves the old file as it was.
         virtual void Write(const QString& fileName, const QByteArray& bytes) = 0;
+        // What a store holds for one read-modify-write, released when it goes.
+        struct Hold
+        {
+            virtual ~Hold() = default;
+        };
+        // Holds the file against every other save until the hold goes; null, with `why` set
+        // (the write error's second line), when the save must not go on. A store in memory
+        // has nobody to keep out.
+        virtual std::unique_ptr<Hold> Lock(const QString& fileName, QString& why);
     };
     // Not owned; null puts the file system back.
     static void SetStoreForTesting(Store* store);
@@ -132,6 +166,10 @@ class IniFile
     std::optional<QString> value(const QString& section, const QString& key);
 
     QString m_fileName;
+    Access m_access;
+    std::unique_ptr<Store::Hold> m_hold;
+    bool m_lockRefused = false;
+    QString m_problem; // why the file was not read (StateProblem)
     bool m_loaded = false;
     bool m_dirty = false;
     FileState m_state = FileState::Missing;

@@ -1,17 +1,26 @@
 // The label over QLabel.
 #include "toolkit/label.h"
 
+#include "toolkit/accessible.h"
+
 namespace toolkit {
 
 Label::Label(QWidget* parent) : QLabel(parent)
 {
+    InstallAccessibleInterfaces();
     setTextFormat(Qt::PlainText);
 }
 
 void Label::SetCaption(const QString& caption)
 {
+    const bool changed = caption != text();
     setText(caption);
     fit();
+    // A label tells the platform of its new text itself.
+    if (changed && Announces && AccessibleListening()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        RaiseAccessible(event, accessibleName().isEmpty());
+    }
 }
 
 QColor Label::FontColor() const

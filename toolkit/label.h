@@ -21,6 +21,8 @@ class Label : public QLabel
 
     // With auto-size on, the width (and for one line, the height) follows the text.
     bool AutoSize = false;
+    // A message bar: a screen reader reads it as a status bar and hears each new caption.
+    bool Announces = false;
 
   private:
     void fit();

@@ -2,6 +2,8 @@
 // for the user's selections only.
 #include "toolkit/listbox.h"
 
+#include "toolkit/accessible.h"
+
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -107,6 +109,7 @@ QVariant ListItems::data(const QModelIndex& index, int role) const
 ListBox::ListBox(QWidget* parent)
     : QAbstractItemView(parent), m_items(this), m_rows(new ItemHeightDelegate(23, this))
 {
+    InstallAccessibleInterfaces();
     setModel(&m_items);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -342,6 +345,47 @@ void ListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end
 {
     QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
     scheduleDelayedItemsLayout();
+}
+
+void ListBox::raiseForLine(int row, QAccessible::Event type)
+{
+    if (row < 0 || row >= m_items.Count() || !AccessibleListening())
+        return;
+    QAccessibleEvent event(this, type);
+    event.setChild(row);
+    RaiseAccessible(event);
+}
+
+void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    if (current.isValid() && hasFocus())
+        raiseForLine(current.row(), QAccessible::Focus);
+}
+
+void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    // One line at most is selected: the first of each range is the line.
+    if (!deselected.isEmpty())
+        raiseForLine(deselected.first().top(), QAccessible::SelectionRemove);
+    if (!selected.isEmpty())
+        raiseForLine(selected.first().top(), QAccessible::Selection);
+}
+
+void ListBox::focusInEvent(QFocusEvent* event)
+{
+    QAbstractItemView::focusInEvent(event);
+    // Qt tells a reader of the list's focus after this returns; the current line's comes after
+    // that, so the reader goes on to the line.
+    if (AccessibleListening())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus())
+                    raiseForLine(currentIndex().row(), QAccessible::Focus);
+            },
+            Qt::QueuedConnection);
 }
 
 void ListBox::paintEvent(QPaintEvent* event)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
@@ -126,6 +127,11 @@ class ListBox : public QAbstractItemView
     void scrollContentsBy(int dx, int dy) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    // A screen reader follows the current line and hears the selection.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
+    void focusInEvent(QFocusEvent* event) override;
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -136,6 +142,7 @@ class ListBox : public QAbstractItemView
 
   private:
     void select(int index);
+    void raiseForLine(int row, QAccessible::Event type);
     // Lines that fit the viewport whole, at least one.
     int linesPerPage() const;
     // The width of every line: the viewport's, or the last line's own when wider.

@@ -1,13 +1,17 @@
 // The square shape, centred in its bounds.
 #include "toolkit/shape.h"
 
+#include "toolkit/accessible.h"
 #include "toolkit/canvas.h"
 
 #include <QPainter>
 
 namespace toolkit {
 
-Shape::Shape(QWidget* parent) : QWidget(parent) {}
+Shape::Shape(QWidget* parent) : QWidget(parent)
+{
+    InstallAccessibleInterfaces();
+}
 
 void Shape::SetBrushColor(const QColor& color)
 {

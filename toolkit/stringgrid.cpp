@@ -1,6 +1,8 @@
 // The grid: cell geometry, painting through the owner-draw handler, mouse and keyboard.
 #include "toolkit/stringgrid.h"
 
+#include "toolkit/accessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +15,7 @@ namespace toolkit {
 
 StringGrid::StringGrid(QWidget* parent) : QWidget(parent), m_cells(kMaxStored * kMaxStored)
 {
+    InstallAccessibleInterfaces();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -60,8 +63,12 @@ void StringGrid::SetCells(int col, int row, const QString& text)
 {
     if (col < 0 || row < 0 || col >= kMaxStored || row >= kMaxStored)
         return;
-    m_cells[cellIndex(col, row)] = text;
+    QString& cell = m_cells[cellIndex(col, row)];
+    const bool renamed = cell != text;
+    cell = text;
     updateCell(col, row);
+    if (renamed && col < m_colCount && row < m_rowCount)
+        NotifyCellName(col, row);
 }
 
 void StringGrid::SetCurrent(int col, int row)
@@ -71,9 +78,66 @@ void StringGrid::SetCurrent(int col, int row)
     if (col == m_col && row == m_row)
         return;
     updateCell(m_col, m_row);
+    const int oldCol = m_col;
+    const int oldRow = m_row;
     m_col = col;
     m_row = row;
     updateCell(m_col, m_row);
+    if (!OnCellSelected) {
+        NotifyCellSelected(oldCol, oldRow);
+        NotifyCellSelected(m_col, m_row);
+    }
+    if (!OnFocusCell)
+        NotifyFocusCell();
+}
+
+QString StringGrid::AccessibleCellName(int col, int row) const
+{
+    return OnCellName ? OnCellName(col, row) : Cells(col, row);
+}
+
+bool StringGrid::AccessibleCellSelected(int col, int row) const
+{
+    return OnCellSelected ? OnCellSelected(col, row) : col == m_col && row == m_row;
+}
+
+QPoint StringGrid::AccessibleFocusCell() const
+{
+    return OnFocusCell ? OnFocusCell() : QPoint(m_col, m_row);
+}
+
+int StringGrid::AccessibleChild(int col, int row) const
+{
+    return AccessibleList ? row : row * m_colCount + col;
+}
+
+void StringGrid::raiseForCell(int col, int row, int type)
+{
+    if (!AccessibleListening() || col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
+        return;
+    if (AccessibleList && col != 0)
+        return;
+    QAccessibleEvent event(this, static_cast<QAccessible::Event>(type));
+    event.setChild(AccessibleChild(col, row));
+    RaiseAccessible(event);
+}
+
+void StringGrid::NotifyFocusCell()
+{
+    if (!hasFocus())
+        return;
+    const QPoint at = AccessibleFocusCell();
+    raiseForCell(at.x(), at.y(), QAccessible::Focus);
+}
+
+void StringGrid::NotifyCellName(int col, int row)
+{
+    raiseForCell(col, row, QAccessible::NameChanged);
+}
+
+void StringGrid::NotifyCellSelected(int col, int row)
+{
+    raiseForCell(col, row, QAccessible::Selection);
 }
 
 QRect StringGrid::CellRect(int col, int row) const
@@ -262,6 +326,10 @@ void StringGrid::focusInEvent(QFocusEvent* event)
 {
     updateCell(m_col, m_row);
     QWidget::focusInEvent(event);
+    // Qt tells a reader of the grid's focus after this returns; the cell's comes after that,
+    // so the reader goes on to the cell.
+    if (AccessibleListening())
+        QMetaObject::invokeMethod(this, [this] { NotifyFocusCell(); }, Qt::QueuedConnection);
 }
 
 void StringGrid::focusOutEvent(QFocusEvent* event)

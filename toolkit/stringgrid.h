@@ -93,6 +93,30 @@ class StringGrid : public QWidget
     // The canvas of the paint in progress; valid only inside OnDrawCell.
     Canvas& GetCanvas() { return *m_canvas; }
 
+    // What a screen reader reads (toolkit/accessible.cpp): a table of the cells, or with
+    // AccessibleList a list of the rows of the one column. A cell is named by OnCellName (by
+    // its text when unset); the selected cells are those OnCellSelected names (the current
+    // cell when unset); the focused cell is OnFocusCell's ((-1, -1) for none), or the current
+    // cell when unset.
+    bool AccessibleList = false;
+    std::function<QString(int col, int row)> OnCellName;
+    std::function<bool(int col, int row)> OnCellSelected;
+    std::function<QPoint()> OnFocusCell;
+    QString AccessibleCellName(int col, int row) const;
+    bool AccessibleCellSelected(int col, int row) const;
+    QPoint AccessibleFocusCell() const;
+    // The cell's index among the grid's accessible children: row by row.
+    int AccessibleChild(int col, int row) const;
+    // For what the grid cannot see itself, since its owner keeps it: the focused cell moved,
+    // a cell's name or its selection changed. The grid's own writes and moves tell a reader
+    // themselves.
+    void NotifyFocusCell();
+    void NotifyCellName(int col, int row);
+    void NotifyCellSelected(int col, int row);
+
+    // Client pixels to the control's own.
+    QPoint ClientToWidget(const QPoint& client) const { return client + clientOrigin(); }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -111,6 +135,7 @@ class StringGrid : public QWidget
     int cellIndex(int col, int row) const { return row * kMaxStored + col; }
     QPoint clientOrigin() const { return {borderWidth(), borderWidth()}; }
     void updateCell(int col, int row);
+    void raiseForCell(int col, int row, int type);
 
     static constexpr int kMaxStored = 64;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace toolkit {
 
@@ -135,6 +136,42 @@ bool IsValidUtf8(std::string_view bytes)
 bool IsAscii(std::string_view bytes)
 {
     return asciiPrefix(bytes) == bytes.size();
+}
+
+std::optional<QString> WideEncoding(std::string_view bytes)
+{
+    // UTF-32LE's mark begins with UTF-16LE's, so the longer marks are tried first.
+    static const std::pair<std::string_view, const char*> marks[] = {
+        {{"\xFF\xFE\x00\x00", 4}, "UTF-32LE"},
+        {{"\x00\x00\xFE\xFF", 4}, "UTF-32BE"},
+        {"\xFF\xFE", "UTF-16LE"},
+        {"\xFE\xFF", "UTF-16BE"},
+    };
+    for (const auto& [mark, name] : marks)
+        if (bytes.starts_with(mark))
+            return QString::fromLatin1(name);
+    // Without a mark: the characters of a case file's first line are nearly all below U+0100,
+    // so in a wide encoding most of their high bytes are NUL and their low bytes are not. In
+    // UTF-8 or Windows-1252 text a NUL byte is damage, never a pattern.
+    const std::size_t sample = std::min<std::size_t>(bytes.size(), 256) / 4 * 4;
+    if (sample == 0)
+        return std::nullopt;
+    std::array<std::size_t, 4> nul{};
+    for (std::size_t i = 0; i < sample; ++i)
+        nul[i % 4] += bytes[i] == '\0';
+    const std::size_t each = sample / 4; // bytes at each position of four
+    const auto all = [each](std::size_t n) { return n == each; };
+    const auto most = [each](std::size_t n) { return 2 * n > each; };
+    const auto none = [](std::size_t n) { return n == 0; };
+    if (all(nul[2]) && all(nul[3]) && none(nul[0]))
+        return QStringLiteral("UTF-32LE");
+    if (all(nul[0]) && all(nul[1]) && none(nul[3]))
+        return QStringLiteral("UTF-32BE");
+    if (most(nul[1]) && most(nul[3]) && none(nul[0]) && none(nul[2]))
+        return QStringLiteral("UTF-16LE");
+    if (most(nul[0]) && most(nul[2]) && none(nul[1]) && none(nul[3]))
+        return QStringLiteral("UTF-16BE");
+    return std::nullopt;
 }
 
 TextEncoding DetectEncoding(std::string_view bytes)

@@ -31,6 +31,12 @@ bool IsValidUtf8(std::string_view bytes);
 // Windows-1252, which can read any byte.
 TextEncoding DetectEncoding(std::string_view bytes);
 
+// The name of the wide encoding the bytes are in ("UTF-16LE", "UTF-16BE", "UTF-32LE" or
+// "UTF-32BE"), by a byte-order mark or, without one, by where the NUL bytes of their first
+// characters stand; nothing for any other bytes. Such a file is no case file: read in either
+// of the two sets it shows no text, and a write into it would damage it.
+std::optional<QString> WideEncoding(std::string_view bytes);
+
 // Bytes to text. UTF-8 bytes must be valid (a leading U+FEFF is kept as a character);
 // Windows-1252 maps every byte, the five bytes the code page leaves undefined (0x81, 0x8D, 0x8F,
 // 0x90, 0x9D) to U+0081 and so on, as Windows does, so that they come back unchanged.

@@ -40,8 +40,10 @@ toolkit::BoxAnswer FakeDialogs::Run(const toolkit::BoxRequest& request)
         const bool hasNo = request.buttons.contains(toolkit::MsgDlgBtn::mbNo);
         return {hasCancel ? toolkit::ModalResult::mrCancel
                 : hasNo   ? toolkit::ModalResult::mrNo
-                        : (request.kind == toolkit::BoxKind::Input ? toolkit::ModalResult::mrCancel
-                                                                   : toolkit::ModalResult::mrOk),
+                          : (request.kind == toolkit::BoxKind::Input ||
+                                   request.kind == toolkit::BoxKind::Choice
+                                 ? toolkit::ModalResult::mrCancel
+                                 : toolkit::ModalResult::mrOk),
                 request.defaultAnswer};
     }
     toolkit::BoxAnswer answer = m_answers.dequeue();

@@ -17,7 +17,8 @@ class FakeDialogs : public toolkit::DialogService
 
     // The answers for the coming boxes, in order.
     FakeDialogs& Answer(toolkit::ModalResult result);
-    FakeDialogs& AnswerText(const QString& text); // an input box closed with OK
+    FakeDialogs& AnswerText(const QString& text); // an input box closed with OK, or the
+                                                  // item chosen in a choice box
     FakeDialogs& Ok() { return Answer(toolkit::ModalResult::mrOk); }
 
     toolkit::BoxAnswer Run(const toolkit::BoxRequest& request) override;

@@ -2,9 +2,12 @@
 #pragma once
 
 #include "tests/support/casefolder.h"
+#include "toolkit/filelock.h"
 
 #include <QFile>
 #include <QString>
+
+#include <cerrno>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -49,6 +52,16 @@ class ReadOnlyFolderGuard
             return QStringLiteral("the folder stays writable");
         }
         return {};
+    }
+
+    // The second line of the save's "Unable to write to": the read-only mount's error for
+    // root, the folder's missing write permission for anybody else.
+    QString SaveReason(const CaseFolder& folder) const
+    {
+        if (!m_mounted.isEmpty())
+            return toolkit::SystemReason(EROFS);
+        return toolkit::SystemReason(EACCES) +
+               QStringLiteral(" The folder %1 is read-only.").arg(folder.Path());
     }
 
   private:

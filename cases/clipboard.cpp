@@ -1,0 +1,76 @@
+// Ctrl+C puts the board on the clipboard as a puzz.link link and a picture; Ctrl+V opens a link
+// or pzprv3 text from it as a new unsaved case, or says why not and changes nothing.
+#include "app/u_morvane.h"
+
+#include "board/boardpicture.h"
+#include "board/celltext.h"
+#include "cases/sharedboards.h"
+
+#include "toolkit/dialogs.h"
+#include "toolkit/stringgrid.h"
+
+#include "engine/formats.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+// Far more than any board's text; the clipboard may hold a whole book.
+constexpr qsizetype kLongestText = 1024 * 1024;
+
+} // namespace
+
+void Tflist::CopyBoard()
+{
+    const engine::Board board = BoardOnGrid();
+    // The picture shows what the board shows: its colours, its stars, and its letters while
+    // Ctrl+L shows them.
+    PictureOptions options;
+    options.colour = true;
+    options.letters = ShowLetters;
+    for (int c = 0; c < StarCount; ++c)
+        for (int r = 0; r < StarCount; ++r)
+            options.stars.Set({c, r}, HasStar(c, r));
+    auto* data = new QMimeData;
+    data->setImageData(BoardImage(board, options, 48 * StarCount + 12));
+    const engine::WriteResult link = engine::WriteLink(board);
+    if (link.problem.error == engine::FormatError::None)
+        data->setText(QString::fromStdString(link.text));
+    QGuiApplication::clipboard()->setMimeData(data); // the clipboard takes ownership
+    if (link.problem.error == engine::FormatError::None)
+        ShowNeutral(QStringLiteral("The board is on the clipboard as a link and a picture"));
+    else
+        ShowNeutral(QStringLiteral("The board is on the clipboard as a picture only: ") +
+                    FormatProblemText(link.problem));
+}
+
+void Tflist::PasteBoard()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.trimmed().isEmpty()) {
+        toolkit::ShowMessage(QStringLiteral("The clipboard holds no text to open: copy a "
+                                            "puzz.link link or the text of a pzprv3 file first"));
+        return;
+    }
+    if (text.size() > kLongestText) {
+        toolkit::ShowMessage(QStringLiteral("The text on the clipboard is too long to be a board"));
+        return;
+    }
+    const engine::ReadResult read = engine::ReadBoardText(text.toStdString());
+    if (read.problem.error != engine::FormatError::None) {
+        toolkit::ShowMessage(FormatProblemText(read.problem));
+        return;
+    }
+    std::uint64_t number = 0;
+    const QString name = FreshBoardName(QStringLiteral("Imported"), read.board.Side(), number);
+    if (name.isEmpty()) {
+        ShowNeutral(QStringLiteral("No name for the board could be found this time; please try "
+                                   "again"));
+        return;
+    }
+    if (!OfferSave())
+        return;
+    OpenUnsavedBoard(read.board, read.marks, name, ImportedTitle(read.format));
+}

@@ -1,0 +1,122 @@
+// morvane-cases explain, and the grade that list and check report: the engine's ladder of
+// deductions on a stored case, step by step as a person would take them.
+#include "cli/casetoolparts.h"
+
+#include "engine/logic.h"
+
+#include <optional>
+
+namespace casetool {
+
+namespace {
+
+std::string number(int k)
+{
+    return std::to_string(k + 1);
+}
+
+// The cells column by column: "column 1: rows 2 and 5; column 3: row 4".
+std::string cellsText(const engine::Stars& cells, int side)
+{
+    std::string text;
+    for (int c = 0; c < side; ++c) {
+        std::vector<int> rows;
+        for (int r = 0; r < side; ++r)
+            if (cells.Has({c, r}))
+                rows.push_back(r);
+        if (rows.empty())
+            continue;
+        text += (text.empty() ? "column " : "; column ") + number(c) +
+                (rows.size() == 1 ? ": row " : ": rows ");
+        for (size_t k = 0; k < rows.size(); ++k)
+            text += (k == 0 ? "" : k + 1 == rows.size() ? " and " : ", ") + number(rows[k]);
+    }
+    return text;
+}
+
+std::string cellsJson(const std::vector<engine::Cell>& cells)
+{
+    std::string text = "[";
+    for (size_t k = 0; k < cells.size(); ++k)
+        text += std::string(k == 0 ? "" : ", ") + "{\"column\": " + number(cells[k].col) +
+                ", \"row\": " + number(cells[k].row) + "}";
+    return text + "]";
+}
+
+std::string stepJson(const engine::Board& board, const engine::Step& step)
+{
+    const engine::Rung& rung = engine::RungOf(step.technique);
+    std::string text = "{\"technique\": " + jsonString(std::string(rung.name)) +
+                       ", \"level\": " + std::to_string(rung.level) +
+                       ", \"text\": " + jsonString(engine::DescribeStep(board, step)) +
+                       ", \"units\": [";
+    for (size_t k = 0; k < step.units.size(); ++k)
+        text += (k == 0 ? "" : ", ") + jsonString(engine::DescribeUnit(board, step.units[k]));
+    text += "], \"stars\": " + cellsJson(step.stars) + ", \"crosses\": " + cellsJson(step.crosses);
+    if (step.technique == engine::Technique::Contradiction) {
+        text += ", \"chain\": [";
+        for (size_t k = 0; k < step.chain.size(); ++k)
+            text += (k == 0 ? "" : ", ") + stepJson(board, step.chain[k]);
+        text += "]";
+    }
+    return text + "}";
+}
+
+} // namespace
+
+std::string GradeText(const engine::Board& board)
+{
+    return std::string(engine::GradeName(engine::GradeBoard(board)));
+}
+
+std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
+                                        std::optional<engine::Grade>& grade)
+{
+    if (!value)
+        return std::nullopt;
+    grade = engine::ParseGrade(*value);
+    if (!grade)
+        return usageError("the grade must be Easy, Medium, Hard or Expert, not '" + *value + "'");
+    return std::nullopt;
+}
+
+ToolResult ExplainCase(const std::vector<std::string>& args)
+{
+    Arguments a;
+    if (auto f = parse(args, true, false, a))
+        return fail(*f);
+    if (a.words.empty() || a.words.size() > 2)
+        return fail(usageError("explain takes [FILE] NAME"));
+    NamedCase found;
+    if (auto f = openNamedCase(a.words, "explain", found))
+        return fail(*f);
+    const engine::Board board = boardOf(found.stored);
+    const engine::Explanation e = engine::Explain(board);
+    const std::string grade(engine::GradeName(engine::GradeBoard(board, e)));
+    const engine::Stars open = engine::OpenCells(e.end);
+    ToolResult r;
+    r.status = e.solved ? kExitOk : kExitFailed;
+    if (a.json) {
+        r.out = "{\"name\": " + jsonString(utf8(found.name)) + ", \"steps\": [";
+        for (size_t k = 0; k < e.steps.size(); ++k)
+            r.out += (k == 0 ? "\n  " : ",\n  ") + stepJson(board, e.steps[k]);
+        std::vector<engine::Cell> openCells;
+        for (int c = 0; c < board.Side(); ++c)
+            for (int r2 = 0; r2 < board.Side(); ++r2)
+                if (open.Has({c, r2}))
+                    openCells.push_back({c, r2});
+        r.out += std::string(e.steps.empty() ? "" : "\n") + "], \"solved\": " +
+                 (e.solved ? "true" : "false") + ", \"open\": " + cellsJson(openCells) +
+                 ", \"grade\": " + jsonString(grade) + "}\n";
+        return r;
+    }
+    for (size_t k = 0; k < e.steps.size(); ++k)
+        r.out += std::to_string(k + 1) + ". " + engine::DescribeStep(board, e.steps[k]) + "\n";
+    if (!e.solved)
+        r.out += open.Count() == 0 ? std::string("No open cell is left.\n")
+                                   : "Open cells left: " + cellsText(open, board.Side()) + ".\n";
+    r.out += "Grade: " + grade + "\n";
+    return r;
+}
+
+} // namespace casetool

@@ -1,0 +1,241 @@
+// morvane-cases explain, the grade in list, check --max-grade and generate --grade, run as a
+// script runs them: the text, the JSON, the exit status and the refusals.
+#include "tests/support/casefolder.h"
+#include "tests/support/casetoolrun.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+const QString kShipped = QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini");
+
+// One case of each grade (the engine's table of boards), one with two solutions and one that
+// breaks the rules' count of sections.
+const QStringList kGraded = {
+    QStringLiteral("[Easy]"),   QStringLiteral("Title=e"), QStringLiteral("Starcount=4"),
+    QStringLiteral("Cells=AABCAACCDCCCDDCC"),
+    QStringLiteral("[Medium]"), QStringLiteral("Title=m"), QStringLiteral("Starcount=4"),
+    QStringLiteral("Cells=ABBBAABCADDCDDCC"),
+    QStringLiteral("[Hard]"),   QStringLiteral("Title=h"), QStringLiteral("Starcount=6"),
+    QStringLiteral("Cells=AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF"),
+    QStringLiteral("[Expert]"), QStringLiteral("Title=x"), QStringLiteral("Starcount=5"),
+    QStringLiteral("Cells=AABCCABBCDAABCDEABEDEEEED"),
+    QStringLiteral("[Rows]"),   QStringLiteral("Title=r"), QStringLiteral("Starcount=4"),
+    QStringLiteral("Cells=ABCDABCDABCDABCD"),
+};
+
+} // namespace
+
+class TestCaseReasoning : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void explainShippedCase();
+    void explainStopsShort();
+    void explainJson();
+    void refuses_data();
+    void refuses();
+    void listGradesEveryCase();
+    void checkMaxGrade_data();
+    void checkMaxGrade();
+    void generateGrade_data();
+    void generateGrade();
+};
+
+void TestCaseReasoning::explainShippedCase()
+{
+    // The whole explanation of a shipped case: a change to the ladder, its order or its words
+    // shows here as a person would read it.
+    const Run run = tool({"explain", kShipped, "Starter5"});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out,
+             QStringLiteral(
+                 "1. Section C lies within row 1, so no other cell of row 1 can hold a star: "
+                 "column 1, column 2 and column 3 of row 1 are crossed out.\n"
+                 "2. A star on column 4 or column 5 of row 2 would leave row 1 without an open "
+                 "cell, so both are crossed out.\n"
+                 "3. A star on column 2, row 3 would leave row 2 without an open cell, so that "
+                 "cell is crossed out.\n"
+                 "4. A star on column 3, row 3 would leave column 2 without an open cell, so "
+                 "that cell is crossed out.\n"
+                 "5. A star on column 3, row 4 or column 4, row 1 would leave section B without "
+                 "an open cell, so both are crossed out.\n"
+                 "6. Row 1 has one open cell left, so column 5, row 1 holds a star.\n"
+                 "7. Section E lies within column 4, so no other cell of column 4 can hold a "
+                 "star: column 4, row 3 is crossed out.\n"
+                 "8. Row 3 has one open cell left, so column 1, row 3 holds a star.\n"
+                 "9. Row 2 has one open cell left, so column 3, row 2 holds a star.\n"
+                 "10. Row 4 has one open cell left, so column 4, row 4 holds a star.\n"
+                 "11. Row 5 has one open cell left, so column 2, row 5 holds a star.\n"
+                 "Grade: Medium\n"));
+}
+
+void TestCaseReasoning::explainStopsShort()
+{
+    // Two solutions: the ladder crosses what neither has, then stops with the cells of both.
+    CaseFolder folder(IniLines(kGraded));
+    const Run run = tool({"explain", folder.CaseFile(), "Rows"});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.out.endsWith(QStringLiteral(
+                 "Open cells left: column 1: rows 2 and 3; column 2: rows 1 and 4; column 3: "
+                 "rows 1 and 4; column 4: rows 2 and 3.\nGrade: no single solution\n")),
+             qPrintable(run.out));
+    QVERIFY(run.out.startsWith(QStringLiteral("1. ")));
+}
+
+void TestCaseReasoning::explainJson()
+{
+    CaseFolder folder(IniLines(kGraded));
+    const Run text = tool({"explain", folder.CaseFile(), "Expert"});
+    const Run run = tool({"explain", folder.CaseFile(), "expert", "--json"});
+    QCOMPARE(run.status, 0);
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(root.value("name").toString(), QStringLiteral("Expert"));
+    QCOMPARE(root.value("grade").toString(), QStringLiteral("Expert"));
+    QCOMPARE(root.value("solved").toBool(), true);
+    QCOMPARE(root.value("open").toArray().size(), 0);
+    const QJsonArray steps = root.value("steps").toArray();
+    // The same steps as the text, in its order and words.
+    const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(steps.size(), lines.size() - 1);
+    bool chained = false;
+    for (qsizetype k = 0; k < steps.size(); ++k) {
+        const QJsonObject step = steps[k].toObject();
+        QCOMPARE(QStringLiteral("%1. %2").arg(k + 1).arg(step.value("text").toString()), lines[k]);
+        if (step.value("technique").toString() == QStringLiteral("Contradiction")) {
+            chained = true;
+            QCOMPARE(step.value("level").toInt(), 5);
+            QVERIFY(!step.value("chain").toArray().isEmpty());
+            QCOMPARE(step.value("crosses").toArray().size(), 1);
+        }
+    }
+    QVERIFY(chained);
+}
+
+void TestCaseReasoning::refuses_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no name") << QStringList{"explain"} << "explain takes [FILE] NAME";
+    QTest::newRow("three words") << QStringList{"explain", "a", "b", "c"}
+                                 << "explain takes [FILE] NAME";
+    QTest::newRow("unknown case") << QStringList{"explain", kShipped, "Absent"}
+                                  << "no case named \"Absent\"";
+    QTest::newRow("missing file") << QStringList{"explain", "/nonexistent/Morvane.ini", "Default"}
+                                  << "no such case file";
+    QTest::newRow("unknown option") << QStringList{"explain", kShipped, "Default", "--grade"}
+                                    << "unknown option '--grade'";
+    QTest::newRow("unknown grade") << QStringList{"generate", "6", "--grade", "Beyond logic"}
+                                   << "the grade must be Easy, Medium, Hard or Expert";
+    QTest::newRow("no value") << QStringList{"generate", "6", "--grade"}
+                              << "option '--grade' needs a value";
+    QTest::newRow("side 4 is never hard") << QStringList{"generate", "4", "--grade", "Hard"}
+                                          << "no board of side 4 is Hard";
+    QTest::newRow("side 1 is easy only") << QStringList{"generate", "1", "--grade", "Medium"}
+                                         << "no board of side 1 is Medium";
+    QTest::newRow("check: unknown grade") << QStringList{"check", kShipped, "--max-grade", "Hardest"}
+                                          << "the grade must be Easy, Medium, Hard or Expert";
+    QTest::newRow("check: --grade") << QStringList{"check", kShipped, "--grade", "Easy"}
+                                    << "unknown option '--grade'";
+}
+
+void TestCaseReasoning::refuses()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run run = tool(args);
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+}
+
+void TestCaseReasoning::listGradesEveryCase()
+{
+    CaseFolder folder(IniLines(kGraded));
+    const Run run = tool({"list", folder.CaseFile()});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Easy\t4\t1\tconnected\te\tEasy\n"
+                                     "Medium\t4\t1\tconnected\tm\tMedium\n"
+                                     "Hard\t6\t1\tconnected\th\tHard\n"
+                                     "Expert\t5\t1\tconnected\tx\tExpert\n"
+                                     "Rows\t4\t2+\tconnected\tr\tno single solution\n"));
+    const Run json = tool({"list", "--json", folder.CaseFile()});
+    const QJsonArray cases = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    QCOMPARE(cases.size(), 5);
+    QCOMPARE(cases[2].toObject().value("grade").toString(), QStringLiteral("Hard"));
+    QCOMPARE(cases[4].toObject().value("grade").toString(), QStringLiteral("no single solution"));
+}
+
+void TestCaseReasoning::checkMaxGrade_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    const QString rows = QStringLiteral("Rows: more than one solution\n");
+    QTest::newRow("none") << QStringList{} << 1 << rows;
+    QTest::newRow("Expert") << QStringList{"--max-grade", "Expert"} << 1 << rows;
+    QTest::newRow("medium, in small letters")
+        << QStringList{"--max-grade", "medium"} << 1
+        << "Hard: grade Hard, above Medium\nExpert: grade Expert, above Medium\n" + rows;
+    QTest::newRow("Easy") << QStringList{"--max-grade", "Easy"} << 1
+                          << "Medium: grade Medium, above Easy\nHard: grade Hard, above Easy\n"
+                             "Expert: grade Expert, above Easy\n" + rows;
+}
+
+void TestCaseReasoning::checkMaxGrade()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    CaseFolder folder(IniLines(kGraded));
+    const Run run = tool(QStringList{"check", folder.CaseFile()} + options);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.status, status);
+    // Each shipped case stays within Expert and solvable by logic.
+    QCOMPARE(tool({"check", kShipped, "--max-grade", "Expert"}).status, 0);
+}
+
+void TestCaseReasoning::generateGrade_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("grade");
+    QTest::newRow("5 Easy") << 5 << "Easy";
+    QTest::newRow("8 Hard") << 8 << "Hard";
+    QTest::newRow("7 expert") << 7 << "expert";
+}
+
+void TestCaseReasoning::generateGrade()
+{
+    QFETCH(int, n);
+    QFETCH(QString, grade);
+    const QString side = QString::number(n);
+    const Run printed = tool({"generate", side, "--seed", "12", "--grade", grade});
+    QCOMPARE(printed.status, 0);
+    const QString named = grade.left(1).toUpper() + grade.mid(1);
+    QVERIFY2(printed.out.contains(QStringLiteral("Title=Generated %1 x %1, %2, seed 12\r\n")
+                                      .arg(n)
+                                      .arg(named)),
+             qPrintable(printed.out));
+    // Stored, it lists with that grade; the same seed and grade give the same board.
+    CaseFolder folder(QByteArray(""));
+    const Run stored =
+        tool({"generate", side, "--seed", "12", "--grade", grade, "--name", "G", folder.CaseFile()});
+    QCOMPARE(stored.status, 0);
+    QCOMPARE(tool({"list", folder.CaseFile()}).out,
+             QStringLiteral("G\t%1\t1\tconnected\tGenerated %1 x %1, %2, seed 12\t%2\n")
+                 .arg(n)
+                 .arg(named));
+    const QString cells = printed.out.mid(printed.out.indexOf(QStringLiteral("Cells=")));
+    QVERIFY(QString::fromUtf8(folder.Read()).contains(cells));
+}
+
+QTEST_GUILESS_MAIN(TestCaseReasoning)
+#include "tst_casereasoning.moc"

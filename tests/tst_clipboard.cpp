@@ -1,0 +1,249 @@
+// Ctrl+C and Ctrl+V in the window: the board onto the clipboard as a link and a picture, and a
+// link or pzprv3 text from it as a new unsaved case after the usual save offer; a refused text
+// shows its reason in a box and changes nothing.
+#include "tests/support/casefolder.h"
+#include "tests/support/fakedialogs.h"
+#include "tests/support/probe.h"
+#include "tests/support/showwindow.h"
+#include "tests/support/testmain.h"
+
+#include "board/boardpicture.h"
+#include "board/sectioncolors.h"
+#include "cases/sharedboards.h"
+#include "toolkit/label.h"
+#include "toolkit/random.h"
+#include "toolkit/spinedit.h"
+
+#include "engine/formats.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+const QString kLink = QStringLiteral("https://puzz.link/p?starbattle/6/6/1/4ilbhgdnmhou");
+const QString kKnownCells = QStringLiteral("AAAFFFABDFECABDDECBBEDECBCEEECBCCCCC");
+// A 5 x 5 case: another size than the link's, and a section (A) in five pieces.
+const QString kPieces = QStringLiteral("ABCDECDEABEABCDBCDEADEABC");
+
+QByteArray cases()
+{
+    return IniLines({QStringLiteral("[Default]"), QStringLiteral("Title=Pieces"),
+                     QStringLiteral("Starcount=5"), QStringLiteral("Cells=") + kPieces,
+                     QStringLiteral("[Known]"), QStringLiteral("Title=Known"),
+                     QStringLiteral("Starcount=6"), QStringLiteral("Cells=") + kKnownCells});
+}
+
+struct Seeds
+{
+    Seeds() { toolkit::SetSeedsForTesting([] { return std::uint64_t(4242); }); }
+    ~Seeds() { toolkit::SetSeedsForTesting(nullptr); }
+};
+
+void press(Tflist& form, Qt::Key key)
+{
+    QTest::keyClick(form.StringGrid2, key, Qt::ControlModifier);
+}
+
+// What a paste may change.
+struct Window
+{
+    QString letters, name, title, caseLabel, bar;
+    int n = 0;
+    bool modified = false;
+    QStringList stars, crosses;
+    bool operator==(const Window&) const = default;
+};
+
+Window seen(Tflist& form)
+{
+    TflistProbe p(form);
+    return {p.Letters(),        p.CaseName(),        p.CaseTitle(),
+            form.CaseLbl->Caption(), form.MsgBar->Caption(), p.StarCount(),
+            p.Modified(),       p.Stars(),           p.Crosses()};
+}
+
+} // namespace
+
+class TestClipboard : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void copyGivesLinkAndPicture();
+    void copyOfSectionsInPiecesGivesThePictureOnly();
+    void pasteOpensALinkAsANewUnsavedCase();
+    void pastedPzprv3BringsItsStarsAndCrosses();
+    void pasteOffersToSaveFirst();
+    void refusedPasteShowsWhyAndChangesNothing_data();
+    void refusedPasteShowsWhyAndChangesNothing();
+};
+
+void TestClipboard::copyGivesLinkAndPicture()
+{
+    CaseFolder folder(cases());
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    p.LoadCase(QStringLiteral("Known"));
+    const Window before = seen(form);
+    press(form, Qt::Key_C);
+
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->text(), kLink);
+    QVERIFY(data->hasImage());
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    QCOMPARE(image.size(), QSize(48 * 6 + 12, 48 * 6 + 12));
+    // In the window's colours: the cell in column 0, row 3 is section F, column 3, row 0 B.
+    const PictureGeometry g = PictureGeometryFor(image.width(), 6);
+    const auto fill = [&](int c, int r) {
+        return QColor(image.pixel(g.origin + c * g.cell + g.cell / 2, g.origin + (r + 1) * g.cell - 4));
+    };
+    QCOMPARE(fill(0, 3), SectionColor(QLatin1Char('F')));
+    QCOMPARE(fill(3, 0), SectionColor(QLatin1Char('B')));
+    QCOMPARE(form.MsgBar->Caption(),
+             QStringLiteral("The board is on the clipboard as a link and a picture"));
+    // Nothing else changes.
+    Window after = seen(form);
+    after.bar = before.bar;
+    QCOMPARE(after, before);
+}
+
+void TestClipboard::copyOfSectionsInPiecesGivesThePictureOnly()
+{
+    CaseFolder folder(cases());
+    FakeDialogs dialogs;
+    Tflist form;
+    QVERIFY(ShowAndActivate(form));
+    QGuiApplication::clipboard()->setText(QStringLiteral("old text"));
+    press(form, Qt::Key_C);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data->hasImage());
+    QVERIFY(!data->hasText());
+    QCOMPARE(form.MsgBar->Caption(),
+             QStringLiteral("The board is on the clipboard as a picture only: Section A is in "
+                            "five pieces; a link can only hold connected sections"));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestClipboard::pasteOpensALinkAsANewUnsavedCase()
+{
+    CaseFolder folder(cases());
+    const QByteArray stored = folder.Read();
+    FakeDialogs dialogs;
+    Seeds seeds;
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    QGuiApplication::clipboard()->setText(QStringLiteral("  ") + kLink + QStringLiteral("\n"));
+    press(form, Qt::Key_V);
+
+    QVERIFY(dialogs.shown.isEmpty()); // nothing to save: no question
+    QCOMPARE(p.StarCount(), 6);
+    QCOMPARE(form.StarCountSpin->Value(), 6);
+    QCOMPARE(p.Letters(), kKnownCells);
+    QCOMPARE(p.CaseName(), QStringLiteral("Imported6-4242"));
+    QCOMPARE(p.CaseTitle(), QStringLiteral("Imported from puzz.link"));
+    QCOMPARE(form.MsgBar->Caption(),
+             QStringLiteral("Case: Imported6-4242     Title: Imported from puzz.link"));
+    QVERIFY(p.Modified());
+    QVERIFY(p.Stars().isEmpty());
+    QCOMPARE(folder.Read(), stored); // stored only when saved
+    // Copied out again, it is the same link.
+    press(form, Qt::Key_C);
+    QCOMPARE(QGuiApplication::clipboard()->text(), kLink);
+}
+
+void TestClipboard::pastedPzprv3BringsItsStarsAndCrosses()
+{
+    CaseFolder folder(cases());
+    FakeDialogs dialogs;
+    Seeds seeds;
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    // Rows AAB B, ... with a star in column 1 of row 0 and a cross beside it.
+    QGuiApplication::clipboard()->setText(QStringLiteral("pzprv3\nstarbattle\n4\n4\n1\n4\n"
+                                                         "0 0 1 1 \n2 0 1 1 \n2 2 3 3 \n"
+                                                         "2 3 3 3 \n"
+                                                         ". # + . \n. . . . \n. . . . \n"
+                                                         ". . . . \n"));
+    press(form, Qt::Key_V);
+    QCOMPARE(p.StarCount(), 4);
+    QCOMPARE(p.Letters(), QStringLiteral("ACCCAACDBBDDBBDD"));
+    QCOMPARE(p.CaseName(), QStringLiteral("Imported4-4242"));
+    QCOMPARE(p.CaseTitle(), QStringLiteral("Imported from a pzprv3 file"));
+    QCOMPARE(p.Stars(), QStringList{QStringLiteral("1,0")});
+    QCOMPARE(p.Crosses(), QStringList{QStringLiteral("2,0")});
+    // The stars are the player's: the next star keeps them, and the bar checks them.
+    QVERIFY(p.ManualMode());
+    QVERIFY(form.MsgBar->Caption() != QStringLiteral("Case: Imported4-4242     Title: Imported "
+                                                     "from a pzprv3 file"));
+    p.ToggleStar(p.CellCentre(3, 2).x(), p.CellCentre(3, 2).y());
+    QCOMPARE(p.Stars(), (QStringList{QStringLiteral("1,0"), QStringLiteral("3,2")}));
+}
+
+void TestClipboard::pasteOffersToSaveFirst()
+{
+    CaseFolder folder(cases());
+    FakeDialogs dialogs;
+    Seeds seeds;
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    p.Modified() = true;
+    QGuiApplication::clipboard()->setText(kLink);
+    const Window before = seen(form);
+    dialogs.Answer(toolkit::ModalResult::mrCancel);
+    press(form, Qt::Key_V);
+    QCOMPARE(dialogs.Texts(), QStringList{QStringLiteral("Save current case first?")});
+    QCOMPARE(seen(form), before);
+
+    // No: the board opens at its own size, and no second question comes with the new size.
+    dialogs.Answer(toolkit::ModalResult::mrNo);
+    press(form, Qt::Key_V);
+    QCOMPARE(dialogs.shown.size(), 2);
+    QCOMPARE(p.Letters(), kKnownCells);
+    QCOMPARE(p.CaseName(), QStringLiteral("Imported6-4242"));
+    QVERIFY(p.Modified());
+}
+
+void TestClipboard::refusedPasteShowsWhyAndChangesNothing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("two stars") << "https://puzz.link/p?starbattle/6/6/2/4ilbhgdnmhou"
+                               << "Morvane places one star per row, column and section; this "
+                                  "board has 2";
+    QTest::newRow("nothing") << "" << "The clipboard holds no text to open: copy a puzz.link "
+                                      "link or the text of a pzprv3 file first";
+    QTest::newRow("prose") << "Dear Ann, here is the board"
+                           << "This is neither a puzz.link link nor a pzprv3 file";
+    QTest::newRow("a book") << QString(1024 * 1024 + 1, QLatin1Char('x'))
+                            << "The text on the clipboard is too long to be a board";
+}
+
+void TestClipboard::refusedPasteShowsWhyAndChangesNothing()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    CaseFolder folder(cases());
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    p.Modified() = true; // even so, nothing is asked before the text is read
+    QGuiApplication::clipboard()->setText(text);
+    const Window before = seen(form);
+    dialogs.Ok();
+    press(form, Qt::Key_V);
+    QCOMPARE(dialogs.Texts(), QStringList{message});
+    QCOMPARE(dialogs.shown.first().kind, toolkit::BoxKind::Message);
+    QCOMPARE(seen(form), before);
+}
+
+MORVANE_TEST_MAIN(TestClipboard)
+#include "tst_clipboard.moc"
