@@ -37,11 +37,10 @@ QString SectionName(const QString& Letter)
 void Tflist::SetUpAccessibility()
 {
     StarCountSpin->setAccessibleName(Label2->Caption());
-    // "LOAD A CASE: Use dropdown list ...": the name before the colon, the rest describes it.
+    // "LOAD A CASE: Use dropdown list ...": the name is what comes before the colon; the list
+    // describes itself by its current case.
     const QString load = Label1->Caption();
-    const qsizetype colon = load.indexOf(QLatin1Char(':'));
-    CaseInBox->setAccessibleName(load.left(colon));
-    CaseInBox->setAccessibleDescription(load.mid(colon + 1).trimmed());
+    CaseInBox->setAccessibleName(load.left(load.indexOf(QLatin1Char(':'))));
     Memo1->setAccessibleName(QStringLiteral("Introduction"));
     Memo2->setAccessibleName(QStringLiteral("Creating and changing cases"));
     Memo3->setAccessibleName(QStringLiteral("Reading the solution list"));

@@ -176,7 +176,8 @@ class Tflist : public QWidget
     // The board, its stars and the player's crosses, as the ladder takes them.
     engine::Position PositionOnGrid() const;
     void DrawHintMarks(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
-    void NewBoard(); // cases/newboard.cpp
+    void NewBoard();        // cases/newboard.cpp
+    void NewBoardOfGrade(); // the grade asked for first
     // A name for a new unsaved board: `Prefix`, N, "-" and a fresh number (`Seed`), new to the
     // case file and to the case on the board; empty when none was found.
     QString FreshBoardName(const QString& Prefix, int N, std::uint64_t& Seed) const;
@@ -219,6 +220,7 @@ class Tflist : public QWidget
     BoardHistory History;
     bool ShowLetters = false; // Ctrl+L: each section's letter in its cells and palette row
     std::optional<BoardHint> HintShown; // the hint on the board, until the next action
+    engine::Grade NewBoardGrade = engine::Grade::Medium; // of the next new board (Ctrl+N)
     bool CursorShown = false; // the board's keyboard cursor, drawn while the board has the focus
     int CursorCol = 0;
     int CursorRow = 0;

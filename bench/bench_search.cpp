@@ -1,14 +1,15 @@
 // Measures the search on the 10 x 10 rows board (every full placement is a solution, 479,306
 // lines) against the floor, a bare enumeration of the same placements into one text buffer:
-// the engine's search, "FIND ALL SOLUTIONS" in the window hidden and shown, the list view alone
-// at two lengths, morvane-cases solve as a whole process, the uniqueness check of every shipped
-// case, the generator, and the ladder of deductions (an explanation, a hint, a board of a
-// chosen grade). Every benchmark reports `floor_ratio`: its fastest run over the floor's
-// fastest run in the same process.
+// the engine's search, "FIND ALL SOLUTIONS" in the window hidden and shown (also as a screen
+// reader meets it), the list view alone at two lengths, morvane-cases solve as a whole process,
+// the uniqueness check of every shipped case, the generator, and the ladder of deductions (an
+// explanation, a hint, a board of a chosen grade). Every benchmark reports `floor_ratio`: its
+// fastest run over the floor's fastest run in the same process.
 #include "tests/support/casefolder.h"
 
 #include "app/u_morvane.h"
 #include "cases/storedcase.h"
+#include "toolkit/accessible.h"
 #include "toolkit/application.h"
 #include "toolkit/inifile.h"
 #include "toolkit/listbox.h"
@@ -18,6 +19,7 @@
 #include "engine/logic.h"
 #include "engine/search.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
 #include <QStringList>
@@ -205,16 +207,26 @@ double heapInUse()
 
 // "FIND ALL SOLUTIONS" as the user sees it: from the click until the window has taken in and
 // painted the new list. The counters split the time between the search and the view.
+// With the argument 1, as a screen reader meets the list: its accessible interface is asked for
+// before the search, every event the list raises goes to a listener, and after each search the
+// reader asks for the number of lines and the last one, which makes that line's object alone.
 void BM_SearchShown(benchmark::State& state)
 {
+    const bool reader = state.range(0) != 0;
     Tflist& form = window->form;
     form.show();
     form.ResetBtnClick(nullptr); // an empty list to start from
     QCoreApplication::processEvents();
+    QAccessibleInterface* list = nullptr;
+    if (reader) {
+        toolkit::WatchAccessibleEvents([](QAccessibleEvent&) {});
+        list = QAccessible::queryAccessibleInterface(form.ListBox1);
+    }
     const double heapBefore = heapInUse();
     double heapShown = 0;
     double searchMs = 0;
     double viewMs = 0;
+    QString lastLine;
     Fastest fastest;
     for (auto _ : state) {
         fastest.Start();
@@ -223,14 +235,21 @@ void BM_SearchShown(benchmark::State& state)
         const Clock::time_point searched = Clock::now();
         form.ListBox1->viewport()->repaint();
         QCoreApplication::processEvents();
+        if (list)
+            lastLine = list->child(list->childCount() - 1)->text(QAccessible::Name);
         const Clock::time_point shown = Clock::now();
         fastest.Stop();
         searchMs += std::chrono::duration<double, std::milli>(searched - start).count();
         viewMs += std::chrono::duration<double, std::milli>(shown - searched).count();
         heapShown = heapInUse();
     }
+    toolkit::WatchAccessibleEvents({});
     if (!rightCount(state, form.ListBox1->Items()))
         return;
+    if (list && lastLine != QStringLiteral(" %1 solutions found").arg(kPlacements)) {
+        state.SkipWithError("the reader read the wrong last line");
+        return;
+    }
     const double n = static_cast<double>(state.iterations());
     state.counters["search_ms"] = searchMs / n;
     state.counters["view_ms"] = viewMs / n;
@@ -488,7 +507,7 @@ BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_FloorWarmBuffer)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_EngineSearch)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_SearchHidden)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_SearchShown)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_SearchShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ListShown)->Arg(10)->Arg(kPlacements + 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CasesSolve)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_Unique)->Unit(benchmark::kMillisecond);

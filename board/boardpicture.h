@@ -1,6 +1,5 @@
-// The board as people print and share it: white cells (or the section colours), thin grid
-// lines, thick lines between sections and around the board, and optionally the section letters
-// and stars. One painting function draws it for every surface: an image, an SVG, the clipboard.
+// The board as people print and share it, drawn by one painting function for every surface: an
+// image, a PNG, an SVG, the clipboard.
 #pragma once
 
 #include "engine/board.h"

@@ -1,7 +1,5 @@
-// Ctrl+C puts the board on the clipboard as a puzz.link link and as a picture; Ctrl+V opens a
-// link or pzprv3 text from the clipboard as a new unsaved case, named as Ctrl+N names its
-// boards. A text that holds no board Morvane can take is refused with the reason, and nothing
-// changes.
+// Ctrl+C puts the board on the clipboard as a puzz.link link and a picture; Ctrl+V opens a link
+// or pzprv3 text from it as a new unsaved case, or says why not and changes nothing.
 #include "app/u_morvane.h"
 
 #include "board/boardpicture.h"

@@ -1,8 +1,10 @@
-// Ctrl+N: a new board of the current N with connected sections and exactly one solution, from
-// the engine's generator with a fresh seed. It becomes the current case, unsaved, under a name
-// the case file does not hold yet, as a pasted board does (cases/clipboard.cpp).
+// Ctrl+N: a new board of the current N with connected sections and exactly one solution, of the
+// grade chosen last, from the engine's graded generator with a fresh seed. It becomes the current
+// case, unsaved, under a name the case file does not hold yet, as a pasted board does
+// (cases/clipboard.cpp). Ctrl+Shift+N first asks for the grade.
 #include "app/u_morvane.h"
 
+#include "toolkit/dialogs.h"
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
@@ -12,6 +14,15 @@
 
 #include "engine/formats.h"
 #include "engine/generator.h"
+#include "engine/logic.h"
+
+#include <array>
+
+namespace {
+// The grades a new board can be made of, in the order the list offers them.
+constexpr std::array kNewBoardGrades = {engine::Grade::Easy, engine::Grade::Medium,
+                                        engine::Grade::Hard, engine::Grade::Expert};
+} // namespace
 
 QString Tflist::FreshBoardName(const QString& Prefix, int N, std::uint64_t& Seed) const
 {
@@ -99,7 +110,15 @@ void Tflist::NewBoard()
         ShowNeutral(couldNot);
         return;
     }
-    const engine::Generated generated = engine::GenerateBoard(n, seed);
+    // A size without boards of the chosen grade (the smallest have easy ones only) gets the
+    // hardest it has; the choice stays for the next board.
+    engine::Grade grade = NewBoardGrade;
+    engine::Generated generated = engine::GenerateBoard(n, seed, grade);
+    while (generated.error == engine::GenerateError::GradeOutOfReach &&
+           grade != engine::Grade::Easy) {
+        grade = static_cast<engine::Grade>(static_cast<int>(grade) - 1);
+        generated = engine::GenerateBoard(n, seed, grade);
+    }
     switch (generated.error) {
     case engine::GenerateError::None:
         break;
@@ -113,5 +132,19 @@ void Tflist::NewBoard()
     if (!OfferSave())
         return;
     OpenUnsavedBoard(generated.board, {}, name,
-                     QString::fromStdString(engine::GeneratedTitle(n, seed)));
+                     QString::fromStdString(engine::GeneratedTitle(n, seed, grade)));
+}
+
+void Tflist::NewBoardOfGrade()
+{
+    QStringList grades;
+    for (const engine::Grade grade : kNewBoardGrades)
+        grades << QString::fromUtf8(engine::GradeName(grade));
+    const int chosen = toolkit::ChooseFromList(QStringLiteral("New Board"),
+                                               QStringLiteral("Grade of the new board:"), grades,
+                                               static_cast<int>(NewBoardGrade));
+    if (chosen < 0)
+        return;
+    NewBoardGrade = kNewBoardGrades[static_cast<size_t>(chosen)];
+    NewBoard();
 }

@@ -1,6 +1,5 @@
-// What the commands of morvane-cases share: their failures and results, the options of the
-// command line, and finding, reading and storing a case, so that every command names, refuses
-// and stores cases alike.
+// What the commands of morvane-cases share: failures, results, options, and finding, reading and
+// storing a case, so that every command names, refuses and stores cases alike.
 #pragma once
 
 #include "cases/storedcase.h"

@@ -1,6 +1,5 @@
-// morvane-cases import and export: boards from puzz.link links and pzprv3 files into the case
-// file, and cases out as links, pzprv3 text or pictures to print. Import names, refuses and
-// stores as generate does.
+// morvane-cases import and export: boards from links and pzprv3 files into the case file, as
+// generate stores its boards, and cases out as links, pzprv3 text or pictures to print.
 #include "board/boardpicture.h"
 #include "cases/sharedboards.h"
 #include "cli/casetoolparts.h"

@@ -223,7 +223,7 @@ int SectionCount(const Board& board)
 ReadResult ReadLink(std::string_view link)
 {
     constexpr BoardFormat kFormat = BoardFormat::Link;
-    std::string_view rest = trimmed(link);
+    std::string_view rest = trimmed(withoutByteOrderMark(link));
     if (!skipPrefix(rest, "https://"))
         skipPrefix(rest, "http://");
     if (!skipPrefix(rest, "puzz.link/p?")) {
@@ -318,10 +318,9 @@ ReadResult ReadLink(std::string_view link)
                     visit(ar - 1, ac, !wallBelow(ar - 1, ac));
             }
         }
+    // Each piece was numbered at its first cell row after row: in order of first appearance.
     if (count != n)
         return refused(kFormat, sectionCountProblem(count, n));
-    // Flooding keeps each piece whole but may number it later than its first cell; renumber.
-    result.board = NumberedByAppearance(result.board);
     return result;
 }
 

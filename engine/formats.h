@@ -1,6 +1,5 @@
-// Boards as other star battle tools share them: puzz.link links ("starbattle" with one star) and
-// the text files of its editor (pzprv3). Reading and writing are value functions; a text that
-// holds no board Morvane can take gives a problem saying why, never a partial board.
+// Boards as star battle players share them, puzz.link links and its editor's pzprv3 text, read
+// and written as values: a text Morvane cannot take gives the problem, never part of a board.
 #pragma once
 
 #include "engine/board.h"
@@ -81,7 +80,8 @@ struct WriteResult
 };
 
 // https://puzz.link/p?starbattle/<cols>/<rows>/<stars>/<borders>, with or without the scheme,
-// with "_edit" or "_play" after the type or "type=editor&" after the "?", and blanks around.
+// with "_edit" or "_play" after the type or "type=editor&" after the "?", blanks around and a
+// UTF-8 byte order mark before.
 ReadResult ReadLink(std::string_view link);
 // pzprv3 text: the lines pzprv3, starbattle, rows, columns, stars, sections, a line of section
 // numbers per row, then a line of cell states per row (which may be left out: no marks). Lines

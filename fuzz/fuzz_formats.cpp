@@ -1,7 +1,5 @@
-// The shared board formats: any text is refused with a reason or read into a board of N
-// sections whose link (when its sections are each one piece) and whose pzprv3 text with the
-// marks read back the same; any board with connected sections writes a link that reads back the
-// same sections, and any board a pzprv3 text with any stars and crosses that reads back the same.
+// The shared board formats: any text is refused with a reason or read into a board that its link
+// and its pzprv3 text give back; any board and marks written read back the same.
 //
 // Input: byte 0 even, the rest is a text to read; odd, byte 1 gives N, the next N x N bytes grow
 // N sections from N first cells (each byte picks which section takes a cell next to it), some of

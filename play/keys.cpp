@@ -94,6 +94,8 @@ bool Tflist::FormKeyDown(QObject* /*Sender*/, QKeyEvent* Key)
     case Qt::Key_N:
         if (ctrl)
             action = [this] { NewBoard(); };
+        else if (shift == (Qt::ControlModifier | Qt::ShiftModifier))
+            action = [this] { NewBoardOfGrade(); };
         break;
     case Qt::Key_C:
         if (ctrl)
@@ -309,7 +311,8 @@ void Tflist::ShowKeys()
         QStringLiteral("Ctrl+H: a hint, again: the next"),
         QStringLiteral("Ctrl+Shift+H: make the hinted step"),
         QStringLiteral("Ctrl+L: section letters"),
-        QStringLiteral("Ctrl+N: a new board"),
+        QStringLiteral("Ctrl+N: a new board, same grade"),
+        QStringLiteral("Ctrl+Shift+N: choose its grade"),
         QStringLiteral("Ctrl+C: copy as link and picture"),
         QStringLiteral("Ctrl+V: open a copied board"),
         QStringLiteral("F1: this list"),

@@ -14,6 +14,7 @@
 #include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
+#include "toolkit/random.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 #include "util/gridutils.h"
@@ -23,6 +24,7 @@
 #include <QAbstractItemView>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cmath>
@@ -231,6 +233,7 @@ class TestCaseCommands : public QObject
     void pickOnModifiedBoardAnsweredCancelChangesNothing();
 
     void clearStarsOnUnmodifiedBoardAsksNothing();
+    void clearStarsKeepsANewBoardTheFileDoesNotHold();
     void clearStarsAfterResizeRestoresStoredSize_data();
     void clearStarsAfterResizeRestoresStoredSize();
     void clearStarsWithoutStoredSectionGivesDefaults_data();
@@ -521,6 +524,48 @@ void TestCaseCommands::clearStarsOnUnmodifiedBoardAsksNothing()
     QCOMPARE(f.form.CaseLbl->Caption(), QStringLiteral("Case: Default"));
     QCOMPARE(f.form.TitleLbl->Caption(), QStringLiteral("Title: Start here"));
     QCOMPARE(f.form.MsgBar->Caption(), f.CaseLine());
+}
+
+// A board from Ctrl+N is in no file: "Clear Stars" reloaded it as the reading defaults, an
+// empty 6 x 6 "Unnamed" board, past the reach of Ctrl+Z. Now only its stars go, as a step that
+// Ctrl+Z takes back; once saved, it is a stored case that "Clear Stars" reloads.
+void TestCaseCommands::clearStarsKeepsANewBoardTheFileDoesNotHold()
+{
+    Fixture f;
+    toolkit::SetSeedsForTesting([] { return std::uint64_t(4242); });
+    const auto seeds = qScopeGuard([] { toolkit::SetSeedsForTesting(nullptr); });
+    f.Show();
+    QTest::keyClick(f.form.StringGrid2, Qt::Key_N, Qt::ControlModifier);
+    const QString name = f.p.CaseName();
+    const QString title = f.p.CaseTitle();
+    const QString letters = f.p.Letters();
+    QCOMPARE(name, QStringLiteral("Random4-4242"));
+    QTest::mouseClick(f.form.StringGrid2, Qt::RightButton, {}, f.p.CellCentre(1, 2));
+    QCOMPARE(f.p.Stars(), QStringList{"1,2"});
+    const QByteArray file = f.folder.Read();
+
+    f.form.ResettBtn->click();
+
+    QCOMPARE(f.dialogs.shown.size(), 0); // nothing to lose, so nothing asked
+    QCOMPARE(f.p.Stars(), QStringList());
+    QCOMPARE(f.p.Letters(), letters);
+    QCOMPARE(f.p.CaseName(), name);
+    QCOMPARE(f.p.CaseTitle(), title);
+    QVERIFY(f.p.Modified()); // still to be saved
+    QCOMPARE(f.form.MsgBar->Caption(), f.CaseLine());
+    QCOMPARE(f.folder.Read(), file);
+    QTest::keyClick(f.form.StringGrid2, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.p.Stars(), QStringList{"1,2"});
+    QCOMPARE(f.p.Letters(), letters);
+
+    // Saved, it is a case like any other: "Clear Stars" reloads the stored version.
+    f.p.SaveCase();
+    f.Repaint(QStringLiteral("AAAABBBBCCCCDDDD"));
+    f.dialogs.Answer(toolkit::ModalResult::mrNo);
+    f.form.ResettBtn->click();
+    QCOMPARE(f.dialogs.Texts(), QStringList{kSaveFirst});
+    QCOMPARE(f.p.Letters(), letters);
+    QCOMPARE(f.form.CaseLbl->Caption(), "Case: " + name);
 }
 
 void TestCaseCommands::clearStarsAfterResizeRestoresStoredSize_data()

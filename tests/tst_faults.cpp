@@ -19,7 +19,11 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -83,6 +87,18 @@ class Mount
     bool m_mounted = false;
 };
 
+// A folder as the executable's with kCaseFile in it, and a window on that file.
+struct WindowOnFile
+{
+    QTemporaryDir dir;
+    QString caseFile = dir.path() + QStringLiteral("/Morvane.ini");
+    bool ready = writeAll(caseFile, kCaseFile) &&
+                 (toolkit::SetExeNameForTesting(dir.path() + QStringLiteral("/Morvane")), true);
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p{form};
+};
+
 } // namespace
 
 class TestFaults : public QObject
@@ -97,6 +113,9 @@ class TestFaults : public QObject
     void killedSaveLeavesTheOldFile();
     void strayTemporaryFileIsNeitherReadNorInTheWay();
     void twoWindowsSavingIntoOneFileKeepBothCases();
+    void twoWindowsSavingAtOnceKeepBothCases();
+    void saveThatCannotGetTheLockIsRefused();
+    void saveByRootKeepsTheFilesOwner();
 };
 
 void TestFaults::failedSaveLosesNothing_data()
@@ -243,6 +262,33 @@ static int killedSave(const QString& dir)
     return 0; // not reached
 }
 
+// The child half of twoWindowsSavingAtOnceKeepBothCases: the second window's save, which says
+// on standard output when it finds the lock taken.
+static int secondWindowSave(const QString& dir)
+{
+    toolkit::SetExeNameForTesting(dir + QStringLiteral("/Morvane"));
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    p.SetBoard(QStringLiteral("CBACBACBA"));
+    p.CaseName() = QStringLiteral("Beta");
+    p.CaseTitle() = QStringLiteral("Second window");
+    bool told = false;
+    toolkit::FileLock::SetBusyForTesting([&told] {
+        if (!told)
+            std::fputs("busy\n", stdout);
+        std::fflush(stdout);
+        told = true;
+    });
+    try {
+        p.SaveCase();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 3;
+    }
+    return 0;
+}
+
 void TestFaults::killedSaveLeavesTheOldFile()
 {
     QTemporaryDir dir;
@@ -256,6 +302,10 @@ void TestFaults::killedSaveLeavesTheOldFile()
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QCOMPARE(readAll(caseFile), kCaseFile);
+    // It died holding the save's lock: the kernel has let go of it, and its file, left behind,
+    // must not keep the next save waiting.
+    const QString lockFile = toolkit::FileLock::LockFileName(caseFile);
+    QVERIFY(QFileInfo::exists(lockFile));
 
     // Whatever the dead save left in the folder is no case file, and the next save goes through.
     toolkit::SetExeNameForTesting(dir.path() + QStringLiteral("/Morvane"));
@@ -264,9 +314,12 @@ void TestFaults::killedSaveLeavesTheOldFile()
     QCOMPARE(form.CaseInBox->count(), 2);
     TflistProbe p(form);
     p.SetBoard(QStringLiteral("CCCBBBAAA"));
+    toolkit::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(60000));
     p.SaveCase();
+    toolkit::FileLock::SetTimeoutForTesting({});
     QVERIFY(readAll(caseFile).contains("Cells=CCCBBBAAA\r\n"));
     QCOMPARE(dialogs.shown.size(), 0);
+    QVERIFY(!QFileInfo::exists(lockFile));
 }
 
 void TestFaults::strayTemporaryFileIsNeitherReadNorInTheWay()
@@ -327,12 +380,113 @@ void TestFaults::twoWindowsSavingIntoOneFileKeepBothCases()
     QCOMPARE(first.CaseInBox->count(), 4);
 }
 
+// Two windows on one file whose saves overlap: the second reads the file while the first has
+// written its new copy and not yet put it in place. Each read the file before the other's
+// rename, so the second rename dropped the first window's case. The first window's save stops
+// before its rename until the second one (another process) waits for the lock, or has done.
+void TestFaults::twoWindowsSavingAtOnceKeepBothCases()
+{
+    WindowOnFile first;
+    QVERIFY(first.ready);
+    TflistProbe& p = first.p;
+    const QString& caseFile = first.caseFile;
+    p.SetBoard(QStringLiteral("ABCABCABC"));
+    p.CaseName() = QStringLiteral("Alpha");
+    p.CaseTitle() = QStringLiteral("First window");
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bool overlapped = false;
+    toolkit::IniFile::SetBeforeReplaceForTesting([&] {
+        second.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--second-window"), first.dir.path()});
+        // Either the second save waits for this one, or (without a lock) it has gone through.
+        while (second.state() != QProcess::NotRunning && !second.canReadLine())
+            second.waitForReadyRead(100);
+        overlapped = second.readLine() == "busy\n";
+    });
+    toolkit::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(60000));
+    p.SaveCase();
+    toolkit::IniFile::SetBeforeReplaceForTesting(nullptr);
+    QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(60000));
+    toolkit::FileLock::SetTimeoutForTesting({});
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(overlapped);
+
+    QCOMPARE(readAll(caseFile),
+             kCaseFile + "[Alpha]\r\nTitle=First window\r\nStarcount=3\r\nCells=ABCABCABC\r\n"
+                         "[Beta]\r\nTitle=Second window\r\nStarcount=3\r\nCells=CBACBACBA\r\n");
+    QCOMPARE(QDir(first.dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Morvane.ini"});
+}
+
+// While another program holds the lock, a save waits a few seconds, then is refused with the
+// reason; nothing is stored and the board keeps its changes for the next try.
+void TestFaults::saveThatCannotGetTheLockIsRefused()
+{
+    WindowOnFile w;
+    QVERIFY(w.ready);
+    TflistProbe& p = w.p;
+    FakeDialogs& dialogs = w.dialogs;
+    const QString& caseFile = w.caseFile;
+    p.SetBoard(QStringLiteral("CABABBCCA"));
+    p.Modified() = true;
+    int waits = 0;
+    toolkit::FileLock::SetBusyForTesting([&waits] { ++waits; });
+    toolkit::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(20));
+    {
+        const toolkit::FileLock other(caseFile); // another program's save
+        QVERIFY(other.Held());
+        dialogs.Ok();
+        toolkit::RunHandler([&p] { p.SaveCase(); });
+    }
+    toolkit::FileLock::SetBusyForTesting(nullptr);
+    toolkit::FileLock::SetTimeoutForTesting({});
+    QVERIFY(waits > 0);
+    QCOMPARE(dialogs.Texts(), QStringList{"Unable to write to " + caseFile +
+                                          "\nAnother program is writing the file; nothing was "
+                                          "saved. Try again in a moment."});
+    QCOMPARE(readAll(caseFile), kCaseFile);
+    QVERIFY(p.Modified());
+    QCOMPARE(p.Letters(), QStringLiteral("CABABBCCA"));
+
+    p.SaveCase(); // the lock is free again
+    QVERIFY(readAll(caseFile).contains("Cells=CABABBCCA\r\n"));
+}
+
+// A save by root gives the new file the old one's owner and group: the file stays its user's,
+// who can go on saving into it.
+void TestFaults::saveByRootKeepsTheFilesOwner()
+{
+    if (!isRoot())
+        QSKIP("only root can give a file to another user");
+    WindowOnFile w;
+    QVERIFY(w.ready);
+    const QString& caseFile = w.caseFile;
+    constexpr uid_t kUser = 65534; // nobody
+    constexpr gid_t kGroup = 65534;
+    QCOMPARE(::chown(QFile::encodeName(caseFile).constData(), kUser, kGroup), 0);
+    QCOMPARE(::chmod(QFile::encodeName(caseFile).constData(), 0640), 0);
+    TflistProbe& p = w.p;
+    p.SetBoard(QStringLiteral("CABABBCCA"));
+    p.SaveCase();
+    QVERIFY(readAll(caseFile).contains("Cells=CABABBCCA\r\n"));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(caseFile).constData(), &st), 0);
+    QCOMPARE(st.st_uid, kUser);
+    QCOMPARE(st.st_gid, kGroup);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+}
+
 int main(int argc, char* argv[])
 {
     toolkit::PrepareApplication();
     QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--killed-save")
         return killedSave(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QByteArray(argv[1]) == "--second-window")
+        return secondWindowSave(QString::fromLocal8Bit(argv[2]));
     TestFaults tc;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&tc, argc, argv);

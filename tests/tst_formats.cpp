@@ -78,6 +78,8 @@ void TestFormats::knownLinkReadsAsItsBoard_data()
     QTest::newRow("upper case") << "HTTPS://PUZZ.LINK/p?starbattle/6/6/1/4ILBHGDNMHOU";
     QTest::newRow("http, blanks, line end") << "  http://puzz.link/p?starbattle/6/6/1/4ilbhgdnmhou\r\n";
     QTest::newRow("no scheme") << "puzz.link/p?starbattle/6/6/1/4ilbhgdnmhou";
+    QTest::newRow("a saved text file's mark")
+        << "\xEF\xBB\xBFhttps://puzz.link/p?starbattle/6/6/1/4ilbhgdnmhou\n";
     QTest::newRow("trailing slash") << "https://puzz.link/p?starbattle/6/6/1/4ilbhgdnmhou/";
 }
 

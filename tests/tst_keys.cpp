@@ -11,6 +11,7 @@
 #include "app/u_morvane.h"
 #include "engine/board.h"
 #include "engine/generator.h"
+#include "engine/logic.h"
 #include "engine/search.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
@@ -944,6 +945,7 @@ void TestKeys::f1ListsEveryKeyAndGesture()
                              "Ctrl+Shift+H",
                              "Ctrl+L",
                              "Ctrl+N",
+                             "Ctrl+Shift+N",
                              "F1",
                              "Tab",
                              "Palette arrows",
@@ -991,11 +993,17 @@ void TestKeys::newBoardHasOneSolutionAndConnectedSections()
     // N sections, lettered from "A", and the board the seed in its name makes.
     const QString letters = p.Letters();
     QCOMPARE(QSet<QChar>(letters.begin(), letters.end()).size(), n);
-    QCOMPARE(shown.board, engine::GenerateBoard(n, seed).board);
+    // Medium at first, where the size has Medium boards; a board of one cell is Easy.
+    const engine::Grade grade = n == 1 ? engine::Grade::Easy : engine::Grade::Medium;
+    QCOMPARE(shown.board, engine::GenerateBoard(n, seed, grade).board);
+    QCOMPARE(engine::GradeBoard(shown.board), grade);
     const QString name = QStringLiteral("Random%1-%2").arg(n).arg(seed);
     QCOMPARE(p.CaseName(), name);
     // The title that morvane-cases gives the same board.
-    const QString title = QStringLiteral("Generated %1 x %1, seed %2").arg(n).arg(seed);
+    const QString title = QStringLiteral("Generated %1 x %1, %3, seed %2")
+                              .arg(n)
+                              .arg(seed)
+                              .arg(QString::fromUtf8(engine::GradeName(grade)));
     QCOMPARE(p.CaseTitle(), title);
     QCOMPARE(form.CaseLbl->Caption(), QStringLiteral("Case: ") + name);
     QCOMPARE(form.TitleLbl->Caption(), QStringLiteral("Title: ") + title);
@@ -1109,7 +1117,7 @@ void TestKeys::newBoardNameIsNewToTheFile()
     QCOMPARE(p.CaseName(), QStringLiteral("Random5-9"));
     QVERIFY(drawn.isEmpty());
     const QString letters = p.Letters();
-    QCOMPARE(letters, QString::fromStdString(engine::Letters(engine::GenerateBoard(5, 9).board)));
+    QCOMPARE(letters, QString::fromStdString(engine::Letters(engine::GenerateBoard(5, 9, engine::Grade::Medium).board)));
 
     // Only taken names come: the window gives up with a message instead of hanging.
     key(form.StringGrid2, Qt::Key_N, Qt::ControlModifier);

@@ -422,7 +422,8 @@ class GridInterface : public QAccessibleWidget, public QAccessibleTableInterface
 // ---- The drop-down list, the message bar, the swatch, the hidden picture ----
 
 // Named by its own name, as its label gives it, where Qt's own names it by its current entry;
-// that entry is its value. Its child is the list it drops down.
+// that entry is its value and, unless it has one of its own, its description, which is what a
+// reader can say of it over the bus. Its child is the list it drops down.
 class ComboBoxInterface : public QAccessibleWidget
 {
   public:
@@ -432,7 +433,8 @@ class ComboBoxInterface : public QAccessibleWidget
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value)
+        if (t == QAccessible::Value ||
+            (t == QAccessible::Description && box()->accessibleDescription().isEmpty()))
             return box()->currentText();
         return QAccessibleWidget::text(t);
     }

@@ -314,6 +314,7 @@ def scenario(env, window):
     palette = found["Palette"]
     cases = found["LOAD A CASE"]
     check(solutions.childCount == 0, "the solution list is not empty before a search")
+    check(cases.description == "Default", f"the case list describes itself as {cases.description!r}")
 
     # -- The board after the start-up load --
     check(board.queryTable().nRows == 4 and board.queryTable().nColumns == 4,
@@ -371,6 +372,7 @@ def scenario(env, window):
     check(wait_until(lambda: table_names(board) == cell_names(board, CORNER5, 5), 5),
           f"after the load the board reads {table_names(board)}")
     check(solutions.childCount == 0, "the load left lines in the solution list")
+    check(cases.description == "Corner5", f"after the load the case list says {cases.description!r}")
 
     # -- The board played from the keyboard --
     need(focus(board), "the board did not take the focus")

@@ -12,11 +12,9 @@ struct Run
     QString err;
 };
 
-// Precondition: MORVANE_CASES_PATH names the built tool.
-inline Run tool(const QStringList& args)
+// The process run to its end; status -1 when it did not end within a minute, or crashed.
+inline Run Finished(QProcess& process)
 {
-    QProcess process;
-    process.start(QStringLiteral(MORVANE_CASES_PATH), args);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -24,4 +22,12 @@ inline Run tool(const QStringList& args)
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+// Precondition: MORVANE_CASES_PATH names the built tool.
+inline Run tool(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(MORVANE_CASES_PATH), args);
+    return Finished(process);
 }
