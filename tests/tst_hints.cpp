@@ -243,6 +243,12 @@ void TestHints::secondHintGivesTheStepAfter()
     }
     QVERIFY(texts[0] != texts[1] && texts[1] != texts[2]);
     QCOMPARE(p.Stars(), QStringList());
+    // The marks show what the series builds on: the first steps' stars to come as well.
+    const QImage marked = render(form.StringGrid2);
+    for (size_t k = 0; k < 3; ++k)
+        for (const engine::Cell& at : all.steps.at(k).stars)
+            QCOMPARE(QColor(marked.pixel(form.StringGrid2->CellRect(at.col, at.row).center())),
+                     QColor(Qt::white));
 
     // A cross put on and taken away again: two actions, the board as it was, the series over.
     clickCell(form, 7, 7, Qt::MiddleButton);
