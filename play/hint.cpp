@@ -124,6 +124,7 @@ void Tflist::ShowHint()
     HintWords words;
     if (goingOn && from.stars.Count() == board.Side()) {
         words = {QStringLiteral("No step follows: the steps shown complete the solution")};
+        hint.continues = true; // and says so again, rather than start over
     } else {
         const engine::Hint old = engine::FindHint(board, from.stars, from.crosses);
         const bool fits =

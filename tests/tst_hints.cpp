@@ -261,9 +261,20 @@ void TestHints::secondHintGivesTheStepAfter()
         hint(form);
     QCOMPARE(form.MsgBar->Caption(),
              QString::fromStdString(engine::DescribeStep(g.board, all.steps.back())));
-    hint(form);
-    QCOMPARE(form.MsgBar->Caption(),
-             QStringLiteral("No step follows: the steps shown complete the solution"));
+    for (int again = 0; again < 2; ++again) {
+        hint(form);
+        QCOMPARE(form.MsgBar->Caption(),
+                 QStringLiteral("No step follows: the steps shown complete the solution"));
+    }
+    // Ctrl+Shift+H then makes them all: the board is solved.
+    dialogs.Ok();
+    applyHint(form);
+    QStringList solution;
+    for (int c = 0; c < 8; ++c)
+        solution << QStringLiteral("%1,%2").arg(c).arg(g.solution.row[static_cast<size_t>(c)]);
+    QCOMPARE(p.Stars(), solution);
+    QCOMPARE(form.MsgBar->Caption(), QStringLiteral("Congratulations!  You found a solution!"));
+    QCOMPARE(dialogs.Pending(), 0);
 }
 
 void TestHints::marksShowTheCellsReadAndToComeUntilTheNextAction()
