@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 class QFrame;
@@ -108,6 +109,8 @@ class Tflist : public QWidget
     QString CellName(int Col, int Row) const;
     // The swatch's name: "Current Tile Color: Section A, blue".
     void NameCurrentColor();
+    // The cells the hint on the board outlines or marks have new names, as it comes or goes.
+    void RenameHintCells();
 
     // Board
     void ClearStars();
@@ -226,5 +229,6 @@ class Tflist : public QWidget
     int CursorRow = 0;
 
     bool m_shownOnce = false;
+    std::future<void> m_sessionBus; // connecting while the controls are made
     QString m_caseFileArgument;
 };
