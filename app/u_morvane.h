@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 class QFrame;
@@ -226,5 +227,6 @@ class Tflist : public QWidget
     int CursorRow = 0;
 
     bool m_shownOnce = false;
+    std::future<void> m_sessionBus; // connecting while the controls are made
     QString m_caseFileArgument;
 };

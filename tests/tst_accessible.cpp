@@ -110,6 +110,7 @@ void TestAccessible::controlsAreNamed_data()
         QTest::newRow(control) << QString::fromLatin1(control) << int(role) << name;
     };
     row("window", QAccessible::Window, QStringLiteral("Morvane, Version 2.0"));
+    row("panel", QAccessible::Pane, QString());
     row("spin", QAccessible::SpinBox, QStringLiteral("Number of stars to place"));
     row("cases", QAccessible::ComboBox, QStringLiteral("LOAD A CASE"));
     row("solutions", QAccessible::List, QStringLiteral("Solutions"));
@@ -135,7 +136,7 @@ void TestAccessible::controlsAreNamed()
     CaseFolder folder(cases(kFour));
     Tflist form;
     const QHash<QString, QObject*> controls = {
-        {QStringLiteral("window"), &form},           {QStringLiteral("spin"), form.StarCountSpin},
+        {QStringLiteral("window"), &form},           {QStringLiteral("panel"), form.Panel1},           {QStringLiteral("spin"), form.StarCountSpin},
         {QStringLiteral("cases"), form.CaseInBox},   {QStringLiteral("solutions"), form.ListBox1},
         {QStringLiteral("board"), form.StringGrid2}, {QStringLiteral("palette"), form.ColorGrid},
         {QStringLiteral("swatch"), form.CurrentColor}, {QStringLiteral("memo1"), form.Memo1},
