@@ -115,6 +115,8 @@ class Tflist : public QWidget
     QString CellName(int Col, int Row) const;
     // The swatch's name: "Current Tile Color: Section A, blue".
     void NameCurrentColor();
+    // The cells the hint on the board outlines or marks have new names, as it comes or goes.
+    void RenameHintCells();
 
     // Board
     void ClearStars();

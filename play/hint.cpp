@@ -189,6 +189,7 @@ void Tflist::ShowHint()
     ForgetHint();
     HintShown = hint;
     StringGrid2->update();
+    RenameHintCells();
     MsgBar->SetFontColor(words.colour);
     MsgBar->SetFontBold(words.bold);
     MsgBar->SetCaption(words.text);
@@ -222,6 +223,8 @@ void Tflist::ForgetHint()
 {
     if (!HintShown)
         return;
+    // A reader asks for the new names once told, after the marks are gone.
+    RenameHintCells();
     HintShown.reset();
     StringGrid2->update();
 }
