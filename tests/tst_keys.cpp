@@ -1133,8 +1133,9 @@ void TestKeys::newBoardNameIsNewToTheFile()
 
 void TestKeys::mouseSessionLooksAsWithoutKeys()
 {
-    // The same mouse session in two windows; the second also shows the cursor and the letters
-    // and opens the list of keys, all of which must leave no trace once gone. The first must
+    // The same mouse session in two windows; the second also shows the cursor and the letters,
+    // opens the list of keys, puts a cross on and takes it away and asks for a hint, all of
+    // which must leave no trace once gone. The first must
     // show every unstarred cell in its plain colour: nothing of the keys leaks into it.
     CaseFolder folder(defaultCase());
     const auto session = [&](bool withKeys, QImage& atStart) {
@@ -1153,6 +1154,10 @@ void TestKeys::mouseSessionLooksAsWithoutKeys()
             key(form.StringGrid2, Qt::Key_L, Qt::ControlModifier);
             key(form.StringGrid2, Qt::Key_F1);
             key(form.StringGrid2, Qt::Key_L, Qt::ControlModifier);
+            // A cross put on and taken away, and a hint whose marks the next click takes.
+            key(form.StringGrid2, Qt::Key_X);
+            key(form.StringGrid2, Qt::Key_X);
+            key(form.StringGrid2, Qt::Key_H, Qt::ControlModifier);
         }
         choosePaletteRow(form, 3);
         clickCell(form, 2, 3);
