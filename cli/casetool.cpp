@@ -394,7 +394,7 @@ ToolResult list(const std::vector<std::string>& args)
         const engine::Board board = boardOf(stored);
         const int solutions = engine::CountSolutions(board, 2);
         const bool connected = engine::SectionsConnected(board);
-        const std::string grade = GradeText(board);
+        const std::string grade = GradeText(board, solutions);
         if (a.json) {
             const QStringList damage = StoredCaseDamage(ini, name, stored);
             r.out += std::string(first ? "\n" : ",\n") + "  {\"name\": " + jsonString(utf8(name)) +
@@ -520,7 +520,7 @@ ToolResult check(const std::vector<std::string>& args)
             break;
         case engine::Uniqueness::One:
             if (maxGrade) {
-                const engine::Grade grade = engine::GradeBoard(board);
+                const engine::Grade grade = engine::GradeBoard(board, engine::Uniqueness::One);
                 if (grade == engine::Grade::BeyondLogic)
                     verdict = "beyond logic";
                 else if (grade > *maxGrade)
