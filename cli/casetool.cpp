@@ -68,8 +68,8 @@ const char kUsage[] =
     "\n"
     "GRADE is Easy, Medium, Hard or Expert: the hardest deduction a board needs.\n"
     "\n"
-    "Exit status: 0 on success, 1 when a check fails, 2 for bad usage or a file that\n"
-    "cannot be read or written.\n";
+    "Exit status: 0 on success, 1 when a check fails (or explain stops short), 2 for\n"
+    "bad usage or a file that cannot be read or written.\n";
 } // namespace
 
 std::string utf8(const QString& text)
