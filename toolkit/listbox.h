@@ -6,8 +6,8 @@
 #include "toolkit/handlers.h"
 
 #include <QAbstractItemView>
-#include <QAccessible>
 #include <QAbstractListModel>
+#include <QAccessible>
 #include <QStyledItemDelegate>
 
 #include <functional>
