@@ -37,7 +37,7 @@ bool Tflist::OfferSave()
     if (!Modified)
         return true;
     switch (toolkit::MessageDlg(
-        QStringLiteral("Save current case first?"), toolkit::MsgDlgType::mtConfirmation,
+        QStringLiteral("Save current case first?"),
         {toolkit::MsgDlgBtn::mbYes, toolkit::MsgDlgBtn::mbNo, toolkit::MsgDlgBtn::mbCancel})) {
     case toolkit::ModalResult::mrYes:
         SaveCase();
