@@ -19,8 +19,8 @@
 namespace {
 
 // The colours' names, in the order of the section letters.
-const char* const kColorNames[] = {"blue",   "yellow", "red",    "green",   "lime",
-                                   "maroon", "purple", "aqua",   "fuchsia", "navy"};
+const char* const kColorNames[] = {"blue",   "yellow", "red",  "green",   "lime",
+                                   "maroon", "purple", "aqua", "fuchsia", "navy"};
 static_assert(std::size(kColorNames) == SectionColors.size());
 
 } // namespace

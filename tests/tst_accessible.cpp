@@ -86,7 +86,10 @@ class TestAccessible : public QObject
     Q_OBJECT
 
   private slots:
-    void init() { toolkit::SetSleepForTesting([](int) {}); }
+    void init()
+    {
+        toolkit::SetSleepForTesting([](int) {});
+    }
     void cleanup() { toolkit::SetSleepForTesting({}); }
 
     void controlsAreNamed_data();
@@ -137,14 +140,23 @@ void TestAccessible::controlsAreNamed()
     CaseFolder folder(cases(kFour));
     Tflist form;
     const QHash<QString, QObject*> controls = {
-        {QStringLiteral("window"), &form},           {QStringLiteral("panel"), form.Panel1},           {QStringLiteral("spin"), form.StarCountSpin},
-        {QStringLiteral("cases"), form.CaseInBox},   {QStringLiteral("solutions"), form.ListBox1},
-        {QStringLiteral("board"), form.StringGrid2}, {QStringLiteral("palette"), form.ColorGrid},
-        {QStringLiteral("swatch"), form.CurrentColor}, {QStringLiteral("memo1"), form.Memo1},
-        {QStringLiteral("memo2"), form.Memo2},       {QStringLiteral("memo3"), form.Memo3},
-        {QStringLiteral("memo4"), form.Memo4},       {QStringLiteral("search"), form.WirthBtn},
-        {QStringLiteral("save"), form.SaveBtn},      {QStringLiteral("reset"), form.ResettBtn},
-        {QStringLiteral("bar"), form.MsgBar},        {QStringLiteral("label"), form.Label2},
+        {QStringLiteral("window"), &form},
+        {QStringLiteral("panel"), form.Panel1},
+        {QStringLiteral("spin"), form.StarCountSpin},
+        {QStringLiteral("cases"), form.CaseInBox},
+        {QStringLiteral("solutions"), form.ListBox1},
+        {QStringLiteral("board"), form.StringGrid2},
+        {QStringLiteral("palette"), form.ColorGrid},
+        {QStringLiteral("swatch"), form.CurrentColor},
+        {QStringLiteral("memo1"), form.Memo1},
+        {QStringLiteral("memo2"), form.Memo2},
+        {QStringLiteral("memo3"), form.Memo3},
+        {QStringLiteral("memo4"), form.Memo4},
+        {QStringLiteral("search"), form.WirthBtn},
+        {QStringLiteral("save"), form.SaveBtn},
+        {QStringLiteral("reset"), form.ResettBtn},
+        {QStringLiteral("bar"), form.MsgBar},
+        {QStringLiteral("label"), form.Label2},
     };
     QAccessibleInterface* iface = of(controls.value(control));
     QVERIFY(iface);
@@ -295,12 +307,14 @@ void TestAccessible::cursorAndChangedCellsAreTold()
 
     events.seen.clear();
     QTest::keyClick(form.StringGrid2, Qt::Key_Space);
-    QCOMPARE(events.Of(form.StringGrid2), (QList<QPair<int, int>>{ev(QAccessible::NameChanged, 5)}));
+    QCOMPARE(events.Of(form.StringGrid2),
+             (QList<QPair<int, int>>{ev(QAccessible::NameChanged, 5)}));
     QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Column 2, row 2, section D"));
 
     events.seen.clear();
     QTest::keyClick(form.StringGrid2, Qt::Key_Return);
-    QCOMPARE(events.Of(form.StringGrid2), (QList<QPair<int, int>>{ev(QAccessible::NameChanged, 5)}));
+    QCOMPARE(events.Of(form.StringGrid2),
+             (QList<QPair<int, int>>{ev(QAccessible::NameChanged, 5)}));
     QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Column 2, row 2, section D, star"));
     QVERIFY(events.Of(form.MsgBar).contains(ev(QAccessible::NameChanged)));
 

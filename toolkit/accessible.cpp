@@ -55,6 +55,7 @@ class ChildCache
         for (const QAccessible::Id id : ids)
             QAccessible::deleteAccessibleInterface(id);
     }
+
   private:
     QHash<int, QAccessible::Id> m_ids;
 };
