@@ -19,8 +19,8 @@
 namespace {
 
 // The colours' names, in the order of the section letters.
-const char* const kColorNames[] = {"blue",   "yellow", "red",    "green",   "lime",
-                                   "maroon", "purple", "aqua",   "fuchsia", "navy"};
+const char* const kColorNames[] = {"blue",   "yellow", "red",  "green",   "lime",
+                                   "maroon", "purple", "aqua", "fuchsia", "navy"};
 static_assert(std::size(kColorNames) == SectionColors.size());
 
 } // namespace
@@ -73,7 +73,28 @@ QString Tflist::CellName(int Col, int Row) const
         name += QStringLiteral(", star");
     else if (HasCross(Col, Row))
         name += QStringLiteral(", cross");
+    // What the hint on the board shows of the cell, as its outline and its marks show it.
+    if (HintShown) {
+        const engine::Cell at{Col, Row};
+        if (HintShown->read.Has(at))
+            name += QStringLiteral(", outlined by the hint");
+        if (HintShown->starMarks.Has(at))
+            name += QStringLiteral(", the hint's star");
+        if (HintShown->crossMarks.Has(at))
+            name += QStringLiteral(", the hint's cross");
+    }
     return name;
+}
+
+void Tflist::RenameHintCells()
+{
+    if (!HintShown)
+        return;
+    for (int c = 0; c < StarCount; ++c)
+        for (int r = 0; r < StarCount; ++r)
+            if (HintShown->read.Has({c, r}) || HintShown->starMarks.Has({c, r}) ||
+                HintShown->crossMarks.Has({c, r}))
+                StringGrid2->NotifyCellName(c, r);
 }
 
 void Tflist::NameCurrentColor()

@@ -10,11 +10,13 @@
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/scaling.h"
+#include "toolkit/sessionbus.h"
 #include "toolkit/shape.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -188,6 +190,13 @@ void Tflist::CreateControls()
 
     setWindowTitle(QStringLiteral("Morvane, Version 2.0"));
     setFont(scale.Font(20));
+    // Qt's accessibility bridge connects to the session bus at the first text below and waits
+    // for it; connecting now, the wait overlaps the loading of the window's fonts (the font
+    // configuration and the font list are read at the first font used, each size then loads).
+    m_sessionBus = toolkit::ConnectSessionBus();
+    for (const int height : {20, 22, 24})
+        for (const bool bold : {false, true})
+            QFontMetrics(scale.Font(height, bold)).height();
     setAutoFillBackground(true);
 
     Panel1 = new QFrame(this);
@@ -230,7 +239,7 @@ void Tflist::CreateControls()
     // Never seen on the form (Memo4 covers it); it is the source of the board's star.
     StarImage = new toolkit::Image(Panel1);
     place(StarImage, 780, 397, 39, 39);
-    StarImage->SetPicture(QImage(QStringLiteral(":/star.bmp")));
+    StarImage->SetPicture(toolkit::ReadBmp(QStringLiteral(":/star.bmp")));
     setWindowIcon(QIcon(QPixmap::fromImage(StarImage->Picture())));
 
     Label3 = new toolkit::Label(Panel1);

@@ -10,11 +10,15 @@
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <optional>
+#include <span>
 
 class QFrame;
 class QKeyEvent;
 class QPlainTextEdit;
+struct KeyInput;
+struct KeyRow;
 
 namespace engine {
 struct Marks;
@@ -91,6 +95,9 @@ class Tflist : public QWidget
     // spin edit, where keys keep their text-editing meaning.
     bool FormKeyDown(QObject* Sender, QKeyEvent* Key);
     bool StringGrid2KeyDown(QObject* Sender, QKeyEvent* Key);
+    // Every key and gesture of the window, one row each (play/keytable.h): the handlers above
+    // and the board's mouse-up dispatch from it, and F1 lists it.
+    static std::span<const KeyRow> KeyTable();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -108,6 +115,8 @@ class Tflist : public QWidget
     QString CellName(int Col, int Row) const;
     // The swatch's name: "Current Tile Color: Section A, blue".
     void NameCurrentColor();
+    // The cells the hint on the board outlines or marks have new names, as it comes or goes.
+    void RenameHintCells();
 
     // Board
     void ClearStars();
@@ -154,6 +163,8 @@ class Tflist : public QWidget
 
     // Keys (play/)
     QList<QWidget*> KeyControls() const;
+    // Runs the row's action as the message loop runs a handler; false without a row.
+    bool RunKeyRow(const KeyRow* Row, const KeyInput& Input);
     void BindKeys();
     void UnbindKeys();
     void MoveCursor(int DCol, int DRow);
@@ -226,5 +237,6 @@ class Tflist : public QWidget
     int CursorRow = 0;
 
     bool m_shownOnce = false;
+    std::future<void> m_sessionBus; // connecting while the controls are made
     QString m_caseFileArgument;
 };

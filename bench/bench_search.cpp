@@ -2,8 +2,9 @@
 // lines) against the floor, a bare enumeration of the same placements into one text buffer:
 // the engine's search, "FIND ALL SOLUTIONS" in the window hidden and shown (also as a screen
 // reader meets it), the list view alone at two lengths, morvane-cases solve as a whole process,
-// the uniqueness check of every shipped case, and the generator. Every benchmark reports `floor_ratio`: its fastest run over the
-// floor's fastest run in the same process.
+// the uniqueness check of every shipped case, the generator, and the ladder of deductions (an
+// explanation, a hint, a board of a chosen grade). Every benchmark reports `floor_ratio`: its
+// fastest run over the floor's fastest run in the same process.
 #include "tests/support/casefolder.h"
 
 #include "app/u_morvane.h"
@@ -14,6 +15,8 @@
 #include "toolkit/listbox.h"
 
 #include "engine/generator.h"
+#include "engine/hint.h"
+#include "engine/logic.h"
 #include "engine/search.h"
 
 #include <QAccessible>
@@ -384,6 +387,120 @@ void BM_Generate(benchmark::State& state)
         state.counters["floor_ratio"] = median / floorMs;
 }
 
+double medianOf(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    const size_t k = ms.size() / 2;
+    return ms.size() % 2 ? ms[k] : (ms[k - 1] + ms[k]) / 2;
+}
+
+constexpr int kExplainedBoards = 200;
+
+// The whole explanation, from the empty board, of each of 200 generated 10 x 10 boards; the
+// median and the slowest board are the figures, each board's time its fastest run.
+void BM_Explain(benchmark::State& state)
+{
+    std::vector<engine::Board> boards;
+    for (std::uint64_t seed = 1; seed <= kExplainedBoards; ++seed)
+        boards.push_back(engine::GenerateBoard(kN, seed).board);
+    std::vector<Fastest> each(boards.size());
+    for (auto _ : state)
+        for (size_t i = 0; i < boards.size(); ++i) {
+            each[i].Start();
+            const engine::Explanation e = engine::Explain(boards[i]);
+            benchmark::DoNotOptimize(e);
+            each[i].Stop();
+            if (!e.solved)
+                state.SkipWithError("a generated board was not solved");
+        }
+    std::vector<double> ms;
+    for (const Fastest& f : each)
+        ms.push_back(f.Ms());
+    const double median = medianOf(ms);
+    state.counters["median_ms"] = median;
+    state.counters["slowest_ms"] = *std::max_element(ms.begin(), ms.end());
+    if (floorMs > 0)
+        state.counters["floor_ratio"] = median / floorMs;
+}
+
+// A board of one grade at N = 10 for seeds 1 to 20: the median time a board, and how many
+// boards were graded for each one kept.
+void BM_GenerateGrade(benchmark::State& state)
+{
+    const engine::Grade grade = static_cast<engine::Grade>(state.range(0));
+    std::vector<double> ms;
+    double graded = 0;
+    for (auto _ : state) {
+        ms.clear();
+        graded = 0;
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            const Clock::time_point start = Clock::now();
+            const engine::Generated g = engine::GenerateBoard(kN, seed, grade);
+            benchmark::DoNotOptimize(g);
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            graded += g.graded;
+            if (g.error != engine::GenerateError::None)
+                state.SkipWithError("no board of that grade");
+        }
+    }
+    state.SetLabel(std::string(engine::GradeName(grade)));
+    const double median = medianOf(ms);
+    state.counters["median_ms"] = median;
+    state.counters["slowest_ms"] = *std::max_element(ms.begin(), ms.end());
+    state.counters["graded_per_board"] = graded / static_cast<double>(ms.size());
+    if (floorMs > 0)
+        state.counters["floor_ratio"] = median / floorMs;
+}
+
+// The window's hint, as Ctrl+H gives it at every point of a player's way: the engine's check of
+// the stars against the solutions, then the ladder's next step, on every position that the
+// explanation of each shipped case and of 200 generated 10 x 10 boards passes through. The
+// slowest hint is the figure.
+void BM_LadderHint(benchmark::State& state)
+{
+    toolkit::IniFile ini(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
+    QStringList names;
+    ini.ReadSections(names);
+    std::vector<engine::Position> positions;
+    const auto addWay = [&](const engine::Board& board) {
+        engine::Position p{board, {}, {}};
+        for (const engine::Step& step : engine::Explain(board).steps) {
+            positions.push_back(p);
+            p = engine::Apply(p, step);
+        }
+    };
+    for (const QString& name : names) {
+        const StoredCase stored = ReadStoredCase(ini, name);
+        addWay(engine::ParseBoard(stored.StarCount, stored.Cells.join(QString()).toStdU32String())
+                   .board);
+    }
+    for (std::uint64_t seed = 1; seed <= kExplainedBoards; ++seed)
+        addWay(engine::GenerateBoard(kN, seed).board);
+    std::vector<Fastest> each(positions.size());
+    for (auto _ : state)
+        for (size_t i = 0; i < positions.size(); ++i) {
+            each[i].Start();
+            const engine::Hint hint = engine::FindHint(positions[i].board, positions[i].stars);
+            const std::optional<engine::Step> step = engine::NextStep(positions[i]);
+            benchmark::DoNotOptimize(hint);
+            benchmark::DoNotOptimize(step);
+            each[i].Stop();
+            if (!step)
+                state.SkipWithError("no step on the way to a solution");
+        }
+    double worst = 0;
+    std::vector<double> ms;
+    for (const Fastest& f : each) {
+        worst = std::max(worst, f.Ms());
+        ms.push_back(f.Ms());
+    }
+    state.counters["positions"] = static_cast<double>(positions.size());
+    state.counters["median_ms"] = medianOf(ms);
+    state.counters["slowest_ms"] = worst;
+    if (floorMs > 0)
+        state.counters["floor_ratio"] = worst / floorMs;
+}
+
 } // namespace
 
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -395,6 +512,9 @@ BENCHMARK(BM_ListShown)->Arg(10)->Arg(kPlacements + 1)->Unit(benchmark::kMillise
 BENCHMARK(BM_CasesSolve)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_Unique)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Generate)->DenseRange(4, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Explain)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateGrade)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LadderHint)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

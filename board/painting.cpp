@@ -4,6 +4,7 @@
 #include "app/u_morvane.h"
 
 #include "board/sectioncolors.h"
+#include "play/keytable.h"
 #include "toolkit/application.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/label.h"
@@ -27,13 +28,10 @@ void Tflist::StringGrid2MouseUp(QObject* /*Sender*/, Qt::MouseButton Button,
                                 Qt::KeyboardModifiers Shift, int X, int Y)
 {
     PlaceCursor(X, Y);
-    const bool shift = Shift.testFlag(Qt::ShiftModifier);
-    if (Button == Qt::LeftButton && !shift)
-        StringGrid2Click(StringGrid2);
-    else if (Button == Qt::RightButton || shift)
-        ToggleStar(X, Y);
-    else if (Button == Qt::MiddleButton)
-        ToggleCross(X, Y);
+    // The key table's gestures: a left click paints, a right or Shift click stars, the middle
+    // button crosses.
+    if (const KeyRow* row = GestureRowFor(KeyTable(), Button, Shift))
+        row->action(*this, {Qt::Key_unknown, QPoint(X, Y)});
 }
 
 void Tflist::StringGrid2Click(QObject* /*Sender*/)

@@ -89,11 +89,7 @@ void Tflist::OpenUnsavedBoard(const engine::Board& Board, const engine::Marks& M
     UnsavedNewCase = true;
     History.Clear();
     if (ManualMode) {
-        Crosses = Marks.crosses;
-        for (int c = 0; c < n; ++c)
-            for (int r = 0; r < n; ++r)
-                if (Crosses.Has({c, r}))
-                    StringGrid2->update(StringGrid2->CellRect(c, r));
+        SetCrosses(Marks.crosses);
         ReportPlayerStars();
     }
 }

@@ -68,8 +68,8 @@ const char kUsage[] =
     "\n"
     "GRADE is Easy, Medium, Hard or Expert: the hardest deduction a board needs.\n"
     "\n"
-    "Exit status: 0 on success, 1 when a check fails, 2 for bad usage or a file that\n"
-    "cannot be read or written.\n";
+    "Exit status: 0 on success, 1 when a check fails (or explain stops short), 2 for\n"
+    "bad usage or a file that cannot be read or written.\n";
 } // namespace
 
 std::string utf8(const QString& text)
@@ -394,7 +394,7 @@ ToolResult list(const std::vector<std::string>& args)
         const engine::Board board = boardOf(stored);
         const int solutions = engine::CountSolutions(board, 2);
         const bool connected = engine::SectionsConnected(board);
-        const std::string grade = GradeText(board);
+        const std::string grade = GradeText(board, solutions);
         if (a.json) {
             const QStringList damage = StoredCaseDamage(ini, name, stored);
             r.out += std::string(first ? "\n" : ",\n") + "  {\"name\": " + jsonString(utf8(name)) +
@@ -520,7 +520,7 @@ ToolResult check(const std::vector<std::string>& args)
             break;
         case engine::Uniqueness::One:
             if (maxGrade) {
-                const engine::Grade grade = engine::GradeBoard(board);
+                const engine::Grade grade = engine::GradeBoard(board, engine::Uniqueness::One);
                 if (grade == engine::Grade::BeyondLogic)
                     verdict = "beyond logic";
                 else if (grade > *maxGrade)

@@ -110,8 +110,9 @@ std::string jsonString(const std::string& text);
 
 // cli/reasoning.cpp: explain [FILE] NAME [--json], and the grades of list and check.
 ToolResult ExplainCase(const std::vector<std::string>& args);
-// The board's grade as list shows it: "Easy" ... "Beyond logic", "no single solution".
-std::string GradeText(const engine::Board& board);
+// The board's grade as list shows it, "Easy" ... "Beyond logic", "no single solution", for a
+// board with that many solutions (counted to 2).
+std::string GradeText(const engine::Board& board, int solutions);
 // The grade a --grade or --max-grade value names, Easy to Expert in any case, or why not.
 std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
                                         std::optional<engine::Grade>& grade);

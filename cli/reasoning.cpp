@@ -64,9 +64,12 @@ std::string stepJson(const engine::Board& board, const engine::Step& step)
 
 } // namespace
 
-std::string GradeText(const engine::Board& board)
+std::string GradeText(const engine::Board& board, int solutions)
 {
-    return std::string(engine::GradeName(engine::GradeBoard(board)));
+    const engine::Uniqueness u = solutions == 0   ? engine::Uniqueness::None
+                                 : solutions == 1 ? engine::Uniqueness::One
+                                                  : engine::Uniqueness::Several;
+    return std::string(engine::GradeName(engine::GradeBoard(board, u)));
 }
 
 std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,

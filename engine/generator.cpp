@@ -201,6 +201,8 @@ Board Renumbered(const Board& board)
 // budget of moves; false when it does not settle.
 bool GrowUnique(int side, Random& random, Board& board, Solution& planted)
 {
+    if (side < 1 || side > kMaxSide) // the callers' check, where the compiler can see it
+        return false;
     PlantStars(side, random, planted);
     board = GrowSections(side, planted, random);
     for (int move = 0; move <= kMovesPerBoard; ++move) {

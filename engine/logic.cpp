@@ -286,8 +286,8 @@ std::optional<Step> ConfinedGroup(const Grid& g, int from, int to, TargetsOf tar
                                   TargetUnit targetUnit)
 {
     const Shape& shape = *g.shape;
-    std::array<int, detail::kUnits> sources{};
-    std::array<Mask, detail::kUnits> targets{};
+    std::array<int, kMaxSide> sources{};
+    std::array<Mask, kMaxSide> targets{};
     int m = 0;
     ForEachOpenUnit(g, from, to, [&](int u) {
         sources[static_cast<size_t>(m)] = u;
@@ -295,10 +295,7 @@ std::optional<Step> ConfinedGroup(const Grid& g, int from, int to, TargetsOf tar
         ++m;
         return false;
     });
-    // With more than 12 sources (only on boards of more than N sections) the subsets would
-    // cost too much; such boards never need this rung to be complete.
-    if (m > 12)
-        return std::nullopt;
+    // At most N sources: sections are sources only on a board of exactly N of them.
     for (int k = 2; k < m; ++k)
         for (unsigned subset = (1u << k) - 1; subset < (1u << m);) {
             Mask met;
@@ -556,12 +553,17 @@ Grade GradeBoard(const Board& board, const Explanation& explanation)
     return explanation.solved ? GradeOfLevel(explanation.topLevel) : Grade::BeyondLogic;
 }
 
-Grade GradeBoard(const Board& board)
+Grade GradeBoard(const Board& board, Uniqueness uniqueness)
 {
-    if (SolutionUniqueness(board) != Uniqueness::One)
+    if (uniqueness != Uniqueness::One)
         return Grade::NoSingleSolution;
     const Explanation e = Explain(board);
     return e.solved ? GradeOfLevel(e.topLevel) : Grade::BeyondLogic;
+}
+
+Grade GradeBoard(const Board& board)
+{
+    return GradeBoard(board, SolutionUniqueness(board));
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/board.h"
+#include "engine/search.h"
 
 #include <array>
 #include <cstdint>
@@ -152,5 +153,7 @@ Explanation Explain(const Board& board, int maxLevel = kTopLevel);
 Grade GradeBoard(const Board& board);
 // The same for a board of which the explanation from the empty board is known.
 Grade GradeBoard(const Board& board, const Explanation& explanation);
+// The same for a board whose number of solutions is known.
+Grade GradeBoard(const Board& board, Uniqueness uniqueness);
 
 } // namespace engine

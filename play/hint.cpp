@@ -116,7 +116,7 @@ void Tflist::ShowHint()
         hint.stars = now.stars;
         hint.crosses = now.crosses;
     }
-    hint.read = hint.starMarks = hint.crossMarks = engine::Stars();
+    hint.read = engine::Stars();
     hint.continues = false;
     hint.applies = goingOn;
     const engine::Position& from = hint.next;
@@ -124,6 +124,7 @@ void Tflist::ShowHint()
     HintWords words;
     if (goingOn && from.stars.Count() == board.Side()) {
         words = {QStringLiteral("No step follows: the steps shown complete the solution")};
+        hint.continues = true; // and says so again, rather than start over
     } else {
         const engine::Hint old = engine::FindHint(board, from.stars, from.crosses);
         const bool fits =
@@ -141,14 +142,11 @@ void Tflist::ShowHint()
                             hint.read.Set({c, r});
             }
             for (const engine::Cell& at : step->stars) {
-                hint.starMarks.Set(at);
                 hint.stars.Set(at);
                 hint.crosses.Set(at, false);
             }
-            for (const engine::Cell& at : step->crosses) {
-                hint.crossMarks.Set(at);
+            for (const engine::Cell& at : step->crosses)
                 hint.crosses.Set(at);
-            }
             hint.next = engine::Apply(from, *step);
             hint.continues = hint.applies = true;
         } else {
@@ -173,7 +171,6 @@ void Tflist::ShowHint()
             case engine::HintKind::Solved:
                 break;
             default:
-                hint.starMarks.Set(old.at);
                 hint.stars.Set(old.at);
                 hint.crosses.Set(old.at, false);
                 hint.next.stars.Set(old.at);
@@ -182,9 +179,17 @@ void Tflist::ShowHint()
             }
         }
     }
+    // Marked: every star and cross the hints of the series add, so that a step that builds on
+    // the ones before shows them too.
+    for (int c = 0; c < board.Side(); ++c)
+        for (int r = 0; r < board.Side(); ++r) {
+            hint.starMarks.Set({c, r}, hint.stars.Has({c, r}) && !now.stars.Has({c, r}));
+            hint.crossMarks.Set({c, r}, hint.crosses.Has({c, r}) && !now.crosses.Has({c, r}));
+        }
     ForgetHint();
     HintShown = hint;
     StringGrid2->update();
+    RenameHintCells();
     MsgBar->SetFontColor(words.colour);
     MsgBar->SetFontBold(words.bold);
     MsgBar->SetCaption(words.text);
@@ -218,6 +223,8 @@ void Tflist::ForgetHint()
 {
     if (!HintShown)
         return;
+    // A reader asks for the new names once told, after the marks are gone.
+    RenameHintCells();
     HintShown.reset();
     StringGrid2->update();
 }

@@ -20,8 +20,8 @@ struct BoardHint
     engine::Stars crosses;
     bool applies = false; // false where nothing is to be done ("no solution", "solved")
 
-    // The marks of the hint shown last: the cells it reads, outlined, and the cells it stars or
-    // crosses.
+    // The marks: the cells the hint shown last reads, outlined, and the cells the hints of the
+    // series star or cross.
     engine::Stars read;
     engine::Stars starMarks;
     engine::Stars crossMarks;

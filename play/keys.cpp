@@ -1,9 +1,9 @@
-// The window's keys. On the board: the arrows show and move a cursor, Space paints its cell as
-// a left click would, Enter or S toggles its star as a right click would, X its cross as the
-// middle button would, H asks for a hint.
-// Wherever the keys act: undo and redo of paints and toggles, a hint, the section letters, a
-// new board and the list of keys and gestures.
+// The window's keys: the event filter hands each key to its row of the key table
+// (play/keytable.cpp); here too are what the rows call, the board's cursor, undo and redo, the
+// section letters and the F1 list.
 #include "app/u_morvane.h"
+
+#include "play/keytable.h"
 
 #include "toolkit/application.h"
 #include "toolkit/button.h"
@@ -60,119 +60,25 @@ bool Tflist::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-namespace {
-constexpr Qt::KeyboardModifiers kModifiers =
-    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-} // namespace
-
 bool Tflist::FormKeyDown(QObject* /*Sender*/, QKeyEvent* Key)
 {
-    const Qt::KeyboardModifiers shift = Key->modifiers() & kModifiers;
-    const bool ctrl = shift == Qt::ControlModifier;
-    std::function<void()> action;
-    switch (Key->key()) {
-    case Qt::Key_Z:
-        if (ctrl)
-            action = [this] { UndoStep(); };
-        else if (shift == (Qt::ControlModifier | Qt::ShiftModifier))
-            action = [this] { RedoStep(); };
-        break;
-    case Qt::Key_Y:
-        if (ctrl)
-            action = [this] { RedoStep(); };
-        break;
-    case Qt::Key_H:
-        if (ctrl)
-            action = [this] { ShowHint(); };
-        else if (shift == (Qt::ControlModifier | Qt::ShiftModifier))
-            action = [this] { ApplyHint(); };
-        break;
-    case Qt::Key_L:
-        if (ctrl)
-            action = [this] { ToggleLetters(); };
-        break;
-    case Qt::Key_N:
-        if (ctrl)
-            action = [this] { NewBoard(); };
-        else if (shift == (Qt::ControlModifier | Qt::ShiftModifier))
-            action = [this] { NewBoardOfGrade(); };
-        break;
-    case Qt::Key_C:
-        if (ctrl)
-            action = [this] { CopyBoard(); };
-        break;
-    case Qt::Key_V:
-        if (ctrl)
-            action = [this] { PasteBoard(); };
-        break;
-    case Qt::Key_F1:
-        if (shift == Qt::NoModifier)
-            action = [this] { ShowKeys(); };
-        break;
-    default:
-        break;
-    }
-    if (!action)
-        return false;
-    toolkit::RunHandler(action);
-    return true;
+    return RunKeyRow(KeyRowFor(KeyTable(), KeyPlace::Window, Qt::Key(Key->key()), Key->modifiers()),
+                     {Qt::Key(Key->key()), {}});
 }
 
 bool Tflist::StringGrid2KeyDown(QObject* /*Sender*/, QKeyEvent* Key)
 {
-    // Shift is allowed (a capital S); Ctrl, Alt and Meta belong to the window's keys.
-    if (Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    // A board key is taken even where it does nothing: without a cursor, Space and Enter do
+    // nothing here, as before there were keys.
+    return RunKeyRow(KeyRowFor(KeyTable(), KeyPlace::Board, Qt::Key(Key->key()), Key->modifiers()),
+                     {Qt::Key(Key->key()), {}});
+}
+
+bool Tflist::RunKeyRow(const KeyRow* Row, const KeyInput& Input)
+{
+    if (!Row)
         return false;
-    std::function<void()> action;
-    // A click's toggle at the cursor's cell, as one undo step; nothing without a cursor.
-    const auto atCursor = [this](void (Tflist::*toggle)(int, int)) -> std::function<void()> {
-        if (!CursorShown)
-            return {};
-        return [this, toggle] {
-            RecordStep([this, toggle] {
-                const QPoint at = CursorCentre();
-                (this->*toggle)(at.x(), at.y());
-            });
-        };
-    };
-    switch (Key->key()) {
-    case Qt::Key_Left:
-        action = [this] { MoveCursor(-1, 0); };
-        break;
-    case Qt::Key_Right:
-        action = [this] { MoveCursor(1, 0); };
-        break;
-    case Qt::Key_Up:
-        action = [this] { MoveCursor(0, -1); };
-        break;
-    case Qt::Key_Down:
-        action = [this] { MoveCursor(0, 1); };
-        break;
-    case Qt::Key_Space:
-        // Painting reads the cell from a screen point, as a click does. The board has no
-        // border, so its client pixels are its own.
-        if (CursorShown)
-            action = [this] {
-                RecordStep([this] { PaintAt(StringGrid2->mapToGlobal(CursorCentre())); });
-            };
-        break;
-    case Qt::Key_H:
-        action = [this] { ShowHint(); };
-        break;
-    case Qt::Key_X:
-        action = atCursor(&Tflist::ToggleCross);
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_S:
-        action = atCursor(&Tflist::ToggleStar);
-        break;
-    default:
-        return false;
-    }
-    // Without a cursor, Space and Enter do nothing here, as before there were keys.
-    if (action)
-        toolkit::RunHandler(action);
+    toolkit::RunHandler([&] { Row->action(*this, Input); });
     return true;
 }
 
@@ -286,43 +192,5 @@ void Tflist::ToggleLetters()
 
 void Tflist::ShowKeys()
 {
-    // Short lines: the box is narrow.
-    toolkit::ShowMessage(QStringList{
-        QStringLiteral("MOUSE"),
-        QStringLiteral("Left click a cell: paint it"),
-        QStringLiteral("Right or Shift+click: star"),
-        QStringLiteral("Middle click: cross, no star"),
-        QStringLiteral("Palette: choose the colour"),
-        QStringLiteral("Solution line: show it"),
-        QStringLiteral("Case list: load a case"),
-        QStringLiteral("Spin edit: change N"),
-        QStringLiteral("Buttons: as they are named"),
-        QString(),
-        QStringLiteral("KEYS ON THE BOARD"),
-        QStringLiteral("Arrows: show, move the cursor"),
-        QStringLiteral("Space: paint the cursor's cell"),
-        QStringLiteral("Enter or S: star there"),
-        QStringLiteral("X: cross there"),
-        QStringLiteral("H: a hint, again: the next"),
-        QString(),
-        QStringLiteral("ALSO ON PALETTE, LISTS, BUTTONS"),
-        QStringLiteral("Ctrl+Z: undo a paint or star"),
-        QStringLiteral("Ctrl+Shift+Z, Ctrl+Y: redo"),
-        QStringLiteral("Ctrl+H: a hint, again: the next"),
-        QStringLiteral("Ctrl+Shift+H: make the hinted step"),
-        QStringLiteral("Ctrl+L: section letters"),
-        QStringLiteral("Ctrl+N: a new board, same grade"),
-        QStringLiteral("Ctrl+Shift+N: choose its grade"),
-        QStringLiteral("Ctrl+C: copy as link and picture"),
-        QStringLiteral("Ctrl+V: open a copied board"),
-        QStringLiteral("F1: this list"),
-        QString(),
-        QStringLiteral("OTHER KEYS"),
-        QStringLiteral("Tab, Shift+Tab: next control"),
-        QStringLiteral("Palette arrows: choose colour"),
-        QStringLiteral("List arrows: show a solution"),
-        QStringLiteral("Space, Enter: press a button"),
-        QStringLiteral("Spin edit Up, Down, Enter: N"),
-    }
-                             .join(QLatin1Char('\n')));
+    toolkit::ShowMessage(KeyListText(KeyTable()));
 }

@@ -86,7 +86,10 @@ class TestAccessible : public QObject
     Q_OBJECT
 
   private slots:
-    void init() { toolkit::SetSleepForTesting([](int) {}); }
+    void init()
+    {
+        toolkit::SetSleepForTesting([](int) {});
+    }
     void cleanup() { toolkit::SetSleepForTesting({}); }
 
     void controlsAreNamed_data();
@@ -97,6 +100,7 @@ class TestAccessible : public QObject
     void boardIsATableOfNamedCells_data();
     void boardIsATableOfNamedCells();
     void cursorAndChangedCellsAreTold();
+    void hintMarksAreInTheCellNames();
     void paletteIsAListWithTheChosenColourSelected();
     void messageBarAnnouncesOnlyNewText();
 };
@@ -110,6 +114,7 @@ void TestAccessible::controlsAreNamed_data()
         QTest::newRow(control) << QString::fromLatin1(control) << int(role) << name;
     };
     row("window", QAccessible::Window, QStringLiteral("Morvane, Version 2.0"));
+    row("panel", QAccessible::Pane, QString());
     row("spin", QAccessible::SpinBox, QStringLiteral("Number of stars to place"));
     row("cases", QAccessible::ComboBox, QStringLiteral("LOAD A CASE"));
     row("solutions", QAccessible::List, QStringLiteral("Solutions"));
@@ -135,14 +140,23 @@ void TestAccessible::controlsAreNamed()
     CaseFolder folder(cases(kFour));
     Tflist form;
     const QHash<QString, QObject*> controls = {
-        {QStringLiteral("window"), &form},           {QStringLiteral("spin"), form.StarCountSpin},
-        {QStringLiteral("cases"), form.CaseInBox},   {QStringLiteral("solutions"), form.ListBox1},
-        {QStringLiteral("board"), form.StringGrid2}, {QStringLiteral("palette"), form.ColorGrid},
-        {QStringLiteral("swatch"), form.CurrentColor}, {QStringLiteral("memo1"), form.Memo1},
-        {QStringLiteral("memo2"), form.Memo2},       {QStringLiteral("memo3"), form.Memo3},
-        {QStringLiteral("memo4"), form.Memo4},       {QStringLiteral("search"), form.WirthBtn},
-        {QStringLiteral("save"), form.SaveBtn},      {QStringLiteral("reset"), form.ResettBtn},
-        {QStringLiteral("bar"), form.MsgBar},        {QStringLiteral("label"), form.Label2},
+        {QStringLiteral("window"), &form},
+        {QStringLiteral("panel"), form.Panel1},
+        {QStringLiteral("spin"), form.StarCountSpin},
+        {QStringLiteral("cases"), form.CaseInBox},
+        {QStringLiteral("solutions"), form.ListBox1},
+        {QStringLiteral("board"), form.StringGrid2},
+        {QStringLiteral("palette"), form.ColorGrid},
+        {QStringLiteral("swatch"), form.CurrentColor},
+        {QStringLiteral("memo1"), form.Memo1},
+        {QStringLiteral("memo2"), form.Memo2},
+        {QStringLiteral("memo3"), form.Memo3},
+        {QStringLiteral("memo4"), form.Memo4},
+        {QStringLiteral("search"), form.WirthBtn},
+        {QStringLiteral("save"), form.SaveBtn},
+        {QStringLiteral("reset"), form.ResettBtn},
+        {QStringLiteral("bar"), form.MsgBar},
+        {QStringLiteral("label"), form.Label2},
     };
     QAccessibleInterface* iface = of(controls.value(control));
     QVERIFY(iface);
@@ -293,12 +307,14 @@ void TestAccessible::cursorAndChangedCellsAreTold()
 
     events.seen.clear();
     QTest::keyClick(form.StringGrid2, Qt::Key_Space);
-    QCOMPARE(events.Of(form.StringGrid2), (QList<QPair<int, int>>{ev(QAccessible::NameChanged, 5)}));
+    QCOMPARE(events.Of(form.StringGrid2),
+             (QList<QPair<int, int>>{ev(QAccessible::NameChanged, 5)}));
     QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Column 2, row 2, section D"));
 
     events.seen.clear();
     QTest::keyClick(form.StringGrid2, Qt::Key_Return);
-    QCOMPARE(events.Of(form.StringGrid2), (QList<QPair<int, int>>{ev(QAccessible::NameChanged, 5)}));
+    QCOMPARE(events.Of(form.StringGrid2),
+             (QList<QPair<int, int>>{ev(QAccessible::NameChanged, 5)}));
     QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Column 2, row 2, section D, star"));
     QVERIFY(events.Of(form.MsgBar).contains(ev(QAccessible::NameChanged)));
 
@@ -310,6 +326,51 @@ void TestAccessible::cursorAndChangedCellsAreTold()
     events.seen.clear();
     form.StringGrid2->SetCells(0, 0, form.StringGrid2->Cells(0, 0));
     QVERIFY(events.Of(form.StringGrid2).isEmpty());
+}
+
+// What the hint outlines and marks on the board, the cells' names say, and only while it shows.
+void TestAccessible::hintMarksAreInTheCellNames()
+{
+    CaseFolder folder(cases(kFour));
+    FakeDialogs dialogs;
+    Tflist form;
+    QVERIFY(ShowAndActivate(form));
+    form.StringGrid2->setFocus();
+    QCoreApplication::processEvents();
+    QAccessibleInterface* grid = of(form.StringGrid2);
+    const auto marked = [&] {
+        QList<int> cells;
+        for (int i = 0; i < grid->childCount(); ++i) {
+            const QString name = grid->child(i)->text(QAccessible::Name);
+            if (name.contains(QLatin1String(", outlined by the hint")) ||
+                name.contains(QLatin1String(", the hint's ")))
+                cells << i;
+        }
+        return cells;
+    };
+    const auto renamed = [&](const Events& events) {
+        QList<int> cells;
+        for (const auto& [type, child] : events.Of(form.StringGrid2))
+            if (type == QAccessible::NameChanged)
+                cells << child;
+        std::sort(cells.begin(), cells.end());
+        return cells;
+    };
+    QVERIFY(marked().isEmpty());
+    QTest::keyClick(form.StringGrid2, Qt::Key_Right); // the cursor, for the star below
+    QList<int> shown;
+    {
+        Events events;
+        QTest::keyClick(form.StringGrid2, Qt::Key_H);
+        shown = marked();
+        QVERIFY2(!shown.isEmpty(), "the hint marks no cell");
+        QCOMPARE(renamed(events), shown);
+    }
+    Events events;
+    QTest::keyClick(form.StringGrid2, Qt::Key_Return); // a star, an action: the marks go
+    QVERIFY(marked().isEmpty());
+    for (const int cell : shown)
+        QVERIFY(renamed(events).contains(cell));
 }
 
 void TestAccessible::paletteIsAListWithTheChosenColourSelected()

@@ -184,6 +184,12 @@ void TestClipboard::pastedPzprv3BringsItsStarsAndCrosses()
                                                      "from a pzprv3 file"));
     p.ToggleStar(p.CellCentre(3, 2).x(), p.CellCentre(3, 2).y());
     QCOMPARE(p.Stars(), (QStringList{QStringLiteral("1,0"), QStringLiteral("3,2")}));
+    // Clear Stars keeps the pasted board, which the file does not hold, and takes the marks.
+    form.ResetBtnClick(nullptr);
+    QVERIFY(p.Stars().isEmpty());
+    QVERIFY(p.Crosses().isEmpty());
+    QCOMPARE(p.Letters(), QStringLiteral("ACCCAACDBBDDBBDD"));
+    QCOMPARE(p.CaseName(), QStringLiteral("Imported4-4242"));
 }
 
 void TestClipboard::pasteOffersToSaveFirst()

@@ -243,6 +243,12 @@ void TestHints::secondHintGivesTheStepAfter()
     }
     QVERIFY(texts[0] != texts[1] && texts[1] != texts[2]);
     QCOMPARE(p.Stars(), QStringList());
+    // The marks show what the series builds on: the first steps' stars to come as well.
+    const QImage marked = render(form.StringGrid2);
+    for (size_t k = 0; k < 3; ++k)
+        for (const engine::Cell& at : all.steps.at(k).stars)
+            QCOMPARE(QColor(marked.pixel(form.StringGrid2->CellRect(at.col, at.row).center())),
+                     QColor(Qt::white));
 
     // A cross put on and taken away again: two actions, the board as it was, the series over.
     clickCell(form, 7, 7, Qt::MiddleButton);
@@ -255,9 +261,20 @@ void TestHints::secondHintGivesTheStepAfter()
         hint(form);
     QCOMPARE(form.MsgBar->Caption(),
              QString::fromStdString(engine::DescribeStep(g.board, all.steps.back())));
-    hint(form);
-    QCOMPARE(form.MsgBar->Caption(),
-             QStringLiteral("No step follows: the steps shown complete the solution"));
+    for (int again = 0; again < 2; ++again) {
+        hint(form);
+        QCOMPARE(form.MsgBar->Caption(),
+                 QStringLiteral("No step follows: the steps shown complete the solution"));
+    }
+    // Ctrl+Shift+H then makes them all: the board is solved.
+    dialogs.Ok();
+    applyHint(form);
+    QStringList solution;
+    for (int c = 0; c < 8; ++c)
+        solution << QStringLiteral("%1,%2").arg(c).arg(g.solution.row[static_cast<size_t>(c)]);
+    QCOMPARE(p.Stars(), solution);
+    QCOMPARE(form.MsgBar->Caption(), QStringLiteral("Congratulations!  You found a solution!"));
+    QCOMPARE(dialogs.Pending(), 0);
 }
 
 void TestHints::marksShowTheCellsReadAndToComeUntilTheNextAction()

@@ -13,6 +13,7 @@
 #include "engine/generator.h"
 #include "engine/logic.h"
 #include "engine/search.h"
+#include "play/keytable.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/label.h"
@@ -24,6 +25,7 @@
 
 #include "toolkit/combobox.h"
 #include <QCursor>
+#include <QFile>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -278,6 +280,8 @@ class TestKeys : public QObject
     void letterContrastsWithItsColour();
 
     void f1ListsEveryKeyAndGesture();
+    void readmeListsTheKeysOfTheKeyTable();
+    void noTwoRowsShareAKeyOrAGesture();
 
     void newBoardHasOneSolutionAndConnectedSections_data();
     void newBoardHasOneSolutionAndConnectedSections();
@@ -955,6 +959,49 @@ void TestKeys::f1ListsEveryKeyAndGesture()
         QVERIFY2(box.text.contains(QString::fromLatin1(item)), item);
 }
 
+// Catches a key added to the window, renamed or dropped without the README's key table
+// following: its rows are the key table's, in its order, the mouse gestures left to the table
+// of controls above it.
+void TestKeys::readmeListsTheKeysOfTheKeyTable()
+{
+    QFile readme(QStringLiteral(MORVANE_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'));
+    const qsizetype header = lines.indexOf(QStringLiteral("| Key | What it does |"));
+    QVERIFY(header >= 0);
+    QStringList listed;
+    for (qsizetype i = header + 2; i < lines.size() && lines[i].startsWith(QLatin1Char('|')); ++i) {
+        const QString& line = lines[i];
+        const qsizetype end = line.indexOf(QStringLiteral(" | "));
+        QVERIFY2(end > 2 && line.size() > end + 5, qPrintable(line)); // a key and what it does
+        listed << line.mid(2, end - 2);
+    }
+    QStringList rows;
+    for (const KeyRow& row : Tflist::KeyTable())
+        if (row.where != KeyPlace::Mouse)
+            rows << QString::fromLatin1(row.keys) + (row.where == KeyPlace::Board
+                                                         ? QStringLiteral(", on the board")
+                                                         : QString());
+    QCOMPARE(listed, rows);
+}
+
+// Catches a new row whose key or gesture another row already answers: only the first would run.
+void TestKeys::noTwoRowsShareAKeyOrAGesture()
+{
+    const std::span<const KeyRow> table = Tflist::KeyTable();
+    for (const KeyRow& row : table) {
+        QVERIFY2(row.chords.empty() == !row.action, row.keys); // bound exactly when it acts
+        for (const KeyChord& chord : row.chords) {
+            // The chord itself, pressed: a key, or the lowest of its buttons.
+            const int buttons = int(chord.buttons);
+            const KeyRow* found =
+                buttons ? GestureRowFor(table, Qt::MouseButton(buttons & -buttons), chord.modifiers)
+                        : KeyRowFor(table, row.where, chord.key, chord.modifiers);
+            QVERIFY2(found == &row, row.keys);
+        }
+    }
+}
+
 // ---- New board ----
 
 void TestKeys::newBoardHasOneSolutionAndConnectedSections_data()
@@ -1133,8 +1180,9 @@ void TestKeys::newBoardNameIsNewToTheFile()
 
 void TestKeys::mouseSessionLooksAsWithoutKeys()
 {
-    // The same mouse session in two windows; the second also shows the cursor and the letters
-    // and opens the list of keys, all of which must leave no trace once gone. The first must
+    // The same mouse session in two windows; the second also shows the cursor and the letters,
+    // opens the list of keys, puts a cross on and takes it away and asks for a hint, all of
+    // which must leave no trace once gone. The first must
     // show every unstarred cell in its plain colour: nothing of the keys leaks into it.
     CaseFolder folder(defaultCase());
     const auto session = [&](bool withKeys, QImage& atStart) {
@@ -1153,6 +1201,10 @@ void TestKeys::mouseSessionLooksAsWithoutKeys()
             key(form.StringGrid2, Qt::Key_L, Qt::ControlModifier);
             key(form.StringGrid2, Qt::Key_F1);
             key(form.StringGrid2, Qt::Key_L, Qt::ControlModifier);
+            // A cross put on and taken away, and a hint whose marks the next click takes.
+            key(form.StringGrid2, Qt::Key_X);
+            key(form.StringGrid2, Qt::Key_X);
+            key(form.StringGrid2, Qt::Key_H, Qt::ControlModifier);
         }
         choosePaletteRow(form, 3);
         clickCell(form, 2, 3);

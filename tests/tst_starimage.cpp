@@ -1,5 +1,8 @@
 // Checks the shipped star picture (resources/star.bmp): its exact BMP layout, the drawing it
-// holds, and that the makestar tool still reproduces it byte for byte.
+// holds, that the makestar tool still reproduces it byte for byte, and that the program reads it
+// without Qt's image plugins.
+
+#include "toolkit/image.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -28,6 +31,7 @@ class TestStarImage : public QObject
 
   private slots:
     void initTestCase();
+    void readsWithoutImagePlugins();
 
     void fileHasExactSize();
     void headerField_data();
@@ -52,6 +56,8 @@ class TestStarImage : public QObject
 
     QByteArray m_bytes;
     QImage m_image;
+    bool m_pluginsBeforeRead = false;
+    bool m_pluginsAfterRead = false;
 };
 
 void TestStarImage::initTestCase()
@@ -59,9 +65,31 @@ void TestStarImage::initTestCase()
     QFile file(StarPath());
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
     m_bytes = file.readAll();
-    m_image = QImage(StarPath());
+    const auto pluginsLoaded = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+    };
+    m_pluginsBeforeRead = pluginsLoaded();
+    m_image = toolkit::ReadBmp(StarPath());
+    m_pluginsAfterRead = pluginsLoaded();
     QVERIFY2(!m_image.isNull(), "Qt cannot read the picture");
     m_image = m_image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Catches a read that asks the image plugins, each loaded from disk, at every start of the
+// program. The first read of the process is initTestCase's, by the program's own reader.
+void TestStarImage::readsWithoutImagePlugins()
+{
+    if (m_pluginsBeforeRead)
+        QSKIP("an image plugin was loaded before the first read");
+    QVERIFY(!m_pluginsAfterRead);
+    // The same pixels as Qt's full reader gives, and nothing from what is no BMP.
+    const QImage read = toolkit::ReadBmp(StarPath());
+    QCOMPARE(read, QImage(StarPath()));
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("star.png"));
+    QVERIFY(read.save(png, "PNG"));
+    QVERIFY(toolkit::ReadBmp(png).isNull());
 }
 
 void TestStarImage::fileHasExactSize()

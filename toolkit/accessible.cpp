@@ -55,6 +55,7 @@ class ChildCache
         for (const QAccessible::Id id : ids)
             QAccessible::deleteAccessibleInterface(id);
     }
+
   private:
     QHash<int, QAccessible::Id> m_ids;
 };
@@ -535,6 +536,10 @@ QAccessibleInterface* toolkitInterface(const QString& key, QObject* object)
         return new PictureInterface(widget);
     if (key == QLatin1String("QWidget") && widget->isWindow())
         return new WindowInterface(widget);
+    // A plain frame inside a window holds controls: a panel, where Qt reads it as a frame,
+    // the role of a window of its own.
+    if (key == QLatin1String("QFrame") && !widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Pane);
     return nullptr;
 }
 

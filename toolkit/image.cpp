@@ -4,6 +4,7 @@
 #include "toolkit/accessible.h"
 #include "toolkit/canvas.h"
 
+#include <QImageReader>
 #include <QPainter>
 
 namespace toolkit {
@@ -25,6 +26,13 @@ void Image::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     Canvas(painter).StretchDraw(rect(), m_transparent);
+}
+
+QImage ReadBmp(const QString& fileName)
+{
+    QImageReader reader(fileName, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 } // namespace toolkit

@@ -27,4 +27,9 @@ class Image : public QWidget
     QImage m_transparent;
 };
 
+// A BMP file read by Qt's own BMP reader alone; a null image when it is no readable BMP. A plain
+// load asks every image-format plugin whether it can read the file, which loads them all (and
+// the SVG module with them): milliseconds of the program's start for a picture Qt reads itself.
+QImage ReadBmp(const QString& fileName);
+
 } // namespace toolkit

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <QAbstractItemView>
-#include <QAccessible>
 #include <QAbstractListModel>
+#include <QAccessible>
 #include <QStyledItemDelegate>
 
 #include <functional>

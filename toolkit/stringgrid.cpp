@@ -329,7 +329,8 @@ void StringGrid::focusInEvent(QFocusEvent* event)
     // Qt tells a reader of the grid's focus after this returns; the cell's comes after that,
     // so the reader goes on to the cell.
     if (AccessibleListening())
-        QMetaObject::invokeMethod(this, [this] { NotifyFocusCell(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { NotifyFocusCell(); }, Qt::QueuedConnection);
 }
 
 void StringGrid::focusOutEvent(QFocusEvent* event)

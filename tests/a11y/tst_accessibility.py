@@ -5,6 +5,7 @@
 # Usage: tst_accessibility.py MORVANE_EXECUTABLE
 # Exit status 0 when every check passes, 1 when one fails, 2 when the test cannot run.
 
+import ctypes
 import os
 import shutil
 import signal
@@ -127,6 +128,45 @@ def start_session_bus(env, log):
                 stdout=subprocess.PIPE, stderr=log, text=True)
     address = bus.stdout.readline().strip()
     return address or None
+
+
+def ask_to_close(display, window):
+    """Asks a window to close as a window manager's close button does: the WM_DELETE_WINDOW
+    message, which xdotool cannot send."""
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    try:
+        x11 = ctypes.CDLL("libX11.so.6")
+    except OSError:
+        return False
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        return False
+    event = Event()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = int(window)
+    event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    sent = x11.XSendEvent(connection, int(window), 0, 0, ctypes.byref(event))
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
+    return sent != 0
 
 
 # ---- Reading the accessibility tree ----
@@ -517,7 +557,7 @@ def main():
         with open(case_file, "w") as out:
             out.write(CASES)
         app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        start([program, "--cases", case_file], app_env, stdout=log, stderr=log)
+        program_process = start([program, "--cases", case_file], app_env, stdout=log, stderr=log)
 
         app = find_app()
         if not check(app is not None, "the program did not appear on the accessibility bus"):
@@ -536,6 +576,15 @@ def main():
             xdotool(env, "windowfocus", "--sync", main_window_id)
         try:
             scenario(env, window)
+            # The program ends cleanly with every interface a reader asked for: their clean-up
+            # runs, and a sanitized build checks it.
+            if check(main_window_id and ask_to_close(display, main_window_id),
+                     "the close request could not be sent"):
+                try:
+                    code = program_process.wait(30)
+                    check(code == 0, f"the program ended with status {code}")
+                except subprocess.TimeoutExpired:
+                    check(False, "the program did not end on closing")
         except Abort:
             pass
     finally:

@@ -1,0 +1,164 @@
+// The ladder of deductions on any board of side 1 to 10 with any sections, from any stars and
+// crosses that some solution keeps: every star a step places lies in every solution that keeps
+// the position, every cross it makes (and every cell its stars rule out) in none, so the
+// solutions kept never change; where the ladder solves, the result is the one solution kept.
+// From the empty board (sides up to 8), a board the ladder solves has exactly one solution,
+// and a board of grade G is not solved by the levels below G.
+//
+// The solutions are those of the search whose first N - 7 columns hold the rows the input
+// chooses, and those stars are part of the position, so that the solutions kept are exactly
+// those the search lists from there: every input costs at most a board of side 7.
+//
+// Input: byte 0 gives N; byte 1 how the cells become sections (0: the byte itself, any of 256
+// sections; 11: the byte modulo N + 1; else the byte modulo that many sections); then the N x N
+// cells, column after column; then the rows of the first N - 7 columns; then two bytes choose
+// the solution the position keeps; then a byte for each column, a star of that solution where
+// it is below 64; then a density and a bit for each cell, a cross where both say so and the
+// solution has no star. Missing bytes read as 0.
+#include "fuzz/require.h"
+
+#include "engine/board.h"
+#include "engine/logic.h"
+#include "engine/rules.h"
+#include "engine/search.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kFree = 7; // columns the search leaves open at any side
+
+struct Input
+{
+    const std::uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    std::uint8_t Next() { return at < size ? data[at++] : 0; }
+};
+
+bool Within(const engine::Stars& a, const engine::Stars& b, int n)
+{
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            if (a.Has({c, r}) && !b.Has({c, r}))
+                return false;
+    return true;
+}
+
+bool Apart(const engine::Stars& a, const engine::Stars& b, int n)
+{
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            if (a.Has({c, r}) && b.Has({c, r}))
+                return false;
+    return true;
+}
+
+// From the empty board: a board the ladder solves has one solution, the one it found, and its
+// grade's levels are all it needs.
+void CheckGrade(const engine::Board& board)
+{
+    const int n = board.Side();
+    const engine::Explanation e = engine::Explain(board);
+    const engine::Uniqueness u = engine::SolutionUniqueness(board);
+    if (e.solved) {
+        const engine::Verdict v = engine::CheckStars(board, e.end.stars);
+        require(v.broken == engine::BrokenRule::None && v.stars == n);
+        require(u == engine::Uniqueness::One);
+    }
+    const engine::Grade grade = engine::GradeBoard(board, e);
+    require((grade == engine::Grade::NoSingleSolution) == (u != engine::Uniqueness::One));
+    if (grade > engine::Grade::Expert)
+        return;
+    const int top = engine::TopLevelOf(grade);
+    require(engine::Explain(board, top).solved);
+    if (grade != engine::Grade::Easy)
+        require(!engine::Explain(board, top - 1).solved);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    Input in{data, size};
+    const int n = 1 + in.Next() % engine::kMaxSide;
+    const int mode = in.Next() % 12;
+    engine::Board board(n);
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r) {
+            const std::uint8_t b = in.Next();
+            const int section = mode == 0 ? b : mode == 11 ? b % (n + 1) : b % mode;
+            board.SetSection({c, r}, static_cast<std::uint8_t>(section));
+        }
+    // Above side 8 a board without its one solution can take the ladder many contradictions,
+    // each of which tries every open cell: tens of milliseconds under the sanitizers.
+    if (n <= 8)
+        CheckGrade(board);
+
+    std::vector<int> first;
+    for (int c = 0; c + kFree < n; ++c)
+        first.push_back(in.Next() % n);
+    std::vector<engine::Solution> solutions;
+    engine::ForEachSolutionStartingWith(board, first, [&](const engine::Solution& s) {
+        solutions.push_back(s);
+        return true;
+    });
+    if (solutions.empty())
+        return 0;
+    const int pick = (in.Next() << 8) | in.Next();
+    const engine::Solution& kept = solutions[static_cast<size_t>(pick) % solutions.size()];
+    const engine::Stars keptStars = engine::StarsOf(kept);
+
+    engine::Position p{board, {}, {}};
+    for (int c = 0; c < n; ++c) {
+        const bool star = in.Next() < 64;
+        if (c < static_cast<int>(first.size()) || star)
+            p.stars.Set({c, kept.row[static_cast<size_t>(c)]});
+    }
+    const int density = in.Next() % 5;
+    std::uint8_t bits = 0;
+    for (int i = 0; i < n * n; ++i) {
+        if (i % 8 == 0)
+            bits = in.Next();
+        const engine::Cell at{i / n, i % n};
+        if (((bits >> (i % 8)) & 1) && i % 4 < density && !keptStars.Has(at))
+            p.crosses.Set(at);
+    }
+
+    // The cells that every solution keeping the position has, and those that some has.
+    engine::Stars inAll, inAny;
+    bool any = false;
+    for (const engine::Solution& s : solutions) {
+        const engine::Stars stars = engine::StarsOf(s);
+        if (!Within(p.stars, stars, n) || !Apart(p.crosses, stars, n))
+            continue;
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                inAll.Set({c, r}, stars.Has({c, r}) && (!any || inAll.Has({c, r})));
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                if (stars.Has({c, r}))
+                    inAny.Set({c, r});
+        any = true;
+    }
+    require(any); // the one picked keeps it
+
+    for (int steps = 0; steps <= n * n; ++steps) {
+        const std::optional<engine::Step> step = engine::NextStep(p);
+        if (!step)
+            break;
+        for (const engine::Cell& at : step->stars)
+            require(inAll.Has(at));
+        for (const engine::Cell& at : step->crosses)
+            require(!inAny.Has(at) && !p.stars.Has(at));
+        require(!step->stars.empty() || !step->crosses.empty());
+        require(!engine::DescribeStep(board, *step).empty());
+        p = engine::Apply(p, *step);
+        require(Within(p.stars, inAll, n) && Apart(p.crosses, inAny, n));
+    }
+    require(!engine::NextStep(p)); // every step makes progress, so N x N of them end it
+    if (p.stars.Count() == n)
+        require(p.stars == inAll && inAll == inAny);
+    return 0;
+}
