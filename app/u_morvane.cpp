@@ -6,6 +6,7 @@
 #include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
+#include "toolkit/handlers.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
@@ -168,17 +169,7 @@ Tflist::~Tflist()
 {
     // The controls outlive this body: nothing they raise as they go (the focus leaving the
     // board, a spin edit taking its text, a repaint) may reach a form that is half gone.
-    ListBox1->OnClick = nullptr;
-    StringGrid2->OnDrawCell = nullptr;
-    StringGrid2->OnExit = nullptr;
-    StringGrid2->OnMouseUp = nullptr;
-    StarCountSpin->OnChange = nullptr;
-    ColorGrid->OnClick = nullptr;
-    ColorGrid->OnDrawCell = nullptr;
-    for (const QObject* sender :
-         std::initializer_list<const QObject*>{WirthBtn, SaveBtn, CaseInBox, ResettBtn})
-        disconnect(sender, nullptr, this, nullptr);
-    UnbindKeys();
+    toolkit::DetachControls(this);
 }
 
 void Tflist::CreateControls()

@@ -166,7 +166,6 @@ class Tflist : public QWidget
     // Runs the row's action as the message loop runs a handler; false without a row.
     bool RunKeyRow(const KeyRow* Row, const KeyInput& Input);
     void BindKeys();
-    void UnbindKeys();
     void MoveCursor(int DCol, int DRow);
     // A click on the board puts the cursor's place on the clicked cell (X, Y in client pixels).
     void PlaceCursor(int X, int Y);

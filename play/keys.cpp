@@ -29,12 +29,6 @@ void Tflist::BindKeys()
         control->installEventFilter(this);
 }
 
-void Tflist::UnbindKeys()
-{
-    for (QWidget* control : KeyControls())
-        control->removeEventFilter(this);
-}
-
 bool Tflist::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {

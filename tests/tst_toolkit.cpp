@@ -1,6 +1,6 @@
 // The toolkit's own behaviour: the real modal boxes, the scripted stand-in for them, the default
 // error handler, the application title, the spin edit's change rule, Format, and the grid's
-// cell geometry and repainting.
+// cell geometry and repainting, and the cutting of a window's controls off from it.
 #include "tests/support/fakedialogs.h"
 #include "tests/support/testmain.h"
 
@@ -8,6 +8,8 @@
 #include "toolkit/button.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/format.h"
+#include "toolkit/handlers.h"
+#include "toolkit/listbox.h"
 #include "toolkit/scaling.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
@@ -232,6 +234,8 @@ class TestToolkit : public QObject
     void gridVisibleCounts_data();
     void gridVisibleCounts();
     void gridSetCellsRepaintsThatCellOnly();
+
+    void detachedControlsReachTheirWindowNoMore();
 
     void cleanup();
 };
@@ -1089,6 +1093,70 @@ void TestToolkit::gridSetCellsRepaintsThatCellOnly()
     QCOMPARE(log.painted, QRegion(grid.CellRect(2, 1).translated(2, 2)));
     QCOMPARE(drawn, QList<QPoint>{QPoint(2, 1)});
     QCOMPARE(grid.Cells(2, 1), QStringLiteral("B*"));
+}
+
+// Catches a control left bound to a window that is going: a handler, a connection or an event
+// filter reaching the window from a control nested a level down.
+void TestToolkit::detachedControlsReachTheirWindowNoMore()
+{
+    int reached = 0;
+    // The window watches a control's events, as the form watches its keys.
+    struct Window : QWidget {
+        int* reached = nullptr;
+        bool eventFilter(QObject*, QEvent*) override { return ++*reached, false; }
+    } window;
+    window.reached = &reached;
+    auto* panel = new QWidget(&window);
+    auto* grid = new toolkit::StringGrid(panel);
+    auto* spin = new toolkit::SpinEdit(panel);
+    auto* list = new toolkit::ListBox(panel);
+    auto* button = new QPushButton(QStringLiteral("Go"), panel);
+    grid->SetColCount(2);
+    grid->SetRowCount(2);
+    grid->resize(80, 80);
+    list->resize(100, 100);
+    list->Items().Add(QStringLiteral("first"));
+    list->Items().Add(QStringLiteral("second"));
+    spin->setRange(1, 10);
+
+    const auto count = [&reached] { ++reached; };
+    grid->OnDrawCell = [&](toolkit::StringGrid&, int, int, const QRect&,
+                           toolkit::StringGrid::DrawState) { count(); };
+    grid->OnMouseUp = [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) { count(); };
+    grid->OnClick = count;
+    grid->OnExit = count;
+    grid->OnCellName = [&](int, int) {
+        count();
+        return QString();
+    };
+    grid->OnCellSelected = [&](int, int) {
+        count();
+        return true;
+    };
+    grid->OnFocusCell = [&] {
+        count();
+        return QPoint(-1, -1);
+    };
+    spin->OnChange = count;
+    list->OnClick = count;
+    QObject::connect(button, &QPushButton::clicked, &window, count);
+    grid->installEventFilter(&window);
+
+    // Bound, they reach the window.
+    spin->SetValue(2);
+    QVERIFY(reached > 0);
+
+    toolkit::DetachControls(&window);
+    reached = 0;
+    grid->grab();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(1, 1).center());
+    QCOMPARE(grid->AccessibleCellName(0, 0), grid->Cells(0, 0));
+    grid->AccessibleCellSelected(0, 0);
+    grid->AccessibleFocusCell();
+    spin->SetValue(3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(1).center());
+    button->click();
+    QCOMPARE(reached, 0);
 }
 
 MORVANE_TEST_MAIN(TestToolkit)

@@ -3,6 +3,8 @@
 // cost a few megabytes and are shown in one step.
 #pragma once
 
+#include "toolkit/handlers.h"
+
 #include <QAbstractItemView>
 #include <QAbstractListModel>
 #include <QAccessible>
@@ -87,7 +89,7 @@ class ItemHeightDelegate : public QStyledItemDelegate
 // the line's index, so a list of half a million lines costs the view what a list of ten does.
 // It scrolls a whole line at a time and draws each line through its delegate, as a list view
 // of uniform items does.
-class ListBox : public QAbstractItemView
+class ListBox : public QAbstractItemView, public HasHandlers
 {
   public:
     explicit ListBox(QWidget* parent = nullptr);
@@ -108,6 +110,7 @@ class ListBox : public QAbstractItemView
 
     // The user selected a line with the mouse or the keyboard.
     std::function<void()> OnClick;
+    void DropHandlers() override { OnClick = nullptr; }
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;

@@ -2,13 +2,15 @@
 // changes, whether the user or the program changed it.
 #pragma once
 
+#include "toolkit/handlers.h"
+
 #include <QSpinBox>
 
 #include <functional>
 
 namespace toolkit {
 
-class SpinEdit : public QSpinBox
+class SpinEdit : public QSpinBox, public HasHandlers
 {
   public:
     explicit SpinEdit(QWidget* parent = nullptr);
@@ -25,6 +27,7 @@ class SpinEdit : public QSpinBox
     // through while typing (an empty field, the "1" of "10") never reach the handler. Closing
     // the window is no leaving: the text not yet taken is dropped.
     std::function<void()> OnChange;
+    void DropHandlers() override { OnChange = nullptr; }
 
     void stepBy(int steps) override;
 

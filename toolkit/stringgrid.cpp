@@ -106,6 +106,17 @@ QPoint StringGrid::AccessibleFocusCell() const
     return OnFocusCell ? OnFocusCell() : QPoint(m_col, m_row);
 }
 
+void StringGrid::DropHandlers()
+{
+    OnDrawCell = nullptr;
+    OnMouseUp = nullptr;
+    OnClick = nullptr;
+    OnExit = nullptr;
+    OnCellName = nullptr;
+    OnCellSelected = nullptr;
+    OnFocusCell = nullptr;
+}
+
 int StringGrid::AccessibleChild(int col, int row) const
 {
     return AccessibleList ? row : row * m_colCount + col;

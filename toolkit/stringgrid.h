@@ -3,6 +3,7 @@
 #pragma once
 
 #include "toolkit/canvas.h"
+#include "toolkit/handlers.h"
 
 #include <QString>
 #include <QVector>
@@ -12,7 +13,7 @@
 
 namespace toolkit {
 
-class StringGrid : public QWidget
+class StringGrid : public QWidget, public HasHandlers
 {
   public:
     enum class BorderStyle
@@ -105,6 +106,8 @@ class StringGrid : public QWidget
     QString AccessibleCellName(int col, int row) const;
     bool AccessibleCellSelected(int col, int row) const;
     QPoint AccessibleFocusCell() const;
+    // Every On... handler above, reset.
+    void DropHandlers() override;
     // The cell's index among the grid's accessible children: row by row.
     int AccessibleChild(int col, int row) const;
     // For what the grid cannot see itself, since its owner keeps it: the focused cell moved,
