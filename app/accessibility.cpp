@@ -14,6 +14,7 @@
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 
+#include <QAbstractItemView>
 #include <QPlainTextEdit>
 
 namespace {
@@ -41,6 +42,7 @@ void Tflist::SetUpAccessibility()
     // describes itself by its current case.
     const QString load = Label1->Caption();
     CaseInBox->setAccessibleName(load.left(load.indexOf(QLatin1Char(':'))));
+    CaseInBox->view()->setAccessibleName(CaseInBox->accessibleName()); // the list it drops down
     Memo1->setAccessibleName(QStringLiteral("Introduction"));
     Memo2->setAccessibleName(QStringLiteral("Creating and changing cases"));
     Memo3->setAccessibleName(QStringLiteral("Reading the solution list"));

@@ -166,6 +166,10 @@ void TestAccessible::controlsAreNamed()
         // The current case, which Qt's own interface gave as the name.
         QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("Default"));
         QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Default"));
+        QCOMPARE(iface->childCount(), 1);
+        QCOMPARE(iface->child(0)->role(), QAccessible::List);
+        QCOMPARE(iface->child(0)->text(QAccessible::Name), name);
+        QCOMPARE(iface->child(0)->child(0)->text(QAccessible::Name), QStringLiteral("Default"));
     }
 }
 
