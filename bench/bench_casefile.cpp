@@ -1,6 +1,7 @@
 // Measures the case file at its size limit (16 MB) in shapes that used to cost most: a pick in
 // the case list of the real window (CaseInBoxClick, which reads the whole file afresh), and
-// the memory that reading the file takes at its peak, as a multiple of the file's size.
+// the memory that reading the file takes at its peak, as a multiple of the file's size; and
+// the save of a small file, with and without the save's lock.
 #include "tests/support/casefolder.h"
 #include "tests/support/probe.h"
 
@@ -16,6 +17,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -163,6 +165,29 @@ void BM_SaveSmall(benchmark::State& state)
     state.counters["file_KB"] = double(bytes.size()) / 1024;
 }
 
+// The INI layer's part of that save, without the window: the file opened for Update, which
+// takes the save's lock before the read (argument 1), or for Read, without a lock (0), to
+// measure what the lock costs a small save.
+void BM_SaveLayer(benchmark::State& state)
+{
+    const bool locked = state.range(0) != 0;
+    state.SetLabel(locked ? "with the lock" : "without the lock");
+    QFile shipped(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
+    if (!shipped.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the shipped cases are missing");
+        return;
+    }
+    CaseFolder folder(shipped.readAll());
+    const auto access = locked ? toolkit::IniFile::Access::Update : toolkit::IniFile::Access::Read;
+    int k = 0;
+    for (auto _ : state) {
+        toolkit::IniFile ini(folder.CaseFile(), access);
+        ini.WriteString(QStringLiteral("Default"), QStringLiteral("Title"),
+                        QStringLiteral("Saved %1").arg(++k % 2));
+        ini.UpdateFile();
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -219,7 +244,18 @@ BENCHMARK(BM_ReadPeak)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_SaveSmall)->Unit(benchmark::kMillisecond);
+// A save's time is mostly the disk's (the temporary file is synced before the rename), and the
+// machine is shared: the fastest repetition is the figure to compare.
+double fastest(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+BENCHMARK(BM_SaveSmall)->ComputeStatistics("fastest", fastest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLayer)
+    ->Arg(0)
+    ->Arg(1)
+    ->ComputeStatistics("fastest", fastest)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -302,10 +302,8 @@ void TestFaults::killedSaveLeavesTheOldFile()
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QCOMPARE(readAll(caseFile), kCaseFile);
-    // It died holding the save's lock: the kernel has let go of it, and its file, left behind,
-    // must not keep the next save waiting.
-    const QString lockFile = toolkit::FileLock::LockFileName(caseFile);
-    QVERIFY(QFileInfo::exists(lockFile));
+    // It died holding the save's lock, which the kernel has let go of: the next save must not
+    // wait for it (it would wait the whole minute allowed below, and be refused).
 
     // Whatever the dead save left in the folder is no case file, and the next save goes through.
     toolkit::SetExeNameForTesting(dir.path() + QStringLiteral("/Morvane"));
@@ -319,7 +317,6 @@ void TestFaults::killedSaveLeavesTheOldFile()
     toolkit::FileLock::SetTimeoutForTesting({});
     QVERIFY(readAll(caseFile).contains("Cells=CCCBBBAAA\r\n"));
     QCOMPARE(dialogs.shown.size(), 0);
-    QVERIFY(!QFileInfo::exists(lockFile));
 }
 
 void TestFaults::strayTemporaryFileIsNeitherReadNorInTheWay()

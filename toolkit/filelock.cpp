@@ -56,11 +56,6 @@ QString SystemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error)) + u'.';
 }
 
-QString FileLock::LockFileName(const QString& fileName)
-{
-    return savedFile(fileName) + QStringLiteral(".lock");
-}
-
 void FileLock::SetTimeoutForTesting(std::chrono::milliseconds t)
 {
     timeout() = t.count() > 0 ? t : kTimeout;
@@ -71,34 +66,42 @@ void FileLock::SetBusyForTesting(std::function<void()> hook)
     busy() = std::move(hook);
 }
 
-FileLock::FileLock(const QString& fileName) : m_path(LockFileName(fileName))
+FileLock::FileLock(const QString& fileName)
 {
     using Clock = std::chrono::steady_clock;
-    const QByteArray path = QFile::encodeName(m_path);
+    const QString file = savedFile(fileName);
+    const QByteArray filePath = QFile::encodeName(file);
+    const QByteArray folderPath = QFile::encodeName(QFileInfo(file).absolutePath());
     const Clock::time_point deadline = Clock::now() + timeout();
+    const QString busyWhy = QStringLiteral(
+        "Another program is writing the file; nothing was saved. Try again in a moment.");
     for (;;) {
-        // Read and write where allowed, since an NFS lock wants a descriptor open for writing;
-        // read-only for a lock file that another user left (a killed save of theirs).
-        int fd =
-            ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
-        if (fd < 0 && errno == EACCES)
-            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
-        if (fd < 0) {
-            m_why = SystemReason(errno);
+        struct stat there;
+        const bool exists = ::stat(filePath.constData(), &there) == 0;
+        // Nothing that a lock could guard: the save is refused once the file is read.
+        if (exists && !S_ISREG(there.st_mode))
             return;
-        }
-        // Others must be able to open it whatever the umask: a save by root leaves it behind
-        // only when it is killed, and the user's next save takes it over.
-        struct stat own;
-        if (::fstat(fd, &own) == 0 && own.st_uid == ::geteuid() && (own.st_mode & 0644) != 0644)
-            ::fchmod(fd, 0644);
+        const QByteArray& path = exists ? filePath : folderPath;
+        // Read-only is enough for a local lock; an NFS lock wants a descriptor open for
+        // writing, which a file that may be saved allows.
+        bool forWriting = false;
+        int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        bool held = false;
         auto wait = std::chrono::milliseconds(1);
-        for (;;) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        while (fd >= 0 && !held) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                held = true;
                 break;
+            }
             const int error = errno;
             if (error == EINTR)
                 continue;
+            if (error == EBADF && exists && !forWriting) {
+                ::close(fd);
+                forWriting = true;
+                fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+                continue;
+            }
             if (error != EWOULDBLOCK) {
                 ::close(fd);
                 if (cannotLock(error))
@@ -111,32 +114,39 @@ FileLock::FileLock(const QString& fileName) : m_path(LockFileName(fileName))
             const Clock::time_point now = Clock::now();
             if (now >= deadline) {
                 ::close(fd);
-                m_why = QStringLiteral("Another program is writing the file; nothing was saved. "
-                                       "Try again in a moment.");
+                m_why = busyWhy;
                 return;
             }
             std::this_thread::sleep_for(std::min<Clock::duration>(wait, deadline - now));
             wait = std::min(wait * 2, std::chrono::milliseconds(50));
         }
-        // The holder before removes the lock file once done: a lock on the file it removed
-        // guards nothing, so it is taken again on the one now in its place.
-        struct stat held, current;
-        if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &current) == 0 &&
-            held.st_dev == current.st_dev && held.st_ino == current.st_ino) {
-            m_fd = fd;
+        if (fd < 0 && errno != ENOENT) {
+            m_why = SystemReason(errno);
             return;
         }
-        ::close(fd);
+        if (held) {
+            // Still what was locked: the same file, or still no file where the folder was.
+            struct stat locked, now;
+            const bool present = ::stat(filePath.constData(), &now) == 0;
+            if (exists ? present && ::fstat(fd, &locked) == 0 && locked.st_dev == now.st_dev &&
+                             locked.st_ino == now.st_ino
+                       : !present && errno == ENOENT) {
+                m_fd = fd;
+                return;
+            }
+            ::close(fd);
+        }
+        if (Clock::now() >= deadline) {
+            m_why = busyWhy;
+            return;
+        }
     }
 }
 
 FileLock::~FileLock()
 {
-    if (m_fd < 0)
-        return;
-    // Removed while it is held, so that nobody takes it on the way out.
-    ::unlink(QFile::encodeName(m_path).constData());
-    ::close(m_fd);
+    if (m_fd >= 0)
+        ::close(m_fd); // which lets go of the lock
 }
 
 QString SaveRefusal(const QString& fileName)

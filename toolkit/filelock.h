@@ -10,11 +10,12 @@
 
 namespace toolkit {
 
-// An exclusive flock() on "<file>.lock" beside the file. The kernel drops the lock of a process
-// that dies, so a killed save never blocks the next one; the lock file itself is removed by its
-// holder, and a lock taken on a file that was removed meanwhile is taken again on the new one.
-// The case file cannot carry the lock itself: every save renames a new file over it, and a file
-// that does not exist yet has nothing to lock.
+// An exclusive flock() on the case file itself, or on its folder while the file does not exist
+// yet. The kernel drops the lock of a process that dies, so a killed save never blocks the next
+// one, and no lock file is made or left: a save leaves nothing in the folder but the file, and
+// costs the disk no more than before. Every save renames a new file over the old one, so a lock
+// taken on a file that has been replaced meanwhile (or on the folder, once the file has come)
+// guards nothing, and is taken again on what is there now.
 class FileLock
 {
   public:
@@ -29,14 +30,11 @@ class FileLock
     // Why the lock could not be had: the system's reason, or that another program is writing.
     const QString& Why() const { return m_why; }
 
-    static QString LockFileName(const QString& fileName);
-
     // Tests: a shorter wait, and a call each time the lock is found taken. Null restores.
     static void SetTimeoutForTesting(std::chrono::milliseconds timeout);
     static void SetBusyForTesting(std::function<void()> hook);
 
   private:
-    QString m_path;
     int m_fd = -1;
     QString m_why;
 };
