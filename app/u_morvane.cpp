@@ -2,6 +2,8 @@
 // events, and the start-up sequence.
 #include "app/u_morvane.h"
 
+#include "app/messagebar.h"
+
 #include "cases/caselocation.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
@@ -305,7 +307,7 @@ void Tflist::CreateControls()
 
     MsgBar = new toolkit::Label(Panel1);
     MsgBar->setFont(scale.Font(22));
-    MsgBar->SetFontColor(QColor(128, 0, 0));
+    MsgBar->SetFontColor(kBarWarning);
     MsgBar->setCursor(Qt::PointingHandCursor);
     place(MsgBar, 16, 811, 1153, 29);
     MsgBar->AutoSize = true;

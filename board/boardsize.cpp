@@ -15,7 +15,6 @@ void Tflist::CountChange(QObject* /*Sender*/)
         switch (toolkit::MessageDlg(
             QStringLiteral("Changing size will start a new case.  Do you want to save the old "
                            "case first?"),
-            toolkit::MsgDlgType::mtConfirmation,
             {toolkit::MsgDlgBtn::mbYes, toolkit::MsgDlgBtn::mbNo, toolkit::MsgDlgBtn::mbCancel})) {
         case toolkit::ModalResult::mrYes:
             // The board at its old size, before anything is resized. When that fails, the

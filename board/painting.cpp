@@ -45,7 +45,6 @@ void Tflist::PaintAt(const QPoint& P)
     if (ManualMode && CountStars() > 0 &&
         toolkit::MessageDlg(
             QStringLiteral("You have manually added stars which will be erased. Continue?"),
-            toolkit::MsgDlgType::mtConfirmation,
             {toolkit::MsgDlgBtn::mbYes, toolkit::MsgDlgBtn::mbNo}) == toolkit::ModalResult::mrNo)
         return;
     ClearStarsAndList();

@@ -14,6 +14,8 @@
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
 
+#include <QScopedValueRollback>
+
 QString Tflist::CaseFileName() const
 {
     return CaseFile;
@@ -35,7 +37,7 @@ bool Tflist::OfferSave()
     if (!Modified)
         return true;
     switch (toolkit::MessageDlg(
-        QStringLiteral("Save current case first?"), toolkit::MsgDlgType::mtConfirmation,
+        QStringLiteral("Save current case first?"),
         {toolkit::MsgDlgBtn::mbYes, toolkit::MsgDlgBtn::mbNo, toolkit::MsgDlgBtn::mbCancel})) {
     case toolkit::ModalResult::mrYes:
         SaveCase();
@@ -61,15 +63,8 @@ void Tflist::LoadCase(const QString& Name)
     {
         // The user has already said whether the outgoing board is to be saved; the size
         // handler must not ask again with the incoming case's name in place.
-        const bool wasLoading = Loading;
-        Loading = true;
-        try {
-            StarCountSpin->SetValue(StarCount);
-        } catch (...) {
-            Loading = wasLoading;
-            throw;
-        }
-        Loading = wasLoading;
+        const QScopedValueRollback<bool> loading(Loading, true);
+        StarCountSpin->SetValue(StarCount);
     }
     const int n = StarCount;
     ClearCrosses();

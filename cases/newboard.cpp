@@ -16,6 +16,8 @@
 #include "engine/generator.h"
 #include "engine/logic.h"
 
+#include <QScopedValueRollback>
+
 #include <array>
 
 namespace {
@@ -58,15 +60,10 @@ void Tflist::OpenUnsavedBoard(const engine::Board& Board, const engine::Marks& M
     if (n != StarCount) {
         // As a load changes the size: the user has answered the save offer already.
         StarCount = n;
-        const bool wasLoading = Loading;
-        Loading = true;
-        try {
+        {
+            const QScopedValueRollback<bool> loading(Loading, true);
             StarCountSpin->SetValue(n);
-        } catch (...) {
-            Loading = wasLoading;
-            throw;
         }
-        Loading = wasLoading;
         StringGrid2->SetColCount(n);
         StringGrid2->SetRowCount(n);
     }

@@ -78,10 +78,8 @@ std::string utf8(const QString& text)
 }
 
 namespace {
-
-// A name or an argument as a message quotes it: its first 80 characters, so that a refusal of
-// a long one stays readable.
 constexpr qsizetype kQuotedAtMost = 80;
+} // namespace
 
 std::string quoted(const std::string& text)
 {
@@ -95,6 +93,8 @@ std::string quoted(const QString& text)
 {
     return quoted(utf8(text));
 }
+
+namespace {
 
 // Where the bytes stop being UTF-8, or nothing.
 std::optional<size_t> firstInvalidUtf8(std::string_view s)

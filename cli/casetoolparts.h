@@ -53,6 +53,10 @@ struct Arguments
 };
 
 std::string utf8(const QString& text);
+// A name or an argument as a message quotes it: its first 80 characters, so that a refusal of
+// a long one stays readable.
+std::string quoted(const std::string& text);
+std::string quoted(const QString& text);
 Failure usageError(const std::string& message);
 Failure fileError(const QString& file, const std::string& why);
 ToolResult fail(const Failure& f);

@@ -79,7 +79,7 @@ std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
         return std::nullopt;
     grade = engine::ParseGrade(*value);
     if (!grade)
-        return usageError("the grade must be Easy, Medium, Hard or Expert, not '" + *value + "'");
+        return usageError("the grade must be Easy, Medium, Hard or Expert, not '" + quoted(*value) + "'");
     return std::nullopt;
 }
 

@@ -29,6 +29,8 @@ namespace {
 
 constexpr int kRegrowths = 200;     // fresh boards before giving up
 constexpr int kMovesPerBoard = 400; // cells moved on one board before growing it afresh
+// No section: a grown board's are 0 to N - 1.
+constexpr std::uint8_t kUnassigned = 255;
 
 // A random full placement: one star per column and row, none touching diagonally.
 bool PlantStars(int n, Random& random, Solution& solution, int k = 0, unsigned freeRows = 0)
@@ -73,7 +75,6 @@ std::array<Cell, 4> Neighbours(Cell at)
 Board GrowSections(int n, const Solution& planted, Random& random)
 {
     Board board(n);
-    constexpr std::uint8_t kUnassigned = 255;
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r)
             board.SetSection({c, r}, kUnassigned);
@@ -102,37 +103,12 @@ Board GrowSections(int n, const Solution& planted, Random& random)
     return board;
 }
 
-// Whether the section of `without` stays one piece when that cell leaves it.
+// Whether the section of `without` stays one piece when that cell leaves it for no section.
 bool StaysConnected(const Board& board, Cell without)
 {
-    const int n = board.Side();
-    const std::uint8_t section = board.Section(without);
-    std::bitset<kMaxSide * kMaxSide> seen;
-    std::vector<Cell> todo;
-    int total = 0;
-    for (int c = 0; c < n; ++c)
-        for (int r = 0; r < n; ++r)
-            if (board.Section({c, r}) == section && !(Cell{c, r} == without)) {
-                ++total;
-                if (todo.empty()) {
-                    todo.push_back({c, r});
-                    seen[static_cast<size_t>(c * kMaxSide + r)] = true;
-                }
-            }
-    int reached = 0;
-    while (!todo.empty()) {
-        const Cell at = todo.back();
-        todo.pop_back();
-        ++reached;
-        for (const Cell& to : Neighbours(at)) {
-            const size_t i = static_cast<size_t>(to.col * kMaxSide + to.row);
-            if (!OnBoard(n, to) || to == without || seen[i] || board.Section(to) != section)
-                continue;
-            seen[i] = true;
-            todo.push_back(to);
-        }
-    }
-    return reached == total;
+    Board rest = board;
+    rest.SetSection(without, kUnassigned);
+    return SectionPieces(rest)[board.Section(without)] <= 1;
 }
 
 // A solution other than the planted one, if the board has one.

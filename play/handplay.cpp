@@ -3,6 +3,8 @@
 // a solution.
 #include "app/u_morvane.h"
 
+#include "app/messagebar.h"
+
 #include "board/celltext.h"
 
 #include "toolkit/dialogs.h"
@@ -65,7 +67,7 @@ bool Tflist::ReportPlayerStars()
         for (int r = 0; r < n; ++r)
             stars.Set({c, r}, HasStar(c, r));
     const engine::Verdict verdict = engine::CheckStars(BoardOnGrid(), stars);
-    MsgBar->SetFontColor(QColor(128, 0, 0));
+    MsgBar->SetFontColor(kBarWarning);
     MsgBar->SetFontBold(true);
     const int c = verdict.at.col + 1;
     const int r = verdict.at.row + 1;
@@ -91,10 +93,10 @@ bool Tflist::ReportPlayerStars()
     const int count = verdict.stars;
     if (count == n) {
         MsgBar->SetCaption(kCongratulation);
-        MsgBar->SetFontColor(QColor(0, 128, 0));
+        MsgBar->SetFontColor(kBarProgress);
         return true;
     }
-    MsgBar->SetFontColor(QColor(0, 128, 0));
+    MsgBar->SetFontColor(kBarProgress);
     MsgBar->SetFontBold(false);
     MsgBar->SetCaption(toolkit::Format(QStringLiteral("%d Star") +
                                            (count == 1 ? QString() : QStringLiteral("s")) +

@@ -4,6 +4,8 @@
 // solution, or the ladder finds no step, the engine's hint of old answers.
 #include "app/u_morvane.h"
 
+#include "app/messagebar.h"
+
 #include "board/celltext.h"
 #include "board/sectioncolors.h"
 
@@ -18,13 +20,10 @@
 
 namespace {
 
-const QColor kProgress(0, 128, 0);
-const QColor kBroken(128, 0, 0);
-
 struct HintWords
 {
     QString text;
-    QColor colour = kProgress;
+    QColor colour = kBarProgress;
     bool bold = false;
 };
 
@@ -38,13 +37,13 @@ HintWords WordsOf(const engine::Hint& hint, bool crossed)
                                  : QStringLiteral("keeps your stars");
     switch (hint.kind) {
     case engine::HintKind::NoSolution:
-        return {QStringLiteral("This board has no solution"), kBroken, true};
+        return {QStringLiteral("This board has no solution"), kBarWarning, true};
     case engine::HintKind::TakeAway:
-        return {cell + QStringLiteral(": take this star away first"), kBroken, true};
+        return {cell + QStringLiteral(": take this star away first"), kBarWarning, true};
     case engine::HintKind::TakeAwayCross:
-        return {cell + QStringLiteral(": take this cross away first"), kBroken, true};
+        return {cell + QStringLiteral(": take this cross away first"), kBarWarning, true};
     case engine::HintKind::Solved:
-        return {QStringLiteral("Your stars are a solution already"), kProgress, true};
+        return {QStringLiteral("Your stars are a solution already"), kBarProgress, true};
     case engine::HintKind::OnlyInRow:
         return {cell + QStringLiteral(": the only cell left in its row")};
     case engine::HintKind::OnlyInColumn:

@@ -17,7 +17,6 @@ void Tflist::ListBox1Click(QObject* /*Sender*/)
     if (ManualMode && CountStars() > 0 &&
         toolkit::MessageDlg(
             QStringLiteral("You have manually placed stars on the board. Proceed anywa?"),
-            toolkit::MsgDlgType::mtConfirmation,
             {toolkit::MsgDlgBtn::mbYes, toolkit::MsgDlgBtn::mbNo}) == toolkit::ModalResult::mrNo)
         return;
     ClearStars();

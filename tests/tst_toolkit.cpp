@@ -287,8 +287,7 @@ void TestToolkit::confirmationBox()
         yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
         closeBox(box, CloseBy(how));
     });
-    const ModalResult result = toolkit::MessageDlg(QStringLiteral("Save it?"),
-                                                   toolkit::MsgDlgType::mtConfirmation, buttons);
+    const ModalResult result = toolkit::MessageDlg(QStringLiteral("Save it?"), buttons);
 
     QVERIFY(!driver.stuck);
     QCOMPARE(result, expected);
@@ -489,8 +488,7 @@ void TestToolkit::fakeDialogsAnswerInOrderAndRecord()
         .AnswerText(QStringLiteral("typed"))
         .Answer(ModalResult::mrCancel);
 
-    QCOMPARE(toolkit::MessageDlg(QStringLiteral("Save?"), toolkit::MsgDlgType::mtConfirmation,
-                                 {MsgDlgBtn::mbYes, MsgDlgBtn::mbNo}),
+    QCOMPARE(toolkit::MessageDlg(QStringLiteral("Save?"), {MsgDlgBtn::mbYes, MsgDlgBtn::mbNo}),
              ModalResult::mrNo);
     QCOMPARE(
         toolkit::InputBox(QStringLiteral("Cap"), QStringLiteral("Prompt"), QStringLiteral("def")),
@@ -519,9 +517,8 @@ void TestToolkit::fakeDialogsFailOnUnexpectedBox()
 {
     FakeDialogs dialogs;
     QEXPECT_FAIL("", "no answer was queued for this box", Continue);
-    const ModalResult result =
-        toolkit::MessageDlg(QStringLiteral("Save?"), toolkit::MsgDlgType::mtConfirmation,
-                            {MsgDlgBtn::mbYes, MsgDlgBtn::mbNo, MsgDlgBtn::mbCancel});
+    const ModalResult result = toolkit::MessageDlg(
+        QStringLiteral("Save?"), {MsgDlgBtn::mbYes, MsgDlgBtn::mbNo, MsgDlgBtn::mbCancel});
     // Recorded all the same, and answered as Escape would.
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(result, ModalResult::mrCancel);
@@ -1101,7 +1098,8 @@ void TestToolkit::detachedControlsReachTheirWindowNoMore()
 {
     int reached = 0;
     // The window watches a control's events, as the form watches its keys.
-    struct Window : QWidget {
+    struct Window : QWidget
+    {
         int* reached = nullptr;
         bool eventFilter(QObject*, QEvent*) override { return ++*reached, false; }
     } window;

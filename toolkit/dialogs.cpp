@@ -163,7 +163,7 @@ void SetDialogsForTesting(DialogService* service)
     installed() = service;
 }
 
-ModalResult MessageDlg(const QString& text, MsgDlgType /*type*/, const MsgDlgButtons& buttons)
+ModalResult MessageDlg(const QString& text, const MsgDlgButtons& buttons)
 {
     return Dialogs()
         .Run({BoxKind::Confirmation, QStringLiteral("Confirm"), text, buttons, {}, {}})

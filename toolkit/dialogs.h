@@ -9,10 +9,6 @@
 
 namespace toolkit {
 
-enum class MsgDlgType
-{
-    mtConfirmation
-};
 enum class MsgDlgBtn
 {
     mbYes,
@@ -78,7 +74,7 @@ void SetDialogsForTesting(DialogService* service);
 
 // Caption "Confirm", question icon, Yes the default button. Escape or closing the box answers
 // Cancel, or No where there is no Cancel button.
-ModalResult MessageDlg(const QString& text, MsgDlgType type, const MsgDlgButtons& buttons);
+ModalResult MessageDlg(const QString& text, const MsgDlgButtons& buttons);
 
 // One OK button, the application's title as caption.
 void ShowMessage(const QString& text);

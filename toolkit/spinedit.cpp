@@ -4,6 +4,7 @@
 #include "toolkit/application.h"
 
 #include <QFocusEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
@@ -68,14 +69,8 @@ void SpinEdit::runChange()
 {
     if (m_inChange || !OnChange)
         return;
-    m_inChange = true;
-    try {
-        OnChange();
-    } catch (...) {
-        m_inChange = false;
-        throw;
-    }
-    m_inChange = false;
+    const QScopedValueRollback<bool> inChange(m_inChange, true);
+    OnChange();
 }
 
 } // namespace toolkit

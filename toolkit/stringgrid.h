@@ -41,8 +41,6 @@ class StringGrid : public QWidget, public HasHandlers
     void SetColCount(int count);
     int RowCount() const { return m_rowCount; }
     void SetRowCount(int count);
-    int FixedCols() const { return 0; }
-    int FixedRows() const { return 0; }
     // Cells are 32 pixels with 1-pixel lines at the design density and scale with the layout:
     // cell k then starts at round(k × 33 × ratio), so the cells tile without gaps or overlaps
     // and neighbouring cells differ by at most a pixel. At ratio 1 every figure is as designed.
