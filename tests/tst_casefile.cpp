@@ -159,7 +159,9 @@ enum Unwritable
     // end, a file of many megabytes to cost many times its size.
     FifoInPlace,
     LinkToDevice,
-    TooLarge
+    TooLarge,
+    // No case file: read in either character set it showed nothing, and a save damaged it.
+    Utf16File
 };
 
 } // namespace
@@ -693,6 +695,7 @@ void TestCaseFile::failedSaveLeavesEverything_data()
     QTest::newRow("FIFO in place of the case file") << int(FifoInPlace);
     QTest::newRow("link to /dev/zero in place of the case file") << int(LinkToDevice);
     QTest::newRow("case file one byte over 16 MB") << int(TooLarge);
+    QTest::newRow("UTF-16 case file") << int(Utf16File);
 }
 
 void TestCaseFile::failedSaveLeavesEverything()
@@ -725,9 +728,15 @@ void TestCaseFile::failedSaveLeavesEverything()
     case TooLarge:
         folder.Write(old + QByteArray(toolkit::IniFile::kMaxFileBytes + 1 - old.size(), ';'));
         break;
+    case Utf16File:
+        folder.Write(QByteArray("\xFF\xFE") +
+                     QByteArray(reinterpret_cast<const char*>(QString::fromUtf8(old).utf16()),
+                                QString::fromUtf8(old).size() * 2));
+        break;
     }
     const bool read = unwritable == ReadOnlyFolder || unwritable == ReadOnlyFile;
-    const QByteArray stored = read || unwritable == TooLarge ? folder.Read() : QByteArray();
+    const QByteArray stored =
+        read || unwritable == TooLarge || unwritable == Utf16File ? folder.Read() : QByteArray();
     FakeDialogs dialogs;
     // A folder that is read-only at start-up sends the case file to the user's data folder;
     // one named for the run (--cases) stays where it is, so its save fails.
@@ -766,6 +775,9 @@ void TestCaseFile::failedSaveLeavesEverything()
             u'\n' + toolkit::SystemReason(EACCES) + QStringLiteral(" The file is read-only.");
     else if (unwritable == FolderInPlace)
         message += u'\n' + toolkit::SystemReason(EISDIR);
+    else if (unwritable == Utf16File)
+        message += QStringLiteral("\nThe file is UTF-16LE text, which Morvane does not read: a "
+                                  "case file is UTF-8 or Windows-1252.");
     else
         message += QStringLiteral("\nIt is not a regular file.");
     QCOMPARE(dialogs.shown[2].text, message);
