@@ -15,21 +15,20 @@ std::string number(int k)
     return std::to_string(k + 1);
 }
 
-// The cells column by column: "column 1: rows 2 and 5; column 3: row 4".
-std::string cellsText(const engine::Stars& cells, int side)
+// The cells column by column, rows named as the steps name them: "column 1: rows 2 and 5;
+// column 3: rows 1 to 4".
+std::string cellsText(const engine::Stars& cells, const engine::Board& board)
 {
     std::string text;
-    for (int c = 0; c < side; ++c) {
-        std::vector<int> rows;
-        for (int r = 0; r < side; ++r)
+    for (int c = 0; c < board.Side(); ++c) {
+        std::vector<engine::Unit> rows;
+        for (int r = 0; r < board.Side(); ++r)
             if (cells.Has({c, r}))
-                rows.push_back(r);
+                rows.push_back({engine::UnitKind::Row, r});
         if (rows.empty())
             continue;
-        text += (text.empty() ? "column " : "; column ") + number(c) +
-                (rows.size() == 1 ? ": row " : ": rows ");
-        for (size_t k = 0; k < rows.size(); ++k)
-            text += (k == 0 ? "" : k + 1 == rows.size() ? " and " : ", ") + number(rows[k]);
+        text += (text.empty() ? "column " : "; column ") + number(c) + ": " +
+                engine::DescribeUnits(board, rows);
     }
     return text;
 }
@@ -117,7 +116,7 @@ ToolResult ExplainCase(const std::vector<std::string>& args)
         r.out += std::to_string(k + 1) + ". " + engine::DescribeStep(board, e.steps[k]) + "\n";
     if (!e.solved)
         r.out += open.Count() == 0 ? std::string("No open cell is left.\n")
-                                   : "Open cells left: " + cellsText(open, board.Side()) + ".\n";
+                                   : "Open cells left: " + cellsText(open, board) + ".\n";
     r.out += "Grade: " + grade + "\n";
     return r;
 }

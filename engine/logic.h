@@ -110,10 +110,14 @@ Stars OpenCells(const Position& position);
 // The step as one English sentence, places named as the window names them, counted from 1:
 // "Section C lies within row 3, so no other cell of row 3 can hold a star: column 1 and
 // column 6 of row 3 are crossed out." Sections "A" to "J" by their letter, others by their
-// first cell in column-major order.
+// first cell in column-major order. Three or more consecutive rows or columns read as a run,
+// "columns 3 to 8 of row 8", "rows 2 to 4"; one or two are named one by one.
 std::string DescribeStep(const Board& board, const Step& step);
 // A unit as the sentences name it: "row 3", "column 4", "section C".
 std::string DescribeUnit(const Board& board, const Unit& unit);
+// Units of one kind, not empty, as the sentences name them together: "rows 2 and 5",
+// "rows 2 to 4", "sections B, D and E".
+std::string DescribeUnits(const Board& board, const std::vector<Unit>& units);
 
 enum class Grade : std::uint8_t
 {

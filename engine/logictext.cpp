@@ -2,6 +2,7 @@
 // hint, the case tool's explanation and the tests read the same words.
 #include "engine/logic.h"
 
+#include <algorithm>
 #include <map>
 
 namespace engine {
@@ -38,6 +39,28 @@ std::string Joined(const std::vector<std::string>& items, const std::string& wor
     return text;
 }
 
+// Consecutive numbers, zero-based and ascending, as runs: a run of three or more is one item
+// "a to b", shorter ones stay apart, so [0, 2, 3, 4, 6] reads as 1, 3 to 5 and 7. `noun` (with
+// `nouns` for a run) names each item; empty for bare numbers.
+std::vector<std::string> RunItems(const std::vector<int>& numbers, const std::string& noun,
+                                  const std::string& nouns)
+{
+    std::vector<std::string> items;
+    for (size_t k = 0; k < numbers.size();) {
+        size_t end = k + 1;
+        while (end < numbers.size() && numbers[end] == numbers[end - 1] + 1)
+            ++end;
+        if (end - k >= 3) {
+            items.push_back(nouns + Number(numbers[k]) + " to " + Number(numbers[end - 1]));
+            k = end;
+        } else {
+            items.push_back(noun + Number(numbers[k]));
+            ++k;
+        }
+    }
+    return items;
+}
+
 std::string SectionName(const Board& board, int number)
 {
     if (number < kLetters)
@@ -71,13 +94,18 @@ std::string UnitsName(const Board& board, const std::vector<Unit>& units)
         return UnitName(board, units[0]);
     std::vector<std::string> names;
     bool lettered = true;
+    if (units[0].kind != UnitKind::Section) {
+        std::vector<int> lines;
+        for (const Unit& u : units)
+            lines.push_back(u.index);
+        std::sort(lines.begin(), lines.end());
+        names = RunItems(lines, "", "");
+    }
     for (const Unit& u : units) {
         if (u.kind == UnitKind::Section) {
             const std::string name = SectionName(board, u.index);
             lettered = lettered && !name.starts_with("of ");
             names.push_back(lettered ? name : UnitName(board, u));
-        } else {
-            names.push_back(Number(u.index));
         }
     }
     if (units[0].kind == UnitKind::Section && !lettered) {
@@ -92,8 +120,9 @@ std::string UnitsName(const Board& board, const std::vector<Unit>& units)
     return kind + Joined(names, "and");
 }
 
-// Cells grouped by their row (or column): "column 1 and column 6 of row 3", a lone cell as
-// "column 4, row 7", groups apart by semicolons.
+// Cells grouped by their row (or column): "column 1 and column 6 of row 3", a run of three or
+// more as "columns 3 to 8 of row 8", a lone cell as "column 4, row 7", groups apart by
+// semicolons.
 std::string CellsName(const std::vector<Cell>& cells, bool byRow, const std::string& word)
 {
     std::map<int, std::vector<int>> groups;
@@ -105,9 +134,10 @@ std::string CellsName(const std::vector<Cell>& cells, bool byRow, const std::str
             parts.push_back(CellName(byRow ? Cell{others[0], line} : Cell{line, others[0]}));
             continue;
         }
-        std::vector<std::string> names;
-        for (const int k : others)
-            names.push_back((byRow ? "column " : "row ") + Number(k));
+        std::vector<int> sorted = others;
+        std::sort(sorted.begin(), sorted.end());
+        const std::vector<std::string> names =
+            RunItems(sorted, byRow ? "column " : "row ", byRow ? "columns " : "rows ");
         parts.push_back(Joined(names, word) + (byRow ? " of row " : " of column ") + Number(line));
     }
     // Two lone cells read plainly; longer lists keep their groups apart by semicolons.
@@ -147,6 +177,11 @@ std::string Crossed(const std::vector<Cell>& cells, const std::vector<Unit>& uni
 std::string DescribeUnit(const Board& board, const Unit& unit)
 {
     return UnitName(board, unit);
+}
+
+std::string DescribeUnits(const Board& board, const std::vector<Unit>& units)
+{
+    return UnitsName(board, units);
 }
 
 std::string DescribeStep(const Board& board, const Step& step)

@@ -56,7 +56,7 @@ void TestCaseReasoning::explainShippedCase()
     QCOMPARE(run.out,
              QStringLiteral(
                  "1. Section C lies within row 1, so no other cell of row 1 can hold a star: "
-                 "column 1, column 2 and column 3 of row 1 are crossed out.\n"
+                 "columns 1 to 3 of row 1 are crossed out.\n"
                  "2. A star on column 4 or column 5 of row 2 would leave row 1 without an open "
                  "cell, so both are crossed out.\n"
                  "3. A star on column 2, row 3 would leave row 2 without an open cell, so that "

@@ -41,6 +41,8 @@ class TestLogic : public QObject
     void noStepOnSolvedOrDeadPositions_data();
     void noStepOnSolvedOrDeadPositions();
     void sectionsWithoutLetterAreNamedByTheirFirstCell();
+    void consecutiveLinesReadAsRuns_data();
+    void consecutiveLinesReadAsRuns();
     void explainReachesTheOneSolution();
     void gradeOfBoards_data();
     void gradeOfBoards();
@@ -79,10 +81,16 @@ void TestLogic::techniqueIsFirstToApply_data()
         << 5 << "AABBBCABBBCADBBCDDEEDDDDD" << Technique::ConfinedToLine
         << "Section C lies within row 1, so no other cell of row 1 can hold a star: column 1 "
            "and column 5 of row 1 are crossed out.";
+    // The shipped Default case: its first hint crosses a run of six cells.
+    QTest::newRow("section within a row, a run")
+        << 8 << "AAAAEEEHAAAEEEEHACCCCCGGACCCCFFGBDDDCFFGBDDDFFFGBDDDFFFGBBDFFFGG"
+        << Technique::ConfinedToLine
+        << "Section H lies within row 8, so no other cell of row 8 can hold a star: columns 3 "
+           "to 8 of row 8 are crossed out.";
     QTest::newRow("section within a column")
         << 5 << "AABBBCBBBDCCCDDCCCCECCCEE" << Technique::ConfinedToLine
         << "Section A lies within column 1, so no other cell of column 1 can hold a star: "
-           "row 3, row 4 and row 5 of column 1 are crossed out.";
+           "rows 3 to 5 of column 1 are crossed out.";
     QTest::newRow("column within a section")
         << 4 << "ABBCABCCAACDDDDD" << Technique::ConfinedToLine
         << "Column 4 lies within section D, so no other cell of section D can hold a star: "
@@ -187,6 +195,58 @@ void TestLogic::sectionsWithoutLetterAreNamedByTheirFirstCell()
     QCOMPARE(engine::DescribeStep(b, *step),
              std::string("The section of column 1, row 3 has one open cell left, so column 1, "
                          "row 3 holds a star."));
+}
+
+void TestLogic::consecutiveLinesReadAsRuns_data()
+{
+    // Steps made by hand, since the sentence is written from the step's data alone: three or
+    // more consecutive rows or columns read "a to b", one or two are named one by one. Catches
+    // a run broken at a gap, a pair merged into a run, a run across two lines, a lost count.
+    QTest::addColumn<Technique>("technique");
+    QTest::addColumn<QList<int>>("units"); // kind (0 row, 1 column, 2 section), index pairs
+    QTest::addColumn<QString>("crosses");
+    QTest::addColumn<QString>("sentence");
+    const QString within = "Section H lies within row 8, so no other cell of row 8 can hold a "
+                           "star: ";
+    QTest::newRow("a pair stays apart")
+        << Technique::ConfinedToLine << QList<int>{2, 7, 0, 7} << "2,7 3,7"
+        << within + "column 3 and column 4 of row 8 are crossed out.";
+    QTest::newRow("runs among single cells")
+        << Technique::ConfinedToLine << QList<int>{2, 7, 0, 7} << "0,7 2,7 3,7 4,7 6,7"
+        << within + "column 1, columns 3 to 5 and column 7 of row 8 are crossed out.";
+    QTest::newRow("two runs apart by one")
+        << Technique::ConfinedToLine << QList<int>{2, 7, 0, 7} << "0,7 1,7 2,7 4,7 5,7 6,7"
+        << within + "columns 1 to 3 and columns 5 to 7 of row 8 are crossed out.";
+    QTest::newRow("a run down a column")
+        << Technique::Touch << QList<int>{0, 0} << "4,1 4,2 4,3 4,4"
+        << "A star on rows 2 to 5 of column 5 would leave row 1 without an open cell, so all 4 "
+           "are crossed out.";
+    QTest::newRow("runs of lines and of cells")
+        << Technique::ConfinedGroups << QList<int>{2, 1, 2, 2, 2, 3, 0, 1, 0, 2, 0, 3}
+        << "0,1 0,2 0,3 1,1 2,1 3,1"
+        << "Sections B, C and D lie within rows 2 to 4, so no other cell of those rows can hold "
+           "a star: columns 1 to 4 of row 2; column 1, row 3; and column 1, row 4 are crossed "
+           "out.";
+}
+
+void TestLogic::consecutiveLinesReadAsRuns()
+{
+    QFETCH(Technique, technique);
+    QFETCH(QList<int>, units);
+    QFETCH(QString, crosses);
+    QFETCH(QString, sentence);
+    const engine::Board b =
+        board(8, "AAAAEEEHAAAEEEEHACCCCCGGACCCCFFGBDDDCFFGBDDDFFFGBDDDFFFGBBDFFFGG");
+    engine::Step step;
+    step.technique = technique;
+    for (qsizetype k = 0; k + 1 < units.size(); k += 2)
+        step.units.push_back({static_cast<engine::UnitKind>(units[k]), units[k + 1]});
+    const engine::Stars crossed = stars(crosses);
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r)
+            if (crossed.Has({c, r}))
+                step.crosses.push_back({c, r});
+    QCOMPARE(QString::fromStdString(engine::DescribeStep(b, step)), sentence);
 }
 
 void TestLogic::explainReachesTheOneSolution()
