@@ -2,6 +2,7 @@
 // title the user enters.
 #include "app/u_morvane.h"
 
+#include "casestore/casebook.h"
 #include "casestore/casenames.h"
 #include "inifile/inifile.h"
 #include "toolkit/combobox.h"
@@ -26,15 +27,7 @@ void Tflist::ResetBtnClick(QObject* /*Sender*/)
 
 bool Tflist::CaseInFile(const QString& Name) const
 {
-    toolkit::IniFile ini(CaseFileName());
-    QStringList names;
-    ini.ReadEverySection(names);
-    const toolkit::TextEncoding encoding = ini.Encoding();
-    const QString folded = toolkit::FoldCase(Name, encoding);
-    for (const QString& name : std::as_const(names))
-        if (toolkit::FoldCase(name, encoding) == folded)
-            return true;
-    return false;
+    return CaseBook(CaseFileName()).Find(Name).has_value();
 }
 
 void Tflist::SaveBtnClick(QObject* /*Sender*/)
@@ -45,7 +38,7 @@ void Tflist::SaveBtnClick(QObject* /*Sender*/)
     // again: refuse it before anything changes. The current name came from the file (or is
     // "Default") and stores as it stands, even where a hand-edited file holds an odd one; the
     // file's character set must still hold it, since the file may have changed meanwhile.
-    const toolkit::TextEncoding encoding = toolkit::IniFile(CaseFileName()).Encoding();
+    const toolkit::TextEncoding encoding = CaseBook(CaseFileName()).Encoding();
     QString refusal = CaseNameRefusal(name, encoding);
     if (name == CaseName && !toolkit::FirstUnencodable(name, encoding))
         refusal.clear();

@@ -3,10 +3,9 @@
 // the file afresh.
 #include "app/u_morvane.h"
 
+#include "casestore/casebook.h"
 #include "casestore/celltext.h"
-#include "casestore/storedcase.h"
 
-#include "inifile/inifile.h"
 #include "play/history.h"
 #include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
@@ -24,9 +23,7 @@ QString Tflist::CaseFileName() const
 
 void Tflist::LoadCaseList()
 {
-    toolkit::IniFile ini(CaseFileName());
-    QStringList names;
-    ini.ReadSections(names);
+    const QStringList names = CaseBook(CaseFileName()).ListedCases();
     CaseInBox->clear();
     CaseInBox->addItems(names);
     if (CaseInBox->count() > 0)
@@ -54,10 +51,9 @@ void Tflist::LoadCase(const QString& Name)
 {
     if (!OfferSave())
         return;
-    toolkit::IniFile ini(CaseFileName());
     // Title, size and cells as the file gives them, with the reading defaults, the size brought
     // into range and one letter for each of the N x N cells.
-    const StoredCase stored = ReadStoredCase(ini, Name);
+    const StoredCase stored = CaseBook(CaseFileName()).Read(Name);
     CaseName = Name;
     CaseTitle = stored.Title;
     StarCount = stored.StarCount;
@@ -91,17 +87,14 @@ void Tflist::SaveCase()
     // Under the file's lock from the read to the rename: a save of another window or of
     // morvane-cases in the meantime keeps its case, since this one changes only its own keys
     // in the file as it finds it then.
-    toolkit::IniFile ini(CaseFileName(), toolkit::IniFile::Access::Update);
+    CaseBook book(CaseFileName(), toolkit::IniFile::Access::Update);
     StoredCase stored{CaseTitle, StarCount, {}};
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
             stored.Cells << CellLetter(StringGrid2->Cells(c, r));
-    // The layer refuses what would not read back, such as a title from a damaged file that
-    // grows past the value buffer as stored, or what the file's character set cannot hold;
-    // UpdateFile then stores nothing and raises with the reason.
-    WriteStoredCase(ini, CaseName, stored);
-    // The file is stored whole here or not at all; a failure raises before anything below.
-    ini.UpdateFile();
+    // The file is stored whole here or not at all; a failure (a name or title the file cannot
+    // hold, the lock, the disk) raises before anything below.
+    book.Save(CaseName, stored);
     UnsavedNewCase = false;
     CaseLbl->SetCaption(CaseName);
     TitleLbl->SetCaption(CaseTitle);

@@ -4,6 +4,7 @@
 // (cases/clipboard.cpp). Ctrl+Shift+N first asks for the grade.
 #include "app/u_morvane.h"
 
+#include "casestore/casebook.h"
 #include "inifile/inifile.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/label.h"
@@ -29,15 +30,13 @@ constexpr std::array kNewBoardGrades = {engine::Grade::Easy, engine::Grade::Medi
 
 QString Tflist::FreshBoardName(const QString& Prefix, int N, std::uint64_t& Seed) const
 {
-    QStringList stored;
-    toolkit::IniFile ini(CaseFileName());
-    ini.ReadEverySection(stored); // also the cases past what the list shows
-    const toolkit::TextEncoding encoding = ini.Encoding();
-    // The name must be new to the file and to the case on the board, which the save offer
-    // that follows may store.
+    CaseBook book(CaseFileName());
+    const toolkit::TextEncoding encoding = book.Encoding();
+    // The name must be new to the file (also past what the list shows) and to the case on the
+    // board, which the save offer that follows may store: one or the other by the file's own
+    // folding.
     const auto taken = [&](const QString& name) {
-        return name.compare(CaseName, Qt::CaseInsensitive) == 0 ||
-               stored.contains(name, Qt::CaseInsensitive) ||
+        return book.SameName(name, CaseName) || book.Holds(name) ||
                !toolkit::IniFile::SectionNameProblem(name, encoding).isEmpty();
     };
     QString name;

@@ -2,7 +2,9 @@
 #include "casestore/storedcase.h"
 
 #include "casestore/celltext.h"
+#include "inifile/inidocument.h"
 #include "inifile/inifile.h"
+#include "inifile/textcodec.h"
 
 #include <algorithm>
 #include <array>
@@ -111,4 +113,17 @@ void WriteStoredCase(toolkit::IniFile& ini, const QString& name, const StoredCas
     ini.WriteString(name, kTitle, stored.Title);
     ini.WriteInteger(name, kStarcount, stored.StarCount);
     ini.WriteString(name, kCells, stored.Cells.join(QString()));
+}
+
+QByteArray StoredCaseSection(const QString& name, const StoredCase& stored)
+{
+    const toolkit::TextEncoding utf8Text = toolkit::TextEncoding::Utf8;
+    toolkit::IniDocument doc;
+    const std::string section = name.toStdString();
+    doc.SetValue(section, kTitle.toStdString(),
+                 toolkit::Encode(stored.Title, utf8Text).toStdString());
+    doc.SetValue(section, kStarcount.toStdString(), std::to_string(stored.StarCount));
+    doc.SetValue(section, kCells.toStdString(),
+                 toolkit::Encode(stored.Cells.join(QString()), utf8Text).toStdString());
+    return doc.Render();
 }

@@ -2,6 +2,7 @@
 // INI layer; shared by the window and morvane-cases, so both read every case alike.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -34,3 +35,7 @@ QStringList StoredCaseDamage(toolkit::IniFile& ini, const QString& name,
 // Writes the case's keys in the order the window's save writes them, into a section that is
 // appended when the file has none of that name. Nothing reaches the file before UpdateFile.
 void WriteStoredCase(toolkit::IniFile& ini, const QString& name, const StoredCase& stored);
+
+// The case as an INI section of a UTF-8 file under `name`, its keys in the order of
+// WriteStoredCase. Precondition: the name and the title are ones a UTF-8 file can hold.
+QByteArray StoredCaseSection(const QString& name, const StoredCase& stored);

@@ -2,11 +2,10 @@
 // window's save stores it, under the same lock and with the same refusals.
 #include "cli/casetoolparts.h"
 
+#include "casestore/casebook.h"
 #include "casestore/casenames.h"
-#include "casestore/celltext.h"
 #include "casestore/storedcase.h"
 #include "cli/defaultcasefile.h"
-#include "inifile/inidocument.h"
 #include "inifile/inifile.h"
 #include "inifile/textcodec.h"
 
@@ -24,8 +23,8 @@ std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Acces
                                     bool missingIsFine, CaseFile& out, const std::string& role)
 {
     out.path = path;
-    out.ini = std::make_unique<toolkit::IniFile>(path, access);
-    toolkit::IniFile& ini = *out.ini;
+    out.book = std::make_unique<CaseBook>(path, access);
+    toolkit::IniFile& ini = out.book->File();
     switch (ini.State()) {
     case toolkit::IniFile::FileState::Read:
         break;
@@ -47,10 +46,8 @@ std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Acces
         const QString why = ini.StateProblem();
         return fileError(path, "cannot be read" + role + (why.isEmpty() ? "" : ": " + utf8(why)));
     }
-    ini.ReadEverySection(out.names);
-    QStringList listed;
-    ini.ReadSections(listed);
-    out.listed = listed.size();
+    out.names = out.book->EveryCase();
+    out.listed = out.book->ListedCases().size();
     return std::nullopt;
 }
 
@@ -60,29 +57,14 @@ std::optional<Failure> readable(const QString& file, const std::string& role)
     return readCaseFile(file, toolkit::IniFile::Access::Read, false, cases, role);
 }
 
-bool sameName(const QString& a, const QString& b, toolkit::TextEncoding encoding)
-{
-    return toolkit::FoldCase(a, encoding) == toolkit::FoldCase(b, encoding);
-}
-
-engine::Board boardOf(const StoredCase& stored)
-{
-    std::u32string letters;
-    for (const QString& letter : stored.Cells)
-        letters += CellCodePoint(letter);
-    return engine::ParseBoard(stored.StarCount, letters).board;
-}
-
-std::optional<Failure> findCase(toolkit::IniFile& ini, const QString& file, const QString& wanted,
+std::optional<Failure> findCase(CaseBook& book, const QString& file, const QString& wanted,
                                 QString& found)
 {
-    QStringList names;
-    ini.ReadEverySection(names); // also the cases past what the window's list holds
-    for (const QString& name : names)
-        if (sameName(name, wanted, ini.Encoding())) {
-            found = name;
-            return std::nullopt;
-        }
+    // Also the cases past what the window's list holds.
+    if (const std::optional<QString> name = book.Find(wanted)) {
+        found = *name;
+        return std::nullopt;
+    }
     return fileError(file, "no case named \"" + quoted(wanted) + "\"");
 }
 
@@ -96,23 +78,11 @@ std::optional<Failure> openNamedCase(const std::vector<std::string>& words, cons
                                                               command + " FILE NAME')"
                                                         : std::string()))
         return f;
-    toolkit::IniFile ini(found.file);
-    if (auto f = findCase(ini, found.file, wanted, found.name))
+    CaseBook book(found.file);
+    if (auto f = findCase(book, found.file, wanted, found.name))
         return f;
-    found.stored = ReadStoredCase(ini, found.name);
+    found.stored = book.Read(found.name);
     return std::nullopt;
-}
-
-QString freeName(const QStringList& names, toolkit::TextEncoding encoding, const QString& base)
-{
-    for (int k = 1;; ++k) {
-        const QString candidate = k == 1 ? base : QStringLiteral("%1 %2").arg(base).arg(k);
-        bool taken = false;
-        for (const QString& name : names)
-            taken = taken || sameName(name, candidate, encoding);
-        if (!taken)
-            return candidate;
-    }
 }
 
 ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QString& base,
@@ -132,16 +102,9 @@ ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QStr
 
     if (!a.name && a.words.size() == fileWord) {
         // Nowhere to store it: the case as a UTF-8 file would hold it, to paste or redirect.
-        const toolkit::TextEncoding utf8Text = toolkit::TextEncoding::Utf8;
-        if (auto f = refused(utf8Text))
+        if (auto f = refused(toolkit::TextEncoding::Utf8))
             return fail(*f);
-        toolkit::IniDocument doc;
-        const std::string section = base.toStdString();
-        doc.SetValue(section, "Title", toolkit::Encode(stored.Title, utf8Text).toStdString());
-        doc.SetValue(section, "Starcount", std::to_string(stored.StarCount));
-        doc.SetValue(section, "Cells",
-                     toolkit::Encode(stored.Cells.join(QString()), utf8Text).toStdString());
-        return {kExitOk, doc.Render().toStdString(), {}};
+        return {kExitOk, CaseBook::SectionText(base, stored).toStdString(), {}};
     }
 
     // Under the save's lock from here on: the names looked at are those the file holds when
@@ -150,21 +113,18 @@ ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QStr
     if (auto f = readCaseFile(fileArgument(a.words, fileWord), toolkit::IniFile::Access::Update,
                               true, cases))
         return fail(*f);
-    toolkit::IniFile& ini = *cases.ini;
-    if (const auto line = ini.FirstNulOutsideValue())
+    CaseBook& book = *cases.book;
+    if (const auto line = book.File().FirstNulOutsideValue())
         return fail(fileError(cases.path, "holds bytes that are not text (a NUL byte on line " +
                                               std::to_string(*line) + "); nothing was added"));
-    if (auto f = refused(ini.Encoding()))
+    if (auto f = refused(book.Encoding()))
         return fail(*f);
-    const QString name =
-        a.name ? QString::fromStdString(*a.name) : freeName(cases.names, ini.Encoding(), base);
-    for (const QString& existing : cases.names)
-        if (sameName(existing, name, ini.Encoding()))
-            return fail(fileError(cases.path, "a case named \"" + quoted(existing) +
-                                                  "\" is already there; choose another name"));
-    WriteStoredCase(ini, name, stored);
+    const QString name = a.name ? QString::fromStdString(*a.name) : book.FreeName(base);
+    if (const std::optional<QString> existing = book.Find(name))
+        return fail(fileError(cases.path, "a case named \"" + quoted(*existing) +
+                                              "\" is already there; choose another name"));
     try {
-        ini.UpdateFile();
+        book.Save(name, stored);
     } catch (const toolkit::EIniFileException& e) {
         return fail({kExitUsage, std::string("morvane-cases: ") + e.what() + "\n"});
     }

@@ -60,19 +60,19 @@ ToolResult list(const std::vector<std::string>& args)
     if (auto f = openCaseList(args, "list", true, cases))
         return fail(*f);
     const Arguments& a = cases.args;
-    toolkit::IniFile& ini = *cases.file.ini;
+    CaseBook& book = *cases.file.book;
     const QStringList& names = cases.file.names;
     ToolResult r;
     r.out = a.json ? "[" : "";
     bool first = true;
     for (const QString& name : names) {
-        const StoredCase stored = ReadStoredCase(ini, name);
-        const engine::Board board = boardOf(stored);
+        const StoredCase stored = book.Read(name);
+        const engine::Board board = CaseBook::BoardOf(stored);
         const int solutions = engine::CountSolutions(board, 2);
         const bool connected = engine::SectionsConnected(board);
         const std::string grade = GradeText(board, solutions);
         if (a.json) {
-            const QStringList damage = StoredCaseDamage(ini, name, stored);
+            const QStringList damage = book.Damage(name, stored);
             r.out += std::string(first ? "\n" : ",\n") + "  {\"name\": " + jsonString(utf8(name)) +
                      ", \"n\": " + std::to_string(stored.StarCount) +
                      ", \"solutions\": " + std::to_string(solutions) +
@@ -108,7 +108,7 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
     if (auto f = openNamedCase(a.words, "solve", found))
         return fail(*f);
     const QString& name = found.name;
-    const engine::Board board = boardOf(found.stored);
+    const engine::Board board = CaseBook::BoardOf(found.stored);
     Chunks chunks(out);
     int count = 0;
     if (a.json) {
@@ -147,10 +147,10 @@ ToolResult check(const std::vector<std::string>& args)
     if (cases.file.names.isEmpty())
         return {kExitFailed, {}, "morvane-cases: " + utf8(cases.file.path) + ": holds no cases\n"};
     for (const QString& name : cases.file.names) {
-        const StoredCase stored = ReadStoredCase(*cases.file.ini, name);
-        const engine::Board board = boardOf(stored);
+        const StoredCase stored = cases.file.book->Read(name);
+        const engine::Board board = CaseBook::BoardOf(stored);
         // What was read comes first: it explains the verdicts on the board that follow.
-        std::string why = utf8(damageText(StoredCaseDamage(*cases.file.ini, name, stored)));
+        std::string why = utf8(damageText(cases.file.book->Damage(name, stored)));
         std::string verdict;
         switch (engine::SolutionUniqueness(board)) {
         case engine::Uniqueness::None:

@@ -2,6 +2,7 @@
 // storing a case, so that every command names, refuses and stores cases alike.
 #pragma once
 
+#include "casestore/casebook.h"
 #include "casestore/storedcase.h"
 #include "cli/casetool.h"
 #include "inifile/inifile.h"
@@ -111,7 +112,7 @@ QString fileArgument(const std::vector<std::string>& words, size_t at);
 struct CaseFile
 {
     QString path;
-    std::unique_ptr<toolkit::IniFile> ini;
+    std::unique_ptr<CaseBook> book;
     QStringList names;    // every case, in file order
     qsizetype listed = 0; // how many of them the window's drop-down shows, the first ones
 };
@@ -123,13 +124,8 @@ std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Acces
                                     const std::string& role = {});
 // Why a case file cannot be read, or nothing when it can: only a file that is there counts.
 std::optional<Failure> readable(const QString& file, const std::string& role = {});
-// Whether two case names are one in a file of that character set, as the INI layer matches them.
-bool sameName(const QString& a, const QString& b, toolkit::TextEncoding encoding);
-// A name that no case of the file has: `base`, else "`base` 2", "`base` 3" ...
-QString freeName(const QStringList& names, toolkit::TextEncoding encoding, const QString& base);
-engine::Board boardOf(const StoredCase& stored);
 // The stored case of that name in the file's own spelling, or why there is none.
-std::optional<Failure> findCase(toolkit::IniFile& ini, const QString& file, const QString& wanted,
+std::optional<Failure> findCase(CaseBook& book, const QString& file, const QString& wanted,
                                 QString& found);
 
 // The case that a command's words [FILE] NAME name: its file, its name in the file's own

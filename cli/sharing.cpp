@@ -187,7 +187,7 @@ ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& ou
     const QString& file = found.file;
     const QString& name = found.name;
     const StoredCase& stored = found.stored;
-    const engine::Board board = boardOf(stored);
+    const engine::Board board = CaseBook::BoardOf(stored);
 
     engine::Marks marks;
     if (a.solution) {

@@ -1,6 +1,6 @@
 // libFuzzer target for the case file on Qt Core alone, with the file held in memory: for any
 // bytes as Morvane.ini, the steps of the window's LoadCaseList, LoadCase and SaveCase
-// (cases/casefile.cpp) through the functions they share with morvane-cases. The list is read,
+// (cases/casefile.cpp) through the case book they share with morvane-cases. The list is read,
 // "Default" or a listed case is read, saved and read again. Every case read must be N x N with
 // N from 1 to 10 and one whole character in every cell; its save must read back as the same
 // case, leave the cases listed before first and in their order, and a second save must store
@@ -11,8 +11,8 @@
 #include "fuzz/memorystore.h"
 #include "fuzz/require.h"
 
+#include "casestore/casebook.h"
 #include "casestore/celltext.h"
-#include "casestore/storedcase.h"
 #include "inifile/inifile.h"
 #include "inifile/textcodec.h"
 
@@ -28,16 +28,12 @@ const QString kFileName = QStringLiteral("Morvane.ini");
 // Each step opens the file afresh, as the window's do.
 QStringList listed()
 {
-    toolkit::IniFile ini(kFileName);
-    QStringList names;
-    ini.ReadSections(names);
-    return names;
+    return CaseBook(kFileName).ListedCases();
 }
 
 StoredCase loaded(const QString& name)
 {
-    toolkit::IniFile ini(kFileName);
-    StoredCase stored = ReadStoredCase(ini, name);
+    StoredCase stored = CaseBook(kFileName).Read(name);
     require(stored.StarCount >= 1 && stored.StarCount <= 10);
     require(stored.Cells.size() == stored.StarCount * stored.StarCount);
     for (const QString& cell : std::as_const(stored.Cells))
@@ -49,10 +45,10 @@ StoredCase loaded(const QString& name)
 // case that was read must store as it stands.
 bool saved(const QString& name, const StoredCase& stored)
 {
-    toolkit::IniFile ini(kFileName);
-    WriteStoredCase(ini, name, stored);
+    // As the window's save: under the lock, which the store in memory grants at once.
+    CaseBook book(kFileName, toolkit::IniFile::Access::Update);
     try {
-        ini.UpdateFile();
+        book.Save(name, stored);
     } catch (const toolkit::EIniFileEncodingError&) {
         return false;
     } catch (const toolkit::EIniFileException& e) {
