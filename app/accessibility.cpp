@@ -3,8 +3,8 @@
 // bar. Nothing here changes what the window shows.
 #include "app/u_morvane.h"
 
-#include "board/celltext.h"
-#include "board/sectioncolors.h"
+#include "casestore/celltext.h"
+#include "sharing/sectioncolors.h"
 #include "toolkit/combobox.h"
 #include "toolkit/format.h"
 #include "toolkit/image.h"

@@ -4,7 +4,8 @@
 
 #include "app/messagebar.h"
 
-#include "cases/caselocation.h"
+#include "casestore/caselocation.h"
+#include "play/history.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
@@ -160,6 +161,7 @@ void fitMemoFont(QPlainTextEdit* memo, QFont font)
 Tflist::Tflist(QWidget* parent, const QString& caseFile)
     : QWidget(parent), m_caseFileArgument(caseFile)
 {
+    History = std::make_unique<BoardHistory>();
     CreateControls();
     BindEvents();
     SetUpAccessibility();

@@ -4,15 +4,19 @@
 
 #include "engine/board.h"
 #include "play/hint.h"
-#include "play/history.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <span>
+
+// The undo list (play/history.h) is held by pointer, so that this header needs neither type.
+class BoardHistory;
+struct BoardPosition;
 
 class QFrame;
 class QKeyEvent;
@@ -227,7 +231,7 @@ class Tflist : public QWidget
     engine::Stars Crosses;
 
     // Keys (play/)
-    BoardHistory History;
+    std::unique_ptr<BoardHistory> History; // never null
     bool ShowLetters = false; // Ctrl+L: each section's letter in its cells and palette row
     std::optional<BoardHint> HintShown; // the hint on the board, until the next action
     engine::Grade NewBoardGrade = engine::Grade::Medium; // of the next new board (Ctrl+N)

@@ -6,9 +6,9 @@
 #include "tests/support/probe.h"
 
 #include "app/u_morvane.h"
+#include "inifile/inifile.h"
 #include "toolkit/application.h"
 #include "toolkit/combobox.h"
-#include "toolkit/inifile.h"
 
 #include <QApplication>
 #include <QFile>

@@ -8,10 +8,10 @@
 #include "tests/support/casefolder.h"
 
 #include "app/u_morvane.h"
-#include "cases/storedcase.h"
+#include "casestore/storedcase.h"
+#include "inifile/inifile.h"
 #include "toolkit/accessible.h"
 #include "toolkit/application.h"
-#include "toolkit/inifile.h"
 #include "toolkit/listbox.h"
 
 #include "engine/generator.h"

@@ -2,7 +2,7 @@
 // Taking the stars away takes the player's crosses with them.
 #include "app/u_morvane.h"
 
-#include "board/celltext.h"
+#include "casestore/celltext.h"
 
 #include "toolkit/dialogs.h"
 #include "toolkit/format.h"

@@ -2,6 +2,7 @@
 // the rings a grown board gains with new sections.
 #include "app/u_morvane.h"
 
+#include "play/history.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
@@ -53,5 +54,5 @@ void Tflist::CountChange(QObject* /*Sender*/)
     if (!StartingUp)
         ClearStarsAndList();
     Modified = false;
-    History.Clear();
+    History->Clear();
 }

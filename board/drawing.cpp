@@ -2,8 +2,8 @@
 // crossed ones) and of the palette (the first N section colours from the top).
 #include "app/u_morvane.h"
 
-#include "board/celltext.h"
-#include "board/sectioncolors.h"
+#include "casestore/celltext.h"
+#include "sharing/sectioncolors.h"
 #include "toolkit/image.h"
 #include "toolkit/stringgrid.h"
 

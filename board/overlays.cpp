@@ -3,7 +3,7 @@
 // key (or, for a cross, the middle button) is used.
 #include "app/u_morvane.h"
 
-#include "board/sectioncolors.h"
+#include "sharing/sectioncolors.h"
 #include "toolkit/canvas.h"
 #include "toolkit/stringgrid.h"
 

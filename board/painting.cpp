@@ -3,8 +3,8 @@
 // button to the player's crosses.
 #include "app/u_morvane.h"
 
-#include "board/sectioncolors.h"
 #include "play/keytable.h"
+#include "sharing/sectioncolors.h"
 #include "toolkit/application.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/label.h"

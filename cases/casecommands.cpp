@@ -2,10 +2,10 @@
 // title the user enters.
 #include "app/u_morvane.h"
 
-#include "cases/casenames.h"
+#include "casestore/casenames.h"
+#include "inifile/inifile.h"
 #include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
-#include "toolkit/inifile.h"
 
 void Tflist::CaseInBoxClick(QObject* /*Sender*/)
 {

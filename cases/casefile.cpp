@@ -3,12 +3,13 @@
 // the file afresh.
 #include "app/u_morvane.h"
 
-#include "board/celltext.h"
-#include "cases/storedcase.h"
+#include "casestore/celltext.h"
+#include "casestore/storedcase.h"
 
+#include "inifile/inifile.h"
+#include "play/history.h"
 #include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
-#include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"
@@ -82,7 +83,7 @@ void Tflist::LoadCase(const QString& Name)
     ManualMode = false;
     UnsavedNewCase = false;
     ShownSolution.clear();
-    History.Clear();
+    History->Clear();
 }
 
 void Tflist::SaveCase()
@@ -106,7 +107,7 @@ void Tflist::SaveCase()
     TitleLbl->SetCaption(CaseTitle);
     ShowCaseLine();
     Modified = false;
-    History.Clear();
+    History->Clear();
     LoadCaseList();
     CaseInBox->setCurrentIndex(CaseInBox->count() - 1);
 }

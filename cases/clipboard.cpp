@@ -2,9 +2,9 @@
 // or pzprv3 text from it as a new unsaved case, or says why not and changes nothing.
 #include "app/u_morvane.h"
 
-#include "board/boardpicture.h"
-#include "board/celltext.h"
-#include "cases/sharedboards.h"
+#include "casestore/celltext.h"
+#include "sharing/boardpicture.h"
+#include "sharing/sharedboards.h"
 
 #include "toolkit/dialogs.h"
 #include "toolkit/stringgrid.h"

@@ -4,8 +4,8 @@
 // (cases/clipboard.cpp). Ctrl+Shift+N first asks for the grade.
 #include "app/u_morvane.h"
 
+#include "inifile/inifile.h"
 #include "toolkit/dialogs.h"
-#include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/random.h"
@@ -15,6 +15,7 @@
 #include "engine/formats.h"
 #include "engine/generator.h"
 #include "engine/logic.h"
+#include "play/history.h"
 
 #include <QScopedValueRollback>
 
@@ -84,7 +85,7 @@ void Tflist::OpenUnsavedBoard(const engine::Board& Board, const engine::Marks& M
     ShownSolution.clear();
     Modified = true; // stored only when the user saves it
     UnsavedNewCase = true;
-    History.Clear();
+    History->Clear();
     if (ManualMode) {
         SetCrosses(Marks.crosses);
         ReportPlayerStars();

@@ -2,10 +2,10 @@
 // storing a case, so that every command names, refuses and stores cases alike.
 #pragma once
 
-#include "cases/storedcase.h"
+#include "casestore/storedcase.h"
 #include "cli/casetool.h"
-#include "toolkit/inifile.h"
-#include "toolkit/textcodec.h"
+#include "inifile/inifile.h"
+#include "inifile/textcodec.h"
 
 #include "engine/board.h"
 #include "engine/logic.h"

@@ -2,7 +2,7 @@
 // the case file's place in it.
 #include "cli/defaultcasefile.h"
 
-#include "cases/caselocation.h"
+#include "casestore/caselocation.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // morvane-cases import and export: boards from links and pzprv3 files into the case file, as
 // generate stores its boards, and cases out as links, pzprv3 text or pictures to print.
-#include "board/boardpicture.h"
-#include "cases/sharedboards.h"
 #include "cli/casetoolparts.h"
+#include "sharing/boardpicture.h"
+#include "sharing/sharedboards.h"
 
 #include "engine/formats.h"
 #include "engine/search.h"

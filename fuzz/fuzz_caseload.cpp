@@ -11,10 +11,10 @@
 #include "fuzz/memorystore.h"
 #include "fuzz/require.h"
 
-#include "board/celltext.h"
-#include "cases/storedcase.h"
-#include "toolkit/inifile.h"
-#include "toolkit/textcodec.h"
+#include "casestore/celltext.h"
+#include "casestore/storedcase.h"
+#include "inifile/inifile.h"
+#include "inifile/textcodec.h"
 
 #include <cstdint>
 #include <cstdio>

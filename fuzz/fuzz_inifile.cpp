@@ -10,9 +10,9 @@
 //   line ends as the file's first line does.
 // Any difference aborts.
 #include "fuzz/require.h"
-#include "toolkit/inidocument.h"
-#include "toolkit/inifile.h"
-#include "toolkit/textcodec.h"
+#include "inifile/inidocument.h"
+#include "inifile/inifile.h"
+#include "inifile/textcodec.h"
 
 #include <cstddef>
 #include <cstdint>

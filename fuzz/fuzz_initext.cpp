@@ -8,8 +8,8 @@
 // of reading as UTF-8 must be refused with the bytes untouched. Any difference aborts.
 #include "fuzz/memorystore.h"
 #include "fuzz/require.h"
-#include "toolkit/inifile.h"
-#include "toolkit/textcodec.h"
+#include "inifile/inifile.h"
+#include "inifile/textcodec.h"
 
 #include <algorithm>
 #include <array>

@@ -11,13 +11,13 @@
 #include "tests/support/probe.h"
 
 #include "app/u_morvane.h"
-#include "board/celltext.h"
+#include "casestore/celltext.h"
+#include "inifile/inifile.h"
+#include "inifile/textcodec.h"
 #include "toolkit/application.h"
 #include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
-#include "toolkit/inifile.h"
 #include "toolkit/stringgrid.h"
-#include "toolkit/textcodec.h"
 
 #include <QApplication>
 #include <QImage>

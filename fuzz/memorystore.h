@@ -1,7 +1,7 @@
 // The case file held in memory for the fuzzers, in IniFile's store: no disk traffic per input.
 #pragma once
 
-#include "toolkit/inifile.h"
+#include "inifile/inifile.h"
 
 class MemoryStore : public toolkit::IniFile::Store
 {

@@ -3,7 +3,7 @@
 // search and the case file never see them.
 #include "app/u_morvane.h"
 
-#include "board/celltext.h"
+#include "casestore/celltext.h"
 
 #include "toolkit/stringgrid.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/messagebar.h"
 
-#include "board/celltext.h"
+#include "casestore/celltext.h"
 
 #include "toolkit/dialogs.h"
 #include "toolkit/format.h"

@@ -6,8 +6,8 @@
 
 #include "app/messagebar.h"
 
-#include "board/celltext.h"
-#include "board/sectioncolors.h"
+#include "casestore/celltext.h"
+#include "sharing/sectioncolors.h"
 
 #include "toolkit/format.h"
 #include "toolkit/image.h"

@@ -5,6 +5,7 @@
 
 #include "play/keytable.h"
 
+#include "play/history.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
@@ -138,18 +139,18 @@ void Tflist::RecordStep(const std::function<void()>& Action)
     const BoardPosition before = CurrentPosition();
     Action();
     ForgetHint(); // the marks stay until the next action
-    History.Record(before, CurrentPosition());
+    History->Record(before, CurrentPosition());
 }
 
 void Tflist::UndoStep()
 {
-    if (const std::optional<BoardPosition> position = History.Undo())
+    if (const std::optional<BoardPosition> position = History->Undo())
         RestorePosition(*position);
 }
 
 void Tflist::RedoStep()
 {
-    if (const std::optional<BoardPosition> position = History.Redo())
+    if (const std::optional<BoardPosition> position = History->Redo())
         RestorePosition(*position);
 }
 

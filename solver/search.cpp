@@ -6,6 +6,7 @@
 #include "toolkit/listbox.h"
 
 #include "engine/search.h"
+#include "play/history.h"
 
 void Tflist::WirthBtnClick(QObject* /*Sender*/)
 {
@@ -14,7 +15,7 @@ void Tflist::WirthBtnClick(QObject* /*Sender*/)
     // The engine's boards have at most ten columns; the load and the spin edit see to that.
     if (StarCount < 1 || StarCount > engine::kMaxSide)
         return;
-    History.Clear();
+    History->Clear();
     ForgetHint();
     toolkit::ListItems& items = ListBox1->Items();
     // The view learns of the lines once, when the search is over, whichever way it ends.

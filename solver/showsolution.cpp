@@ -2,7 +2,7 @@
 // that each digit of the line names.
 #include "app/u_morvane.h"
 
-#include "board/celltext.h"
+#include "casestore/celltext.h"
 
 #include "toolkit/application.h"
 #include "toolkit/dialogs.h"

@@ -1,6 +1,8 @@
 // Guards the change of N through the spin edit: the save question on a modified board, the new
 // sections a grown board gains, what a change clears, typed text, and a change inside a load.
 
+#include "inifile/filelock.h"
+#include "inifile/inifile.h"
 #include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"
@@ -8,8 +10,6 @@
 #include "tests/support/testmain.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
-#include "toolkit/filelock.h"
-#include "toolkit/inifile.h"
 #include "toolkit/listbox.h"
 #include "toolkit/scaling.h"
 #include "toolkit/spinedit.h"

@@ -8,10 +8,10 @@
 #include "tests/support/testmain.h"
 
 #include "app/u_morvane.h"
+#include "inifile/filelock.h"
+#include "inifile/inifile.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
-#include "toolkit/filelock.h"
-#include "toolkit/inifile.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"

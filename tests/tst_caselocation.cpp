@@ -1,16 +1,16 @@
 // Where the case file lives: beside the executable where the user can write there, in the
 // user's data folder for an installed or read-only copy (first made from the shipped cases),
 // and the file named for the run with --cases, whatever its state.
-#include "cases/caselocation.h"
+#include "casestore/caselocation.h"
 #include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"
 #include "tests/support/testmain.h"
 
 #include "app/u_morvane.h"
+#include "inifile/filelock.h"
 #include "toolkit/application.h"
 #include "toolkit/combobox.h"
-#include "toolkit/filelock.h"
 #include "toolkit/label.h"
 
 #include <cerrno>

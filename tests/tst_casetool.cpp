@@ -5,8 +5,8 @@
 #include "tests/support/casetoolrun.h"
 #include "tests/support/readonlyfolder.h"
 
-#include "cases/casenames.h"
-#include "toolkit/filelock.h"
+#include "casestore/casenames.h"
+#include "inifile/filelock.h"
 
 #include <cerrno>
 

@@ -4,8 +4,8 @@
 #include "tests/support/casefolder.h"
 #include "tests/support/casetoolrun.h"
 
-#include "toolkit/filelock.h"
-#include "toolkit/inifile.h"
+#include "inifile/filelock.h"
+#include "inifile/inifile.h"
 
 #include <QDir>
 #include <QFile>

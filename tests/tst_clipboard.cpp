@@ -7,9 +7,9 @@
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
 
-#include "board/boardpicture.h"
-#include "board/sectioncolors.h"
-#include "cases/sharedboards.h"
+#include "sharing/boardpicture.h"
+#include "sharing/sectioncolors.h"
+#include "sharing/sharedboards.h"
 #include "toolkit/label.h"
 #include "toolkit/random.h"
 #include "toolkit/spinedit.h"

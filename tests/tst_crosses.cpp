@@ -1,7 +1,7 @@
 // The player's crosses: the middle button and X put one on a cell or take it away, drawn in the
 // letter's black or white; the check, the search and the case file never see them; whatever
 // takes the stars away takes them too; undo and redo bring them back.
-#include "board/sectioncolors.h"
+#include "sharing/sectioncolors.h"
 #include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"

@@ -2,7 +2,7 @@
 // board cell's colour, edge and star, the palette's rows, where the focus mark appears, and
 // which focus changes count as leaving the board.
 
-#include "board/sectioncolors.h"
+#include "sharing/sectioncolors.h"
 #include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"

@@ -2,14 +2,14 @@
 // and the board as it was, a save killed half-way leaves no trace, and two windows saving
 // into one case file keep both cases.
 #include "app/u_morvane.h"
+#include "inifile/filelock.h"
+#include "inifile/inifile.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"
 #include "tests/support/testmain.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
-#include "toolkit/filelock.h"
-#include "toolkit/inifile.h"
 #include "toolkit/label.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // the board, or the old answers where the stars or crosses fit no solution or logic finds no
 // step; a second Ctrl+H gives the step after; the marks last until the next action; Ctrl+Shift+H
 // applies the hinted steps as one undo step.
-#include "board/sectioncolors.h"
+#include "sharing/sectioncolors.h"
 #include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"

@@ -1,8 +1,8 @@
 // toolkit::IniFile against the private-profile rules: integers, reading, section listing,
 // writing (checked against the exact bytes of the file), round trips, failed saves, and the
 // checks that decide what can be stored.
-#include "toolkit/filelock.h"
-#include "toolkit/inifile.h"
+#include "inifile/filelock.h"
+#include "inifile/inifile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The window's keys: the board's cursor with Space, Enter and S acting as the clicks do, undo and
 // redo with what empties their history, the section letters, the list of keys, where the keys
 // act at all, and that a user of the mouse alone sees the window exactly as without them.
-#include "board/sectioncolors.h"
+#include "sharing/sectioncolors.h"
 #include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"
@@ -13,6 +13,7 @@
 #include "engine/generator.h"
 #include "engine/logic.h"
 #include "engine/search.h"
+#include "play/history.h"
 #include "play/keytable.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"

@@ -6,7 +6,7 @@
 #include "tests/support/testmain.h"
 
 #include "app/u_morvane.h"
-#include "board/sectioncolors.h"
+#include "sharing/sectioncolors.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/shape.h"

@@ -1,9 +1,9 @@
 // The printable board: its size, a thick line exactly where neighbouring cells lie in different
 // sections and a thin one elsewhere, the colours, letters and stars when asked for, and the SVG
 // read back as XML and drawn again with the same lines.
-#include "board/boardpicture.h"
-#include "board/sectioncolors.h"
-#include "cases/sharedboards.h"
+#include "sharing/boardpicture.h"
+#include "sharing/sectioncolors.h"
+#include "sharing/sharedboards.h"
 
 #include "engine/formats.h"
 #include "engine/generator.h"

@@ -1,7 +1,7 @@
 // The case file's two character sets: how a file's set is decided, the Windows-1252 table in both
 // directions, what each set can hold, matching names without regard to case, and cutting a
 // value without cutting a character.
-#include "toolkit/textcodec.h"
+#include "inifile/textcodec.h"
 
 #include <QTest>
 

@@ -7,7 +7,7 @@
 #include "tests/support/testmain.h"
 
 #include "app/u_morvane.h"
-#include "board/sectioncolors.h"
+#include "sharing/sectioncolors.h"
 #include "toolkit/button.h"
 #include "toolkit/canvas.h"
 #include "toolkit/combobox.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/u_morvane.h"
-#include "board/celltext.h"
+#include "casestore/celltext.h"
 #include "toolkit/label.h"
 #include "toolkit/stringgrid.h"
 

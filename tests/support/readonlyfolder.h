@@ -1,8 +1,8 @@
 // A case folder made read-only for a test, and made writable again when the test ends.
 #pragma once
 
+#include "inifile/filelock.h"
 #include "tests/support/casefolder.h"
-#include "toolkit/filelock.h"
 
 #include <QFile>
 #include <QString>

@@ -1,7 +1,7 @@
 // The refusals of the case commands, built on the INI layer's own account of what reads back.
-#include "cases/casenames.h"
+#include "casestore/casenames.h"
 
-#include "toolkit/inifile.h"
+#include "inifile/inifile.h"
 
 QString CaseNameRefusal(const QString& name, toolkit::TextEncoding encoding, qsizetype quoteAtMost)
 {

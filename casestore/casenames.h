@@ -2,7 +2,7 @@
 // other tool that stores cases refuses with the same texts.
 #pragma once
 
-#include "toolkit/textcodec.h"
+#include "inifile/textcodec.h"
 
 #include <QString>
 

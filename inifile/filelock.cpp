@@ -1,6 +1,6 @@
 // The save's lock on "<file>.lock" and the refusals a save makes before it, on POSIX calls: the
 // lock must be the kernel's, which ends with its process, and the reasons the system's own.
-#include "toolkit/filelock.h"
+#include "inifile/filelock.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // The sentences of the format problems, and read boards as cases.
-#include "cases/sharedboards.h"
+#include "sharing/sharedboards.h"
 
 namespace {
 

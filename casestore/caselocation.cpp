@@ -1,5 +1,5 @@
 // The case file's place, decided afresh at every start.
-#include "cases/caselocation.h"
+#include "casestore/caselocation.h"
 
 #include <QDir>
 #include <QFile>

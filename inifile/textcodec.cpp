@@ -1,5 +1,5 @@
 // Windows-1252 is written out here: Qt offers it only through ICU, which the build need not have.
-#include "toolkit/textcodec.h"
+#include "inifile/textcodec.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The colour of a section's letter over its section's colour.
-#include "board/sectioncolors.h"
+#include "sharing/sectioncolors.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The keys of a case and the reading defaults of the window's load.
-#include "cases/storedcase.h"
+#include "casestore/storedcase.h"
 
-#include "board/celltext.h"
-#include "toolkit/inifile.h"
+#include "casestore/celltext.h"
+#include "inifile/inifile.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // The case file's access around IniDocument: the file read once and whole (a regular file of
 // bounded size only), stored whole through QSaveFile, and names and values converted between
 // text and the document's bytes in the file's own character set.
-#include "toolkit/inifile.h"
+#include "inifile/inifile.h"
 
-#include "toolkit/filelock.h"
+#include "inifile/filelock.h"
 
 #include <QFile>
 #include <QFileInfo>

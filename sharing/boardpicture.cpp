@@ -1,7 +1,7 @@
 // The printable board: one painting function, and the image, PNG and SVG made with it.
-#include "board/boardpicture.h"
+#include "sharing/boardpicture.h"
 
-#include "board/sectioncolors.h"
+#include "sharing/sectioncolors.h"
 
 #include <QBuffer>
 #include <QFont>

@@ -2,7 +2,7 @@
 // a refusal says, and a read board as a case. The window and morvane-cases say the same.
 #pragma once
 
-#include "cases/storedcase.h"
+#include "casestore/storedcase.h"
 
 #include "engine/formats.h"
 

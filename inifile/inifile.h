@@ -4,8 +4,8 @@
 // (textcodec.h), decided from its bytes when it is read and kept for the write.
 #pragma once
 
-#include "toolkit/inidocument.h"
-#include "toolkit/textcodec.h"
+#include "inifile/inidocument.h"
+#include "inifile/textcodec.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 // The private-profile rules on bytes in memory: one linear pass indexes the sections, lookups go
 // through one section's lines, writes are kept beside the bytes until they are rendered.
-#include "toolkit/inidocument.h"
+#include "inifile/inidocument.h"
 
-#include "toolkit/textcodec.h"
+#include "inifile/textcodec.h"
 
 #include <algorithm>
 #include <cstring>
