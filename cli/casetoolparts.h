@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct Arguments
     std::optional<std::string> grade; // generate --grade, check --max-grade
 };
 
+// cli/output.cpp: messages, failures and the forms of output.
+// Names in messages are quoted up to this many characters.
+constexpr qsizetype kQuotedAtMost = 80;
 std::string utf8(const QString& text);
 // A name or an argument as a message quotes it: its first 80 characters, so that a refusal of
 // a long one stays readable.
@@ -60,6 +64,37 @@ std::string quoted(const QString& text);
 Failure usageError(const std::string& message);
 Failure fileError(const QString& file, const std::string& why);
 ToolResult fail(const Failure& f);
+// A field of list's tab-separated lines, with tabs, line breaks and backslashes escaped.
+std::string tsvField(const QString& text);
+// A damaged case's findings in one line, as check and list --json give them.
+QString damageText(const QStringList& damage);
+// The window's summary line for a number of solution lines.
+std::string summaryLine(int count);
+std::string jsonString(const std::string& text);
+// Collects text into a buffer that is reused, handing it on whenever it fills: a list of half
+// a million lines is written in a few large pieces from memory that stays in the cache.
+class Chunks
+{
+  public:
+    explicit Chunks(const ToolOutput& out);
+    ~Chunks();
+
+    void Add(std::string_view text);
+    // Room for `size` bytes at the end, to be written at once. Precondition: size <= 64.
+    char* Reserve(size_t size);
+    void Flush();
+
+  private:
+    static constexpr size_t kSize = 256 * 1024;
+    const ToolOutput& m_out;
+    std::vector<char> m_buffer;
+    size_t m_used = 0;
+};
+
+// cli/arguments.cpp: the command line.
+extern const char kUsage[];
+// The first argument that is not valid UTF-8, as a failure that names its byte; or nothing.
+std::optional<Failure> invalidUtf8Argument(const std::vector<std::string>& args);
 
 // Splits the command line: --json where allowJson, --seed, --name and --title where
 // allowGenerate, export's options where allowExport, and the option `gradeOption` ("--grade",
@@ -67,6 +102,10 @@ ToolResult fail(const Failure& f);
 std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJson,
                              bool allowGenerate, Arguments& out, bool allowExport = false,
                              const char* gradeOption = nullptr);
+// Word `at`, or the window's case file when there is none.
+QString fileArgument(const std::vector<std::string>& words, size_t at);
+
+// cli/casefiles.cpp: the case files, read and stored.
 // A case file as the tool reads it: whole, every section, not only the ones the window's list
 // holds, so that no command misses a case (or overwrites one) that the list leaves out.
 struct CaseFile
@@ -84,8 +123,10 @@ std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Acces
                                     const std::string& role = {});
 // Why a case file cannot be read, or nothing when it can: only a file that is there counts.
 std::optional<Failure> readable(const QString& file, const std::string& role = {});
-// Word `at`, or the window's case file when there is none.
-QString fileArgument(const std::vector<std::string>& words, size_t at);
+// Whether two case names are one in a file of that character set, as the INI layer matches them.
+bool sameName(const QString& a, const QString& b, toolkit::TextEncoding encoding);
+// A name that no case of the file has: `base`, else "`base` 2", "`base` 3" ...
+QString freeName(const QStringList& names, toolkit::TextEncoding encoding, const QString& base);
 engine::Board boardOf(const StoredCase& stored);
 // The stored case of that name in the file's own spelling, or why there is none.
 std::optional<Failure> findCase(toolkit::IniFile& ini, const QString& file, const QString& wanted,
@@ -109,8 +150,6 @@ std::optional<Failure> openNamedCase(const std::vector<std::string>& words, cons
 // prints the case as an INI section named `base`.
 ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QString& base,
                         size_t fileWord);
-
-std::string jsonString(const std::string& text);
 
 // cli/reasoning.cpp: explain [FILE] NAME [--json], and the grades of list and check.
 ToolResult ExplainCase(const std::vector<std::string>& args);

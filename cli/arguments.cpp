@@ -1,0 +1,139 @@
+// The command line of morvane-cases: its help text, the options each command allows, the
+// arguments checked as text, and the FILE word that defaults to the window's case file.
+#include "cli/casetoolparts.h"
+
+#include "cli/defaultcasefile.h"
+#include "inifile/textcodec.h"
+
+namespace casetool {
+
+const char kUsage[] =
+    "Usage: morvane-cases COMMAND [ARGUMENTS]\n"
+    "Lists, solves, checks and makes the cases of a Morvane case file.\n"
+    "\n"
+    "Commands:\n"
+    "  list [FILE] [--json]     one line per case: name, N, solutions (0, 1 or 2+),\n"
+    "                           whether the sections are connected, the title, and\n"
+    "                           the grade\n"
+    "  solve [FILE] NAME [--json]\n"
+    "                           the case's solution lines as the window lists them,\n"
+    "                           the summary line last\n"
+    "  check [FILE] [--max-grade GRADE]\n"
+    "                           names every case that has not exactly one solution or\n"
+    "                           whose sections are not connected (or that is harder than\n"
+    "                           GRADE, or beyond logic); exit status 1 if any\n"
+    "  explain [FILE] NAME [--json]\n"
+    "                           the steps a person can follow from the empty board, one\n"
+    "                           a line, then the grade; exit status 1 when they stop\n"
+    "                           short of the solution\n"
+    "  generate N [--seed S] [--grade GRADE] [--name NAME] [--title TITLE] [FILE]\n"
+    "                           makes a case of side N (1, or 4 to 10) with connected\n"
+    "                           sections and exactly one solution, the same for the same\n"
+    "                           seed (and grade), and appends it to FILE; with neither\n"
+    "                           NAME nor FILE it prints the case as an INI section\n"
+    "  import SOURCE [--name NAME] [--title TITLE] [FILE]\n"
+    "                           reads a board from a puzz.link link, a pzprv3 file, or\n"
+    "                           - for standard input, and stores it as generate does\n"
+    "  export [FILE] NAME --format link|pzprv3|svg|png [--solution] [--colour]\n"
+    "         [--letters] [--size PIXELS] [-o OUT]\n"
+    "                           writes the case as a link, as pzprv3 text or as a\n"
+    "                           picture to print; --solution adds its one solution\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  show this help and exit, also after a command\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "FILE defaults to the case file Morvane uses: Morvane.ini beside the executable\n"
+    "when that folder can be written, else (and for an installed copy) Morvane.ini\n"
+    "in the user's data folder, $XDG_DATA_HOME/Morvane, made from the shipped cases.\n"
+    "\n"
+    "GRADE is Easy, Medium, Hard or Expert: the hardest deduction a board needs.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a check fails (or explain stops short), 2 for\n"
+    "bad usage or a file that cannot be read or written.\n";
+
+namespace {
+
+// Where the bytes stop being UTF-8, or nothing.
+std::optional<size_t> firstInvalidUtf8(std::string_view s)
+{
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const size_t length = b < 0x80         ? 1
+                              : (b >> 5) == 6  ? 2
+                              : (b >> 4) == 14 ? 3
+                              : (b >> 3) == 30 ? 4
+                                               : 0;
+        if (length == 0 || i + length > s.size() || !toolkit::IsValidUtf8(s.substr(i, length)))
+            return i;
+        i += length;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Failure> invalidUtf8Argument(const std::vector<std::string>& args)
+{
+    for (size_t i = 0; i < args.size(); ++i)
+        if (const auto at = firstInvalidUtf8(args[i])) {
+            static const char hex[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(args[i][*at]);
+            return usageError("argument " + std::to_string(i + 1) + " is not valid UTF-8: byte 0x" +
+                              hex[byte >> 4] + hex[byte & 15] + " at position " +
+                              std::to_string(*at + 1));
+        }
+    return std::nullopt;
+}
+
+std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJson,
+                             bool allowGenerate, Arguments& out, bool allowExport,
+                             const char* gradeOption)
+{
+    bool optionsEnd = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (optionsEnd || a.empty() || a[0] != '-' || a == "-") {
+            out.words.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnd = true;
+        } else if (a == "--json" && allowJson) {
+            out.json = true;
+        } else if (allowGenerate && (a == "--seed" || a == "--name" || a == "--title")) {
+            if (i + 1 >= args.size())
+                return usageError("option '" + quoted(a) + "' needs a value");
+            std::optional<std::string>& slot = a == "--seed"   ? out.seed
+                                               : a == "--name" ? out.name
+                                                               : out.title;
+            slot = args[++i];
+        } else if (gradeOption && a == gradeOption) {
+            if (i + 1 >= args.size())
+                return usageError("option '" + a + "' needs a value");
+            out.grade = args[++i];
+        } else if (allowExport && (a == "--format" || a == "--size" || a == "-o")) {
+            if (i + 1 >= args.size())
+                return usageError("option '" + quoted(a) + "' needs a value");
+            std::optional<std::string>& slot = a == "--format" ? out.format
+                                               : a == "--size" ? out.size
+                                                               : out.out;
+            slot = args[++i];
+        } else if (allowExport && (a == "--solution" || a == "--colour" || a == "--letters")) {
+            bool& flag = a == "--solution" ? out.solution
+                         : a == "--colour" ? out.colour
+                                           : out.letters;
+            flag = true;
+        } else {
+            return usageError("unknown option '" + quoted(a) + "'");
+        }
+    }
+    return std::nullopt;
+}
+
+QString fileArgument(const std::vector<std::string>& words, size_t at)
+{
+    return at < words.size() ? QString::fromStdString(words[at]) : DefaultCaseFile();
+}
+
+} // namespace casetool
