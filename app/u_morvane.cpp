@@ -313,6 +313,11 @@ void Tflist::CreateControls()
     MsgBar->setCursor(Qt::PointingHandCursor);
     place(MsgBar, 16, 811, 1153, 29);
     MsgBar->AutoSize = true;
+    // A text wider than the window keeps the bar's left margin on the right too, and may take
+    // two lines down to the panel's edge (the credit line lies below the panel).
+    MsgBar->SetRoom(QRect(MsgBar->pos(), QPoint(Panel1->width() - MsgBar->x() - 1,
+                                                Panel1->contentsRect().bottom())),
+                    scale.Font(16).pixelSize());
     MsgBar->SetCaption(QStringLiteral("Message Area"));
 
     ResettBtn = new toolkit::Button(QStringLiteral("Clear Stars"), Panel1);

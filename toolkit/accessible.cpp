@@ -490,6 +490,9 @@ class LabelInterface : public QAccessibleWidget
     {
         if (t == QAccessible::Name && label()->accessibleName().isEmpty())
             return label()->Caption();
+        // The tooltip of an elided caption is that caption again, for the eye only.
+        if (t == QAccessible::Description && label()->toolTip() == label()->Caption())
+            return QString();
         return QAccessibleWidget::text(t);
     }
 };

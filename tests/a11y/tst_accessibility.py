@@ -21,6 +21,9 @@ ROWS10 = "ABCDEFGHIJ" * 10
 # Not symmetric, so a reading that swaps columns and rows fails.
 CORNER5 = "AAAAB" "CCAAB" "CDDEB" "CDEEB" "CDEEE"
 
+# Far wider than the window: the bar shows its start, a reader hears it whole.
+LONG_TITLE = "Ten rows of ten cells, each row a section of its own, " * 12
+
 CASES = f"""[Default]
 Title=Four rows
 Starcount=4
@@ -32,7 +35,7 @@ Starcount=5
 Cells={CORNER5}
 
 [Rows10]
-Title=Ten rows
+Title={LONG_TITLE.strip()}
 Starcount=10
 Cells={ROWS10}
 """
@@ -502,6 +505,10 @@ def scenario(env, window):
     need(wait_until(lambda: board.queryTable().nRows == 10),
          f"Rows10 did not load: the case list shows {item_names(cases.getChildAtIndex(0))}, "
          f"windows {[(role(w), w.name) for w in children_of(window.parent)]}")
+    bar = find(window, lambda o: role(o) == "status bar")
+    want = "Case: Rows10     Title: " + LONG_TITLE.strip()
+    check(bar is not None and wait_until(lambda: bar.name == want, 5),
+          f"the status bar does not read the long title whole: {bar.name if bar else None!r}")
     search.queryAction().doAction(0)
     need(wait_until(lambda: solutions.childCount == 479307, 60),
          f"the list holds {solutions.childCount} items, not 479,307")
