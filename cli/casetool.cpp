@@ -131,7 +131,7 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
         ++count;
         return true;
     });
-    chunks.Add(summaryLine(count) + "\n");
+    chunks.Add(engine::SummaryLine(count) + "\n");
     return {};
 }
 

@@ -69,8 +69,6 @@ ToolResult fail(const Failure& f);
 std::string tsvField(const QString& text);
 // A damaged case's findings in one line, as check and list --json give them.
 QString damageText(const QStringList& damage);
-// The window's summary line for a number of solution lines.
-std::string summaryLine(int count);
 std::string jsonString(const std::string& text);
 // Collects text into a buffer that is reused, handing it on whenever it fills: a list of half
 // a million lines is written in a few large pieces from memory that stays in the cache.

@@ -91,13 +91,6 @@ std::string jsonString(const std::string& text)
     return out + "\"";
 }
 
-std::string summaryLine(int count)
-{
-    if (count == 0)
-        return "No solutions found";
-    return " " + std::to_string(count) + (count == 1 ? " solution found" : " solutions found");
-}
-
 ToolResult fail(const Failure& f)
 {
     return {f.status, {}, f.message};

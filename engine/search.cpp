@@ -27,6 +27,16 @@ std::string SolutionLines(const Board& board)
     return text;
 }
 
+std::string SummaryLine(int count)
+{
+    if (count == 0)
+        return "No solutions found";
+    std::string line = " ";
+    line += std::to_string(count);
+    line += count == 1 ? " solution found" : " solutions found";
+    return line;
+}
+
 int CountSolutions(const Board& board, int limit)
 {
     int count = 0;

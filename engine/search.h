@@ -156,6 +156,9 @@ void ForEachSolutionStartingWith(const Board& board, std::span<const int> first,
 // Every solution line in search order, back to back, N characters each and nothing between
 // them: exactly the lines the window lists, without its summary line.
 std::string SolutionLines(const Board& board);
+// The summary line that follows them in the window's list and in morvane-cases solve:
+// "No solutions found", " 1 solution found", " 12 solutions found".
+std::string SummaryLine(int count);
 
 // The number of solutions, counted up to `limit` and no further: the search stops at the
 // limit-th. A limit below 1 counts nothing.

@@ -2,7 +2,6 @@
 // the board's sections, its lines in the solution list, and the summary line.
 #include "app/u_morvane.h"
 
-#include "toolkit/format.h"
 #include "toolkit/listbox.h"
 
 #include "engine/search.h"
@@ -22,10 +21,5 @@ void Tflist::WirthBtnClick(QObject* /*Sender*/)
     const toolkit::ListUpdate update(items);
     items.Clear();
     items.AddLines(engine::SolutionLines(BoardOnGrid()), StarCount);
-    const int count = items.Count();
-    if (count == 0)
-        items.Add(QStringLiteral("No solutions found"));
-    else
-        items.Add(toolkit::Format(QStringLiteral(" %d solution%s found"),
-                                  {count, count == 1 ? QString() : QStringLiteral("s")}));
+    items.Add(QString::fromStdString(engine::SummaryLine(items.Count())));
 }
