@@ -310,6 +310,15 @@ def table_names(board):
             for r in range(table.nRows) for c in range(table.nColumns)]
 
 
+def press_button(button):
+    """Presses a dialog's button as a reader's user does, through its action, not a key: Qt's
+    AT-SPI bridge keeps a copy of each key event until the registry answers, and drops the copy
+    without freeing it when the key's target is gone by then, as a closed box's field is; the
+    sanitized build would report that copy as a leak at exit."""
+    if button is not None:
+        button.queryAction().doAction(0)
+
+
 def scenario(env, window):
     panel = find(window, lambda o: role(o) == "push button")
     need(panel is not None, "the window shows no buttons to the reader")
@@ -470,9 +479,9 @@ def scenario(env, window):
         texts = [o.name for o in children_of(box)] + [box.name, box.description]
         check(any("KEYS ON THE BOARD" in t for t in texts),
               f"the box of keys does not read its text: {texts}")
-        check(find(box, lambda o: role(o) == "push button" and o.name == "OK") is not None,
-              "the box of keys has no OK button for the reader")
-        xdotool(env, "key", "Return")
+        ok = find(box, lambda o: role(o) == "push button" and o.name == "OK")
+        check(ok is not None, "the box of keys has no OK button for the reader")
+        press_button(ok)
         check(wait_until(lambda: find(app, lambda o: role(o) in ("alert", "dialog")) is None, 10),
               "the box of keys did not close")
     found["SAVE CASE AS..."].queryAction().doAction(0)
@@ -490,7 +499,8 @@ def scenario(env, window):
             box = wait_until(lambda: find(app, lambda o: role(o) == "dialog" and o.name == caption),
                              10)
             check(box is not None, f"no input box {caption!r}")
-            xdotool(env, "key", "Escape")
+            press_button(box and find(box, lambda o: role(o) == "push button"
+                                      and o.name == "Cancel"))
             wait_until(lambda: find(app, lambda o: role(o) == "dialog" and o.name == caption) is None,
                        10)
 
