@@ -8,6 +8,7 @@
 #include "inifile/inifile.h"
 
 #include "engine/board.h"
+#include "engine/formats.h"
 #include "engine/generator.h"
 #include "engine/search.h"
 
@@ -20,20 +21,6 @@
 namespace casetool {
 
 namespace {
-
-// How many distinct sections the board has; a case should have N.
-int sectionCount(const engine::Board& board)
-{
-    std::vector<bool> seen(256);
-    int count = 0;
-    for (int c = 0; c < board.Side(); ++c)
-        for (int r = 0; r < board.Side(); ++r)
-            if (const auto s = board.Section({c, r}); !seen[s]) {
-                seen[s] = true;
-                ++count;
-            }
-    return count;
-}
 
 // The case file of a command that takes at most one FILE, read whole.
 struct CaseList
@@ -172,7 +159,7 @@ ToolResult check(const std::vector<std::string>& args)
         }
         if (!engine::SectionsConnected(board))
             verdict += std::string(verdict.empty() ? "" : ", ") + "sections not connected";
-        if (const int sections = sectionCount(board); sections != board.Side())
+        if (const int sections = engine::SectionCount(board); sections != board.Side())
             verdict += std::string(verdict.empty() ? "" : ", ") + std::to_string(sections) +
                        (sections == 1 ? " section" : " sections") + " on a " +
                        std::to_string(board.Side()) + " \u00D7 " + std::to_string(board.Side()) +
