@@ -2,6 +2,7 @@
 // letter's black or white; the check, the search and the case file never see them; whatever
 // takes the stars away takes them too; undo and redo bring them back.
 #include "sharing/sectioncolors.h"
+#include "tests/support/boardinput.h"
 #include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"
@@ -39,18 +40,9 @@ QImage render(QWidget* widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void clickCell(Tflist& form, int col, int row, Qt::MouseButton button,
-               Qt::KeyboardModifiers mods = {})
-{
-    const QPoint centre = form.StringGrid2->CellRect(col, row).center();
-    QTest::mousePress(form.StringGrid2, button, mods, centre);
-    QCursor::setPos(form.StringGrid2->mapToGlobal(centre));
-    QTest::mouseRelease(form.StringGrid2, button, mods, centre);
-}
-
 void cross(Tflist& form, int col, int row)
 {
-    clickCell(form, col, row, Qt::MiddleButton);
+    ClickCell(form, col, row, Qt::MiddleButton);
 }
 
 void key(QWidget* to, Qt::Key k, Qt::KeyboardModifiers mods = {})
@@ -62,15 +54,7 @@ void key(QWidget* to, Qt::Key k, Qt::KeyboardModifiers mods = {})
 void cursorTo(Tflist& form, int col, int row)
 {
     form.StringGrid2->setFocus();
-    key(form.StringGrid2, Qt::Key_Left);
-    for (int k = 1; k < 10; ++k) {
-        key(form.StringGrid2, Qt::Key_Left);
-        key(form.StringGrid2, Qt::Key_Up);
-    }
-    for (int c = 0; c < col; ++c)
-        key(form.StringGrid2, Qt::Key_Right);
-    for (int r = 0; r < row; ++r)
-        key(form.StringGrid2, Qt::Key_Down);
+    CursorTo(form, col, row);
 }
 
 // Pixels of a cell, inside its gray edge, that are not its section's colour.
@@ -196,7 +180,7 @@ void TestCrosses::checkSearchAndCaseFileIgnoreCrosses()
     cross(form, 4, 3);
     cross(form, 1, 1);
     for (const QPoint s : {QPoint(0, 0), QPoint(1, 2), QPoint(2, 4), QPoint(3, 1)})
-        clickCell(form, s.x(), s.y(), Qt::RightButton);
+        ClickCell(form, s.x(), s.y(), Qt::RightButton);
     QCOMPARE(form.MsgBar->Caption(), QStringLiteral("4 Stars placed OK so far."));
     QCOMPARE(p.Crosses(), (QStringList{"1,1", "4,3"}));
     // The cell texts hold letters and stars only.
@@ -225,15 +209,15 @@ void TestCrosses::crossAndStarNeverShareACell()
     Tflist form;
     TflistProbe p(form);
     QVERIFY(ShowAndActivate(form));
-    clickCell(form, 0, 0, Qt::RightButton);
-    clickCell(form, 3, 1, Qt::RightButton);
+    ClickCell(form, 0, 0, Qt::RightButton);
+    ClickCell(form, 3, 1, Qt::RightButton);
 
     cross(form, 3, 1); // the star goes, the cross comes, and the check follows
     QCOMPARE(p.Stars(), QStringList{"0,0"});
     QCOMPARE(p.Crosses(), QStringList{"3,1"});
     QCOMPARE(form.MsgBar->Caption(), QStringLiteral("1 Star placed OK so far."));
 
-    clickCell(form, 3, 1, Qt::RightButton); // and the other way round
+    ClickCell(form, 3, 1, Qt::RightButton); // and the other way round
     QCOMPARE(p.Stars(), (QStringList{"0,0", "3,1"}));
     QCOMPARE(p.Crosses(), QStringList());
     QCOMPARE(form.MsgBar->Caption(), QStringLiteral("2 Stars placed OK so far."));
@@ -260,7 +244,7 @@ void TestCrosses::crossesGoWithTheStars()
     Tflist form;
     TflistProbe p(form);
     QVERIFY(ShowAndActivate(form));
-    clickCell(form, 4, 4, Qt::RightButton);
+    ClickCell(form, 4, 4, Qt::RightButton);
     cross(form, 1, 3);
     cross(form, 3, 0);
     form.WirthBtn->click();
@@ -277,7 +261,7 @@ void TestCrosses::crossesGoWithTheStars()
         QTest::mouseClick(form.ColorGrid, Qt::LeftButton, {},
                           form.ColorGrid->CellRect(0, 1).center() + QPoint(2, 2));
         dialogs.Answer(kept ? toolkit::ModalResult::mrNo : toolkit::ModalResult::mrYes);
-        clickCell(form, 0, 0, Qt::LeftButton);
+        ClickCell(form, 0, 0, Qt::LeftButton);
     } else if (event == QLatin1String("clear stars")) {
         form.ResettBtn->click();
     } else if (event == QLatin1String("load")) {
@@ -292,7 +276,7 @@ void TestCrosses::crossesGoWithTheStars()
     } else if (event == QLatin1String("new board")) {
         key(form.WirthBtn, Qt::Key_N, Qt::ControlModifier);
     } else {
-        clickCell(form, 0, 1, Qt::RightButton);
+        ClickCell(form, 0, 1, Qt::RightButton);
     }
     QCOMPARE(dialogs.Pending(), 0);
     QCOMPARE(p.Crosses(), kept ? crosses : QStringList());
@@ -316,7 +300,7 @@ void TestCrosses::undoAndRedoBringCrossesBack()
     cross(form, 1, 3);
     cursorTo(form, 3, 0);
     key(form.StringGrid2, Qt::Key_X);
-    clickCell(form, 3, 0, Qt::RightButton); // the star takes the cross's place
+    ClickCell(form, 3, 0, Qt::RightButton); // the star takes the cross's place
     const QImage last = render(form.StringGrid2);
     QCOMPARE(p.Crosses(), QStringList{"1,3"});
 
@@ -339,7 +323,7 @@ void TestCrosses::undoAndRedoBringCrossesBack()
     QTest::mouseClick(form.ColorGrid, Qt::LeftButton, {},
                       form.ColorGrid->CellRect(0, 0).center() + QPoint(2, 2));
     dialogs.Answer(toolkit::ModalResult::mrYes);
-    clickCell(form, 0, 0, Qt::LeftButton);
+    ClickCell(form, 0, 0, Qt::LeftButton);
     QCOMPARE(p.Crosses(), QStringList());
     key(form.WirthBtn, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(p.Crosses(), QStringList{"1,3"});

@@ -3,6 +3,7 @@
 // step; a second Ctrl+H gives the step after; the marks last until the next action; Ctrl+Shift+H
 // applies the hinted steps as one undo step.
 #include "sharing/sectioncolors.h"
+#include "tests/support/boardinput.h"
 #include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"
@@ -41,21 +42,13 @@ QImage render(QWidget* widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void clickCell(Tflist& form, int col, int row, Qt::MouseButton button)
-{
-    const QPoint centre = form.StringGrid2->CellRect(col, row).center();
-    QTest::mousePress(form.StringGrid2, button, {}, centre);
-    QCursor::setPos(form.StringGrid2->mapToGlobal(centre));
-    QTest::mouseRelease(form.StringGrid2, button, {}, centre);
-}
-
 // Right clicks on the stars, middle clicks on the crosses: "col,row" pairs from 0.
 void place(Tflist& form, const QString& stars, const QString& crosses)
 {
     for (const auto& [pairs, button] :
          {std::pair{stars, Qt::RightButton}, std::pair{crosses, Qt::MiddleButton}})
         for (const QString& pair : pairs.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            clickCell(form, pair.section(',', 0, 0).toInt(), pair.section(',', 1, 1).toInt(),
+            ClickCell(form, pair.section(',', 0, 0).toInt(), pair.section(',', 1, 1).toInt(),
                       button);
 }
 
@@ -251,8 +244,8 @@ void TestHints::secondHintGivesTheStepAfter()
                      QColor(Qt::white));
 
     // A cross put on and taken away again: two actions, the board as it was, the series over.
-    clickCell(form, 7, 7, Qt::MiddleButton);
-    clickCell(form, 7, 7, Qt::MiddleButton);
+    ClickCell(form, 7, 7, Qt::MiddleButton);
+    ClickCell(form, 7, 7, Qt::MiddleButton);
     hint(form);
     QCOMPARE(form.MsgBar->Caption(), texts[0]);
 
@@ -327,8 +320,8 @@ void TestHints::marksShowTheCellsReadAndToComeUntilTheNextAction()
     QCOMPARE(render(form.StringGrid2), marked);
 
     // The next action takes them away.
-    clickCell(form, 4, 4, Qt::MiddleButton);
-    clickCell(form, 4, 4, Qt::MiddleButton);
+    ClickCell(form, 4, 4, Qt::MiddleButton);
+    ClickCell(form, 4, 4, Qt::MiddleButton);
     form.WirthBtn->setFocus();
     QCOMPARE(render(form.StringGrid2), plain);
 }

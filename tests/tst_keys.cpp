@@ -2,6 +2,7 @@
 // redo with what empties their history, the section letters, the list of keys, where the keys
 // act at all, and that a user of the mouse alone sees the window exactly as without them.
 #include "sharing/sectioncolors.h"
+#include "tests/support/boardinput.h"
 #include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/probe.h"
@@ -63,32 +64,9 @@ void choosePaletteRow(Tflist& form, int r)
                       form.ColorGrid->CellRect(0, r).center() + QPoint(2, 2));
 }
 
-// A click on a board cell with the pointer left where it was released, as a real mouse does.
-void clickCell(Tflist& form, int col, int row, Qt::MouseButton button = Qt::LeftButton)
-{
-    const QPoint centre = form.StringGrid2->CellRect(col, row).center();
-    QTest::mousePress(form.StringGrid2, button, {}, centre);
-    QCursor::setPos(form.StringGrid2->mapToGlobal(centre));
-    QTest::mouseRelease(form.StringGrid2, button, {}, centre);
-}
-
 void key(QWidget* to, Qt::Key k, Qt::KeyboardModifiers mods = {})
 {
     QTest::keyClick(to, k, mods);
-}
-
-// The board's cursor moved onto (col, row) with the arrows, from wherever it was.
-void cursorTo(Tflist& form, int col, int row)
-{
-    key(form.StringGrid2, Qt::Key_Left); // shows it, at the top left or on a clicked cell
-    for (int k = 1; k < 10; ++k) {
-        key(form.StringGrid2, Qt::Key_Left);
-        key(form.StringGrid2, Qt::Key_Up);
-    }
-    for (int c = 0; c < col; ++c)
-        key(form.StringGrid2, Qt::Key_Right);
-    for (int r = 0; r < row; ++r)
-        key(form.StringGrid2, Qt::Key_Down);
 }
 
 // A cell of a grid in the grid widget's own pixels: the palette's lie inside its border. Cells
@@ -353,7 +331,7 @@ void TestKeys::cursorGoesWhenBoardLosesFocus()
     TflistProbe p(form);
     QVERIFY(ShowAndActivate(form));
     form.StringGrid2->setFocus();
-    cursorTo(form, 2, 1);
+    CursorTo(form, 2, 1);
     QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(2, 1)});
 
     choosePaletteRow(form, 0); // the palette takes the focus
@@ -369,8 +347,8 @@ void TestKeys::cursorGoesWhenBoardLosesFocus()
     // Back by a click, no cursor shows yet, and the next arrow shows it on the clicked cell.
     // Off the diagonal, so a swapped column and row would show elsewhere. Two middle clicks: a
     // cross, then none.
-    clickCell(form, 3, 1, Qt::MiddleButton);
-    clickCell(form, 3, 1, Qt::MiddleButton);
+    ClickCell(form, 3, 1, Qt::MiddleButton);
+    ClickCell(form, 3, 1, Qt::MiddleButton);
     QVERIFY(form.StringGrid2->hasFocus());
     QCOMPARE(plainCellsMismatch(render(form.StringGrid2), form, p), QString());
     key(form.StringGrid2, Qt::Key_Right);
@@ -379,7 +357,7 @@ void TestKeys::cursorGoesWhenBoardLosesFocus()
     QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(4, 1)});
 
     // A click while it shows takes it to the clicked cell, whichever button.
-    clickCell(form, 1, 4, Qt::RightButton);
+    ClickCell(form, 1, 4, Qt::RightButton);
     QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(1, 4)});
     key(form.StringGrid2, Qt::Key_Up);
     QCOMPARE(cursorCells(render(form.StringGrid2), form, p), QList<QPoint>{QPoint(1, 3)});
@@ -403,7 +381,7 @@ void TestKeys::cursorKeysActOnlyOnBoardAndWithCursor()
     QVERIFY(!p.ManualMode());
 
     // With the focus on the palette, S and the arrows are the palette's own.
-    cursorTo(form, 1, 1);
+    CursorTo(form, 1, 1);
     form.ColorGrid->setFocus(Qt::TabFocusReason);
     key(form.ColorGrid, Qt::Key_S);
     key(form.ColorGrid, Qt::Key_Down);
@@ -421,9 +399,9 @@ void TestKeys::cursorKeepsItsPlaceWhileABoxIsUp()
     TflistProbe p(form);
     QVERIFY(ShowAndActivate(form));
     choosePaletteRow(form, 0);
-    clickCell(form, 0, 0, Qt::RightButton);
+    ClickCell(form, 0, 0, Qt::RightButton);
     form.StringGrid2->setFocus();
-    cursorTo(form, 3, 1);
+    CursorTo(form, 3, 1);
 
     QImage whileUp;
     bool boxSeen = false;
@@ -503,7 +481,7 @@ void TestKeys::keyActsExactlyAsClickOnCursorCell()
                 ProgramStar(form, s.x(), s.y());
         } else if (stars == QLatin1String("hand")) {
             for (const QPoint s : {QPoint(0, 0), QPoint(1, 2), QPoint(2, 4), QPoint(4, 3)})
-                clickCell(form, s.x(), s.y(), Qt::RightButton);
+                ClickCell(form, s.x(), s.y(), Qt::RightButton);
         }
         form.ListBox1->Items().Add(QStringLiteral("13524"));
         if (answer >= 0)
@@ -511,11 +489,11 @@ void TestKeys::keyActsExactlyAsClickOnCursorCell()
         dialogs.shown.clear();
         if (keyboard) {
             form.StringGrid2->setFocus();
-            cursorTo(form, 3, 1);
+            CursorTo(form, 3, 1);
             QTest::keyClick(form.StringGrid2, Qt::Key(key));
         } else {
             const bool paints = key == Qt::Key_Space;
-            clickCell(form, 3, 1, paints ? Qt::LeftButton : Qt::RightButton);
+            ClickCell(form, 3, 1, paints ? Qt::LeftButton : Qt::RightButton);
         }
         return outcomeOf(form, p, dialogs);
     };
@@ -610,7 +588,7 @@ void TestKeys::undoAndRedoStepThroughPaintsAndToggles()
             // A paint over hand stars asks first.
             if (parts[0] == QLatin1String("p") && p.ManualMode() && p.CountStars() > 0)
                 dialogs.Answer(toolkit::ModalResult::mrYes);
-            clickCell(form, parts[1].toInt(), parts[2].toInt(),
+            ClickCell(form, parts[1].toInt(), parts[2].toInt(),
                       parts[0] == QLatin1String("p") ? Qt::LeftButton : Qt::RightButton);
         } else if (parts[0] == QLatin1String("o")) {
             dialogs.Ok();
@@ -654,14 +632,14 @@ void TestKeys::undoneHandStarsStayHandStars()
     TflistProbe p(form);
     QVERIFY(ShowAndActivate(form));
     choosePaletteRow(form, 2);
-    clickCell(form, 0, 0, Qt::RightButton);
-    clickCell(form, 1, 2, Qt::RightButton);
+    ClickCell(form, 0, 0, Qt::RightButton);
+    ClickCell(form, 1, 2, Qt::RightButton);
     dialogs.Answer(toolkit::ModalResult::mrYes);
-    clickCell(form, 3, 3); // paints, and so wipes the stars
+    ClickCell(form, 3, 3); // paints, and so wipes the stars
     key(form.StringGrid2, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(p.Stars(), (QStringList{"0,0", "1,2"}));
     QVERIFY(p.ManualMode());
-    clickCell(form, 2, 4, Qt::RightButton);
+    ClickCell(form, 2, 4, Qt::RightButton);
     QCOMPARE(p.Stars(), (QStringList{"0,0", "1,2", "2,4"}));
     QCOMPARE(form.MsgBar->Caption(), QStringLiteral("3 Stars placed OK so far."));
 }
@@ -683,9 +661,9 @@ void TestKeys::historyEmptiedBy()
     TflistProbe p(form);
     QVERIFY(ShowAndActivate(form));
     choosePaletteRow(form, 2);
-    clickCell(form, 1, 1);
-    clickCell(form, 2, 2, Qt::RightButton);
-    clickCell(form, 4, 0, Qt::RightButton);
+    ClickCell(form, 1, 1);
+    ClickCell(form, 2, 2, Qt::RightButton);
+    ClickCell(form, 4, 0, Qt::RightButton);
     key(form.StringGrid2, Qt::Key_Z, Qt::ControlModifier); // one step undone, one to redo
 
     if (event == QLatin1String("load")) {
@@ -773,8 +751,8 @@ void TestKeys::keysThatOnlyShowChangeNothing()
     TflistProbe p(form);
     QVERIFY(ShowAndActivate(form));
     choosePaletteRow(form, 0);
-    clickCell(form, 1, 1);
-    clickCell(form, 2, 2, Qt::RightButton);
+    ClickCell(form, 1, 1);
+    ClickCell(form, 2, 2, Qt::RightButton);
     form.WirthBtn->click(); // empties the history, keeps the stars
     const Outcome before = outcomeOf(form, p, dialogs);
     if (key == Qt::Key_F1)
@@ -809,7 +787,7 @@ void TestKeys::keysActOnlyWhereTheyBelong()
     TflistProbe p(form);
     QVERIFY(ShowAndActivate(form));
     choosePaletteRow(form, 2);
-    clickCell(form, 1, 1);
+    ClickCell(form, 1, 1);
     const QMap<QString, QWidget*> controls = {{"board", form.StringGrid2},
                                               {"palette", form.ColorGrid},
                                               {"solution list", form.ListBox1},
@@ -1028,7 +1006,7 @@ void TestKeys::newBoardHasOneSolutionAndConnectedSections()
     QVERIFY(ShowAndActivate(form));
     if (n == 1)
         dialogs.Ok(); // the one star is a solution
-    clickCell(form, 0, 0, Qt::RightButton);
+    ClickCell(form, 0, 0, Qt::RightButton);
     form.ListBox1->Items().Add(QStringLiteral("1"));
 
     dialogs.shown.clear();
@@ -1092,7 +1070,7 @@ void TestKeys::newBoardOnBoardsWithoutSolutionChangesNothing()
     TflistProbe p(form);
     QVERIFY(ShowAndActivate(form));
     choosePaletteRow(form, 1);
-    clickCell(form, 0, 0); // modified: still no question, as nothing is to change
+    ClickCell(form, 0, 0); // modified: still no question, as nothing is to change
     const QStringList cells = p.Cells();
 
     key(form.StringGrid2, Qt::Key_N, Qt::ControlModifier);
@@ -1130,7 +1108,7 @@ void TestKeys::newBoardOffersToSaveFirst()
     TflistProbe p(form);
     QVERIFY(ShowAndActivate(form));
     choosePaletteRow(form, 0);
-    clickCell(form, 1, 1);
+    ClickCell(form, 1, 1);
     const QString painted = p.Letters();
     dialogs.Answer(toolkit::ModalResult(answer));
 
@@ -1198,7 +1176,7 @@ void TestKeys::mouseSessionLooksAsWithoutKeys()
         atStart = render(&form);
         if (withKeys) {
             form.StringGrid2->setFocus(Qt::TabFocusReason);
-            cursorTo(form, 2, 3);
+            CursorTo(form, 2, 3);
             key(form.StringGrid2, Qt::Key_L, Qt::ControlModifier);
             key(form.StringGrid2, Qt::Key_F1);
             key(form.StringGrid2, Qt::Key_L, Qt::ControlModifier);
@@ -1208,12 +1186,12 @@ void TestKeys::mouseSessionLooksAsWithoutKeys()
             key(form.StringGrid2, Qt::Key_H, Qt::ControlModifier);
         }
         choosePaletteRow(form, 3);
-        clickCell(form, 2, 3);
-        clickCell(form, 0, 0, Qt::RightButton);
-        clickCell(form, 4, 1, Qt::RightButton);
-        clickCell(form, 1, 1);
+        ClickCell(form, 2, 3);
+        ClickCell(form, 0, 0, Qt::RightButton);
+        ClickCell(form, 4, 1, Qt::RightButton);
+        ClickCell(form, 1, 1);
         form.WirthBtn->click();
-        clickCell(form, 2, 2, Qt::RightButton); // the board keeps the focus
+        ClickCell(form, 2, 2, Qt::RightButton); // the board keeps the focus
         QTest::qWait(20);
         if (!withKeys && (!plainCellsMismatch(render(form.StringGrid2), form, p).isEmpty() ||
                           !plainPaletteMismatch(render(form.ColorGrid), form).isEmpty()))
