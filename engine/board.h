@@ -101,6 +101,8 @@ bool SectionsConnected(const Board& board);
 // For each section number, the pieces of cells joined by their sides it makes on the board:
 // 0 for a number no cell has.
 std::array<int, 256> SectionPieces(const Board& board);
+// The number of distinct sections, the one count of them that every caller reads.
+int SectionCount(const Board& board);
 
 // Whether some board of this side has a solution with k stars per unit: k stars in every row and
 // column, none touching (any such placement can be cut into N sections). For k = 1, sides 1 and
