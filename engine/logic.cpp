@@ -63,21 +63,22 @@ inline Cell CellAt(int i)
     return {i / kMaxSide, i % kMaxSide};
 }
 
-// What the board alone fixes: its units and what a star on each cell rules out.
+// What the board alone fixes: its units, k, and the neighbours of each cell.
 struct Shape
 {
     int n = 1;
+    int k = 1;                                 // stars in every row, column and section
     int sections = 0;                          // distinct sections, numbered 0 up in
     std::array<std::uint8_t, 100> sectionOf{}; // ... order of first cell, per cell
     std::array<std::uint8_t, 100> number{};    // each section's number on the board
-    // Whether every section needs a star: only when the board has exactly N of them. With
-    // more, some section of a solution has none, and a section is only "at most one star".
+    // Whether every section needs its k stars: only when the board has exactly N of them.
+    // With more, some section of a solution falls short, and a section is only "at most k".
     bool sectionsExact = false;
     std::array<Mask, kUnits> unit{};
-    std::array<Mask, 100> sees{}; // the cells a star there rules out, itself not included
+    std::array<Mask, 100> near{}; // the eight neighbours, which a star there rules out
     Mask cells;
 
-    explicit Shape(const Board& board) : n(board.Side())
+    explicit Shape(const Board& board) : n(board.Side()), k(StarsPerUnitOf(board))
     {
         std::array<int, 256> compact;
         compact.fill(-1);
@@ -98,17 +99,12 @@ struct Shape
         sectionsExact = sections == n;
         for (int c = 0; c < n; ++c)
             for (int r = 0; r < n; ++r) {
-                const int i = CellIndex({c, r});
-                Mask m =
-                    unit[static_cast<size_t>(kRowUnits + r)] |
-                    unit[static_cast<size_t>(kColumnUnits + c)] |
-                    unit[static_cast<size_t>(kSectionUnits + sectionOf[static_cast<size_t>(i)])];
+                Mask m;
                 for (int dc = -1; dc <= 1; ++dc)
                     for (int dr = -1; dr <= 1; ++dr)
-                        if (c + dc >= 0 && c + dc < n && r + dr >= 0 && r + dr < n)
+                        if ((dc || dr) && c + dc >= 0 && c + dc < n && r + dr >= 0 && r + dr < n)
                             m.Set(CellIndex({c + dc, r + dr}));
-                m.w[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
-                sees[static_cast<size_t>(i)] = m;
+                near[static_cast<size_t>(CellIndex({c, r}))] = m;
             }
     }
 
@@ -119,9 +115,27 @@ struct Shape
                : u < kSectionUnits ? u - kColumnUnits < n
                                    : u - kSectionUnits < sections;
     }
-    // Whether the unit must hold a star: rows and columns always.
+    // Whether the unit must hold k stars: rows and columns always.
     bool Exact(int u) const { return u < kSectionUnits || sectionsExact; }
     const Mask& Of(int u) const { return unit[static_cast<size_t>(u)]; }
+    // The row, column and section of a cell, as units.
+    std::array<int, 3> UnitsOf(int i) const
+    {
+        return {kRowUnits + i % kMaxSide, kColumnUnits + i / kMaxSide,
+                kSectionUnits + sectionOf[static_cast<size_t>(i)]};
+    }
+    // The cells of the 2 x 2 block whose top left cell is `corner`, those on the board.
+    Mask Block(Cell corner) const
+    {
+        Mask m;
+        for (int dc = 0; dc <= 1; ++dc)
+            for (int dr = 0; dr <= 1; ++dr) {
+                const Cell at{corner.col + dc, corner.row + dr};
+                if (at.col >= 0 && at.col < n && at.row >= 0 && at.row < n)
+                    m.Set(CellIndex(at));
+            }
+        return m;
+    }
 
     Unit UnitOf(int u) const
     {
@@ -133,19 +147,29 @@ struct Shape
     }
 };
 
-// A position on a shape: the stars, and the open cells (neither starred nor ruled out).
+// A position on a shape: the stars, each unit's count of them, and the open cells (neither
+// starred nor ruled out: a star rules out its neighbours, and a unit that holds its k stars
+// rules out its other cells).
 struct Grid
 {
     const Shape* shape = nullptr;
     Mask stars;
     Mask open;
-    bool broken = false; // two stars rule each other out
+    std::array<std::uint8_t, kUnits> count{};
+    bool broken = false; // two stars touch, or a unit holds more than k
 
     void Star(int i)
     {
-        broken = broken || shape->sees[static_cast<size_t>(i)].Meets(stars);
+        const Shape& s = *shape;
+        broken = broken || s.near[static_cast<size_t>(i)].Meets(stars) || stars.Has(i);
         stars.Set(i);
-        open &= ~(shape->sees[static_cast<size_t>(i)] | Mask::Of(i));
+        open &= ~(s.near[static_cast<size_t>(i)] | Mask::Of(i));
+        for (const int u : s.UnitsOf(i)) {
+            const int held = ++count[static_cast<size_t>(u)];
+            broken = broken || held > s.k;
+            if (held >= s.k)
+                open &= ~s.Of(u);
+        }
     }
     void Cross(int i) { open &= ~Mask::Of(i); }
     void Take(const Step& step)
@@ -155,14 +179,23 @@ struct Grid
         for (const Cell& at : step.stars)
             Star(CellIndex(at));
     }
-    bool Starred(int u) const { return shape->Of(u).Meets(stars); }
+    // The stars the unit still takes: all it needs when it is exact, at most that when not.
+    int Need(int u) const { return shape->k - count[static_cast<size_t>(u)]; }
     Mask OpenIn(int u) const { return shape->Of(u) & open; }
-    bool Solved() const { return !broken && stars.Count() == shape->n; }
-    // The first unit that needs a star and can no longer get one, or -1.
+    bool Solved() const { return !broken && stars.Count() == shape->n * shape->k; }
+    // The first unit that needs more stars than it has open cells, or -1.
     int EmptyUnit() const
     {
         for (int u = 0; u < shape->Units(); ++u)
-            if (shape->Present(u) && shape->Exact(u) && !Starred(u) && OpenIn(u).Empty())
+            if (shape->Present(u) && shape->Exact(u) && Need(u) > OpenIn(u).Count())
+                return u;
+        return -1;
+    }
+    // The first unit that holds more than k stars, or -1.
+    int FullUnit() const
+    {
+        for (int u = 0; u < shape->Units(); ++u)
+            if (shape->Present(u) && Need(u) < 0)
                 return u;
         return -1;
     }
@@ -190,25 +223,47 @@ std::vector<Cell> CellsOf(const Mask& m)
     return cells;
 }
 
-// The units that still need a star, in the order the steps look at them: rows from the top,
+// A step of the technique on those units, concluding those stars and crosses.
+Step StepOf(const Technique& self, std::vector<Unit> units, const Mask& stars,
+            const Mask& crosses, int needed)
+{
+    Step step;
+    step.technique = &self;
+    step.units = std::move(units);
+    step.stars = CellsOf(stars);
+    step.crosses = CellsOf(crosses);
+    step.needed = needed;
+    return step;
+}
+
+// Whether no two of the cells touch.
+bool Apart(const Shape& shape, const Mask& cells)
+{
+    bool apart = true;
+    cells.ForEach([&](int i) { apart = apart && !shape.near[static_cast<size_t>(i)].Meets(cells); });
+    return apart;
+}
+
+// The units that still need stars, in the order the steps look at them: rows from the top,
 // columns from the left, sections in order of their first cell.
 template <class F> void ForEachOpenUnit(const Grid& g, int from, int to, F&& f)
 {
     const Shape& shape = *g.shape;
     for (int u = from; u < to; ++u)
-        if (shape.Present(u) && shape.Exact(u) && !g.Starred(u))
+        if (shape.Present(u) && shape.Exact(u) && g.Need(u) > 0)
             if (f(u))
                 return;
 }
 
+// A unit that needs m more stars and has m open cells, no two touching: they hold them.
 std::optional<Step> FindLastCell(const Grid& g, const Technique& self)
 {
     std::optional<Step> found;
     ForEachOpenUnit(g, 0, g.shape->Units(), [&](int u) {
         const Mask open = g.OpenIn(u);
-        if (open.Count() != 1)
+        if (open.Count() != g.Need(u) || !Apart(*g.shape, open))
             return false;
-        found = Step{&self, {g.shape->UnitOf(u)}, CellsOf(open), {}, {}};
+        found = StepOf(self, {g.shape->UnitOf(u)}, open, {}, g.Need(u));
         return true;
     });
     return found;
@@ -228,7 +283,8 @@ std::optional<Step> FindConfinedToLine(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
     std::optional<Step> found;
-    // A section within one row or column: that line's star is the section's.
+    // A section within one row or column that needs as many stars as that line: the line's
+    // stars are the section's.
     ForEachOpenUnit(g, kSectionUnits, shape.Units(), [&](int s) {
         const Mask inside = g.OpenIn(s);
         for (const int lines : {kRowUnits, kColumnUnits}) {
@@ -237,52 +293,221 @@ std::optional<Step> FindConfinedToLine(const Grid& g, const Technique& self)
                 continue;
             const int line = lines + std::countr_zero(met);
             const Mask out = g.OpenIn(line) & ~shape.Of(s);
-            if (out.Empty())
+            if (out.Empty() || g.Need(line) != g.Need(s))
                 continue;
-            found = Step{&self, {shape.UnitOf(s), shape.UnitOf(line)}, {}, CellsOf(out), {}};
+            found = StepOf(self, {shape.UnitOf(s), shape.UnitOf(line)}, {}, out, g.Need(s));
             return true;
         }
         return false;
     });
     if (found)
         return found;
-    // A row or column within one section: that section's star is the line's.
+    // A row or column within one section that takes no more stars than the line needs: the
+    // section's stars are the line's.
     ForEachOpenUnit(g, kRowUnits, kSectionUnits, [&](int line) {
         const Mask inside = g.OpenIn(line);
         const int s = kSectionUnits + shape.sectionOf[static_cast<size_t>(inside.First())];
-        if (!inside.Within(shape.Of(s)))
+        if (!inside.Within(shape.Of(s)) || g.Need(s) != g.Need(line))
             return false;
         const Mask out = g.OpenIn(s) & ~shape.Of(line);
         if (out.Empty())
             return false;
-        found = Step{&self, {shape.UnitOf(line), shape.UnitOf(s)}, {}, CellsOf(out), {}};
+        found = StepOf(self, {shape.UnitOf(line), shape.UnitOf(s)}, {}, out, g.Need(line));
         return true;
     });
     return found;
+}
+
+// What a star on the open cell would rule out besides itself: its neighbours, and the other
+// cells of each of its units that it fills.
+std::array<Mask, 100> RuledOut(const Grid& g)
+{
+    const Shape& shape = *g.shape;
+    std::array<Mask, 100> out;
+    g.open.ForEach([&](int i) {
+        Mask m = shape.near[static_cast<size_t>(i)];
+        for (const int u : shape.UnitsOf(i))
+            if (g.Need(u) == 1)
+                m |= shape.Of(u);
+        out[static_cast<size_t>(i)] = m;
+    });
+    return out;
 }
 
 std::optional<Step> FindTouch(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
+    const std::array<Mask, 100> ruledOut = RuledOut(g);
     std::optional<Step> found;
     ForEachOpenUnit(g, 0, shape.Units(), [&](int u) {
         const Mask inside = g.OpenIn(u);
+        const int need = g.Need(u);
         Mask out;
         (g.open & ~shape.Of(u)).ForEach([&](int i) {
-            if (inside.Within(shape.sees[static_cast<size_t>(i)]))
+            if ((inside & ~ruledOut[static_cast<size_t>(i)]).Count() < need)
                 out.Set(i);
         });
         if (out.Empty())
             return false;
-        found = Step{&self, {shape.UnitOf(u)}, {}, CellsOf(out), {}};
+        found = StepOf(self, {shape.UnitOf(u)}, {}, out, need);
         return true;
     });
     return found;
 }
 
-// k units of one kind (the sources) whose open cells lie within k units of another (the
-// targets): the targets' stars are the sources', so the targets' other cells are crossed.
-// `targetsOf` gives a source's targets as a mask of target numbers, `target` a target's unit.
+// How many 2 x 2 blocks cover the cells when each takes the first cell left at its top left
+// corner: a bound on the stars the cells can hold, since a block holds at most one.
+int BlocksCovering(const Shape& shape, Mask cells)
+{
+    int blocks = 0;
+    while (!cells.Empty()) {
+        cells &= ~shape.Block(CellAt(cells.First()));
+        ++blocks;
+    }
+    return blocks;
+}
+
+// Whether the cells can hold `stars` stars, no two touching. `budget` bounds the search; once
+// spent the answer is yes, which lets no step conclude anything from it.
+bool CanHold(const Shape& shape, const Mask& cells, int stars, int& budget)
+{
+    if (stars <= 0)
+        return true;
+    if (cells.Count() < stars)
+        return false;
+    if (--budget < 0)
+        return true;
+    if (BlocksCovering(shape, cells) < stars)
+        return false;
+    const int first = cells.First();
+    const Mask rest = cells & ~Mask::Of(first);
+    return CanHold(shape, rest & ~shape.near[static_cast<size_t>(first)], stars - 1, budget) ||
+           CanHold(shape, rest, stars, budget);
+}
+
+// A unit whose open cells, no two of its stars touching, have room for just the stars it
+// needs: a cell whose star would leave too little room for the others is crossed, and a cell
+// without which there is too little room holds a star.
+std::optional<Step> FindSqueeze(const Grid& g, const Technique& self)
+{
+    const Shape& shape = *g.shape;
+    std::optional<Step> found;
+    ForEachOpenUnit(g, 0, shape.Units(), [&](int u) {
+        const Mask inside = g.OpenIn(u);
+        const int need = g.Need(u);
+        // One star needs only one open cell: nothing to squeeze.
+        if (need < 2)
+            return false;
+        int budget = 20000;
+        Mask stars, crosses;
+        inside.ForEach([&](int i) {
+            const Mask rest = inside & ~Mask::Of(i);
+            if (!CanHold(shape, rest, need, budget))
+                stars.Set(i);
+            else if (!CanHold(shape, rest & ~shape.near[static_cast<size_t>(i)], need - 1, budget))
+                crosses.Set(i);
+        });
+        if (stars.Empty() && crosses.Empty())
+            return false;
+        if (!Apart(shape, stars))
+            return false; // the unit has no room at all: the position is dead
+        found = StepOf(self, {shape.UnitOf(u)}, stars, crosses, need);
+        return true;
+    });
+    return found;
+}
+
+// The open cells of `cells` that need `need` stars covered by exactly `need` 2 x 2 blocks,
+// each the first that concludes something: every block then holds exactly one star, and it
+// lies in `cells`, so a block's open cells outside `unit` are crossed, so are cells two
+// blocks share, and a block with one of the open cells gives it the star. Calls conclude()
+// with the blocks' corners for each covering until it returns true.
+template <class Conclude>
+bool CoverByBlocks(const Shape& shape, const Mask& left, int need, std::vector<Cell>& corners,
+                   const Mask& covered, int& budget, Conclude& conclude)
+{
+    if (left.Empty())
+        return static_cast<int>(corners.size()) == need && conclude(corners);
+    const int blocksLeft = need - static_cast<int>(corners.size());
+    if (blocksLeft <= 0 || left.Count() > 4 * blocksLeft || --budget < 0)
+        return false;
+    const Cell first = CellAt(left.First());
+    for (int dc = -1; dc <= 0; ++dc)
+        for (int dr = -1; dr <= 0; ++dr) {
+            const Cell corner{first.col + dc, first.row + dr};
+            const Mask block = shape.Block(corner);
+            corners.push_back(corner);
+            const bool done =
+                CoverByBlocks(shape, left & ~block, need, corners, covered | block, budget, conclude);
+            corners.pop_back();
+            if (done)
+                return true;
+        }
+    return false;
+}
+
+// A step from cells that need `need` stars within `area` (a unit or two neighbouring lines),
+// covered by as many 2 x 2 blocks, or nothing.
+std::optional<Step> BlockStep(const Grid& g, const Technique& self, const Mask& area, int need,
+                              std::vector<Unit> units)
+{
+    const Shape& shape = *g.shape;
+    const Mask inside = area & g.open;
+    std::optional<Step> found;
+    const auto conclude = [&](const std::vector<Cell>& corners) {
+        Mask stars, crosses, seen;
+        for (const Cell& corner : corners) {
+            const Mask block = shape.Block(corner) & g.open;
+            crosses |= (block & ~area) | (block & seen);
+            seen |= block;
+        }
+        for (const Cell& corner : corners) {
+            const Mask mine = shape.Block(corner) & inside & ~crosses;
+            if (mine.Count() == 1)
+                stars |= mine;
+        }
+        if ((stars.Empty() && crosses.Empty()) || !Apart(shape, stars) || stars.Meets(crosses))
+            return false;
+        found = StepOf(self, units, stars, crosses, need);
+        found->blocks = corners;
+        return true;
+    };
+    std::vector<Cell> corners;
+    int budget = 5000;
+    CoverByBlocks(shape, inside, need, corners, Mask(), budget, conclude);
+    return found;
+}
+
+std::optional<Step> FindBlocks(const Grid& g, const Technique& self)
+{
+    std::optional<Step> found;
+    ForEachOpenUnit(g, 0, g.shape->Units(), [&](int u) {
+        found = BlockStep(g, self, g.shape->Of(u), g.Need(u), {g.shape->UnitOf(u)});
+        return found.has_value();
+    });
+    return found;
+}
+
+// Two neighbouring rows, or columns, that both need stars, covered by as many blocks.
+std::optional<Step> FindLinePairBlocks(const Grid& g, const Technique& self)
+{
+    const Shape& shape = *g.shape;
+    for (const int lines : {kRowUnits, kColumnUnits})
+        for (int a = lines; a + 1 < lines + shape.n; ++a) {
+            if (g.Need(a) <= 0 || g.Need(a + 1) <= 0)
+                continue;
+            if (auto step = BlockStep(g, self, shape.Of(a) | shape.Of(a + 1),
+                                      g.Need(a) + g.Need(a + 1),
+                                      {shape.UnitOf(a), shape.UnitOf(a + 1)}))
+                return step;
+        }
+    return std::nullopt;
+}
+
+// Units of one kind (the sources) whose open cells lie within units of another (the targets)
+// that take no more stars than the sources need: the targets' stars are the sources', so the
+// targets' other cells are crossed. `targetsOf` gives a source's targets as a mask of target
+// numbers, `target` a target's unit.
 template <class TargetsOf, class TargetUnit>
 std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from, int to,
                                   TargetsOf targetsOf, TargetUnit targetUnit)
@@ -302,17 +527,21 @@ std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from
         for (unsigned subset = (1u << k) - 1; subset < (1u << m);) {
             Mask met;
             Mask sourceCells;
+            int need = 0;
             for (unsigned bits = subset; bits; bits &= bits - 1) {
                 const size_t j = static_cast<size_t>(std::countr_zero(bits));
                 met |= targets[j];
                 sourceCells |= shape.Of(sources[j]);
+                need += g.Need(sources[j]);
             }
-            if (met.Count() == k) {
+            int room = 0;
+            met.ForEach([&](int t) { room += g.Need(targetUnit(t)); });
+            if (room == need) {
                 Mask targetCells;
                 met.ForEach([&](int t) { targetCells |= shape.Of(targetUnit(t)); });
                 const Mask out = g.open & targetCells & ~sourceCells;
                 if (!out.Empty()) {
-                    Step step{&self, {}, {}, CellsOf(out), {}};
+                    Step step = StepOf(self, {}, {}, out, need);
                     for (unsigned bits = subset; bits; bits &= bits - 1)
                         step.units.push_back(
                             shape.UnitOf(sources[static_cast<size_t>(std::countr_zero(bits))]));
@@ -368,15 +597,21 @@ std::optional<Step> FindContradiction(const Grid& g, const Technique& self)
         trial.Star(i);
         chain.clear();
         for (;;) {
-            // A star of the ladder never sees another, so the chain ends in an empty unit.
-            if (const int empty = trial.EmptyUnit(); empty >= 0) {
+            // The chain ends in a unit short of open cells, or, where a step of several stars
+            // put one too many into a unit, in that unit.
+            int dead = trial.EmptyUnit();
+            if (dead < 0 && trial.broken)
+                dead = trial.FullUnit();
+            if (dead >= 0) {
                 if (chain.size() < best) {
                     best = chain.size();
-                    found = Step{&self, {g.shape->UnitOf(empty)}, {}, {CellAt(i)}, chain};
+                    found = StepOf(self, {g.shape->UnitOf(dead)}, {}, Mask::Of(i),
+                                   trial.Need(dead));
+                    found->chain = chain;
                 }
                 return;
             }
-            if (trial.Solved() || chain.size() + 1 >= best)
+            if (trial.broken || trial.Solved() || chain.size() + 1 >= best)
                 return;
             std::optional<Step> next = FirstStep(trial, below);
             if (!next)
@@ -393,7 +628,10 @@ constexpr Technique kLadder[] = {
     {"Last cell", 1, FindLastCell, detail::SayLastCell},
     {"Confined to one line", 2, FindConfinedToLine, detail::SayConfined},
     {"Touch", 3, FindTouch, detail::SayTouch},
+    {"Squeeze", 3, FindSqueeze, detail::SaySqueeze},
+    {"2 × 2 blocks", 4, FindBlocks, detail::SayBlocks},
     {"Confined groups", 4, FindConfinedGroups, detail::SayConfined},
+    {"2 × 2 blocks on two lines", 4, FindLinePairBlocks, detail::SayBlocks},
     {"Contradiction", 5, FindContradiction, detail::SayContradiction, true},
 };
 
