@@ -16,8 +16,8 @@
 
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace casetool {
@@ -110,21 +110,21 @@ QString fileArgument(const std::vector<std::string>& words, size_t at);
 struct CaseFile
 {
     QString path;
-    std::unique_ptr<CaseBook> book;
+    std::unique_ptr<casestore::CaseBook> book;
     QStringList names;    // every case, in file order
     qsizetype listed = 0; // how many of them the window's drop-down shows, the first ones
 };
 // Reads the case file at `path`; for Access::Update under the save's lock, which is held until
 // the IniFile's UpdateFile (or its end). A missing file is an error unless `missingIsFine`.
 // `role` follows the reason, to say which argument the file came from where that is not plain.
-std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Access access,
+std::optional<Failure> readCaseFile(const QString& path, inifile::IniFile::Access access,
                                     bool missingIsFine, CaseFile& out,
                                     const std::string& role = {});
 // Why a case file cannot be read, or nothing when it can: only a file that is there counts.
 std::optional<Failure> readable(const QString& file, const std::string& role = {});
 // The stored case of that name in the file's own spelling, or why there is none.
-std::optional<Failure> findCase(CaseBook& book, const QString& file, const QString& wanted,
-                                QString& found);
+std::optional<Failure> findCase(casestore::CaseBook& book, const QString& file,
+                                const QString& wanted, QString& found);
 
 // The case that a command's words [FILE] NAME name: its file, its name in the file's own
 // spelling, and the case as the window loads it.
@@ -132,7 +132,7 @@ struct NamedCase
 {
     QString file;
     QString name;
-    StoredCase stored;
+    casestore::StoredCase stored;
 };
 // Reads it, or says why not. Precondition: one or two words.
 std::optional<Failure> openNamedCase(const std::vector<std::string>& words, const char* command,
@@ -142,8 +142,8 @@ std::optional<Failure> openNamedCase(const std::vector<std::string>& words, cons
 // got, to the FILE that is word `fileWord` (or the window's case file when there is a name and
 // no such word); refuses what the window's save refuses. With neither a name nor that word it
 // prints the case as an INI section named `base`.
-ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QString& base,
-                        size_t fileWord);
+ToolResult StoreNewCase(const Arguments& a, const casestore::StoredCase& stored,
+                        const QString& base, size_t fileWord);
 
 // cli/reasoning.cpp: explain [FILE] NAME [--json], and the grades of list and check.
 ToolResult ExplainCase(const std::vector<std::string>& args);

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+using casestore::CaseBook;
+
 namespace casetool {
 
 namespace {
@@ -78,7 +80,8 @@ std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
         return std::nullopt;
     grade = engine::ParseGrade(*value);
     if (!grade)
-        return usageError("the grade must be Easy, Medium, Hard or Expert, not '" + quoted(*value) + "'");
+        return usageError("the grade must be Easy, Medium, Hard or Expert, not '" + quoted(*value) +
+                          "'");
     return std::nullopt;
 }
 
@@ -107,9 +110,10 @@ ToolResult ExplainCase(const std::vector<std::string>& args)
             for (int r2 = 0; r2 < board.Side(); ++r2)
                 if (open.Has({c, r2}))
                     openCells.push_back({c, r2});
-        r.out += std::string(e.steps.empty() ? "" : "\n") + "], \"solved\": " +
-                 (e.solved ? "true" : "false") + ", \"open\": " + cellsJson(openCells) +
-                 ", \"grade\": " + jsonString(grade) + "}\n";
+        r.out += std::string(e.steps.empty() ? "" : "\n") +
+                 "], \"solved\": " + (e.solved ? "true" : "false") +
+                 ", \"open\": " + cellsJson(openCells) + ", \"grade\": " + jsonString(grade) +
+                 "}\n";
         return r;
     }
     for (size_t k = 0; k < e.steps.size(); ++k)

@@ -16,6 +16,15 @@
 #include <cstdio>
 #include <optional>
 
+using casestore::CaseBook;
+using casestore::StoredCase;
+using sharing::BoardPng;
+using sharing::BoardSvg;
+using sharing::CaseOfBoard;
+using sharing::FormatProblemText;
+using sharing::ImportedTitle;
+using sharing::PictureOptions;
+
 namespace casetool {
 
 namespace {
@@ -102,7 +111,8 @@ std::optional<Failure> writeOut(const Arguments& a, const QString& caseFile,
     }
     const QString path = QString::fromStdString(*a.out);
     const QFileInfo target(path), cases(caseFile);
-    if (target.exists() && cases.exists() && target.canonicalFilePath() == cases.canonicalFilePath())
+    if (target.exists() && cases.exists() &&
+        target.canonicalFilePath() == cases.canonicalFilePath())
         return fileError(path, "is the case file itself; choose another OUT");
     if (target.isDir())
         return fileError(path, "is a folder; OUT names the file to write");
@@ -141,8 +151,8 @@ ToolResult ImportCase(const std::vector<std::string>& args)
     const engine::ReadResult read = engine::ReadBoardText(text);
     if (read.problem.error != engine::FormatError::None) {
         const std::string where = fromFile.isEmpty() ? std::string() : utf8(fromFile) + ": ";
-        return fail({kExitUsage,
-                     "morvane-cases: " + where + utf8(FormatProblemText(read.problem)) + "\n"});
+        return fail(
+            {kExitUsage, "morvane-cases: " + where + utf8(FormatProblemText(read.problem)) + "\n"});
     }
     QString title = ImportedTitle(read.format);
     if (a.title)
@@ -164,7 +174,8 @@ ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& ou
         return fail(usageError("export needs --format link, pzprv3, svg or png"));
     const std::string& format = *a.format;
     if (format != "link" && format != "pzprv3" && format != "svg" && format != "png")
-        return fail(usageError("the format must be link, pzprv3, svg or png, not '" + format + "'"));
+        return fail(
+            usageError("the format must be link, pzprv3, svg or png, not '" + format + "'"));
     const bool picture = format == "svg" || format == "png";
     if (!picture && (a.colour || a.letters || a.size))
         return fail(usageError("--colour, --letters and --size are for the svg and png formats"));
@@ -193,8 +204,8 @@ ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& ou
     if (a.solution) {
         switch (engine::SolutionUniqueness(board)) {
         case engine::Uniqueness::None:
-            return fail({kExitFailed, "morvane-cases: \"" + utf8(name) +
-                                          "\" has no solution to draw\n"});
+            return fail(
+                {kExitFailed, "morvane-cases: \"" + utf8(name) + "\" has no solution to draw\n"});
         case engine::Uniqueness::Several:
             return fail({kExitFailed,
                          "morvane-cases: \"" + utf8(name) +
@@ -222,8 +233,8 @@ ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& ou
         const engine::WriteResult written =
             format == "link" ? engine::WriteLink(board) : engine::WritePzprv3(board, marks);
         if (written.problem.error != engine::FormatError::None)
-            return fail({kExitUsage, "morvane-cases: \"" + utf8(name) + "\": " +
-                                         utf8(FormatProblemText(written.problem)) + "\n"});
+            return fail({kExitUsage, "morvane-cases: \"" + utf8(name) +
+                                         "\": " + utf8(FormatProblemText(written.problem)) + "\n"});
         bytes = QByteArray::fromStdString(written.text + (format == "link" ? "\n" : ""));
     }
     if (auto f = writeOut(a, file, bytes, out))

@@ -1,10 +1,11 @@
 // Ctrl+H and H: the ladder's next step from the stars and crosses on the board, in the message
 // bar, with its cells marked on the board until the next action; again, the step after that
 // one. Ctrl+Shift+H applies the hinted steps as one undo step. Where the stars or crosses fit no
-// solution, or the ladder finds no step, the engine's hint of old answers.
+// solution, or the ladder finds no step, the engine's FindHint answers.
 #include "app/u_morvane.h"
 
 #include "app/messagebar.h"
+#include "play/hint.h"
 
 #include "casestore/celltext.h"
 #include "sharing/sectioncolors.h"
@@ -18,6 +19,10 @@
 
 #include <QSet>
 
+using casestore::CellLetter;
+using sharing::LetterColor;
+using sharing::SectionColor;
+
 namespace {
 
 struct HintWords
@@ -27,7 +32,7 @@ struct HintWords
     bool bold = false;
 };
 
-// The engine's hint of old in words. `crossed`: the player has crosses on the board, which the
+// The engine's FindHint in words. `crossed`: the player has crosses on the board, which the
 // solutions it speaks of avoid.
 HintWords WordsOf(const engine::Hint& hint, bool crossed)
 {
@@ -186,7 +191,7 @@ void Tflist::ShowHint()
             hint.crossMarks.Set({c, r}, hint.crosses.Has({c, r}) && !now.crosses.Has({c, r}));
         }
     ForgetHint();
-    HintShown = hint;
+    HintShown = std::make_unique<BoardHint>(hint);
     StringGrid2->update();
     RenameHintCells();
     MsgBar->SetFontColor(words.colour);
