@@ -5,9 +5,12 @@
 #include "cli/defaultcasefile.h"
 #include "inifile/textcodec.h"
 
+#include "engine/logic.h"
+
 namespace casetool {
 
-const char kUsage[] =
+namespace {
+const char kUsageHead[] =
     "Usage: morvane-cases COMMAND [ARGUMENTS]\n"
     "Lists, solves, checks and makes the cases of a Morvane case file.\n"
     "\n"
@@ -47,10 +50,16 @@ const char kUsage[] =
     "when that folder can be written, else (and for an installed copy) Morvane.ini\n"
     "in the user's data folder, $XDG_DATA_HOME/Morvane, made from the shipped cases.\n"
     "\n"
-    "GRADE is Easy, Medium, Hard or Expert: the hardest deduction a board needs.\n"
+    "GRADE is ";
+const char kUsageTail[] =
+    ": the hardest deduction a board needs.\n"
     "\n"
     "Exit status: 0 on success, 1 when a check fails (or explain stops short), 2 for\n"
     "bad usage or a file that cannot be read or written.\n";
+} // namespace
+
+// The grades named as the ladder names them.
+const std::string kUsage = kUsageHead + engine::LadderGradeNames() + kUsageTail;
 
 namespace {
 

@@ -91,7 +91,7 @@ class Chunks
 };
 
 // cli/arguments.cpp: the command line.
-extern const char kUsage[];
+extern const std::string kUsage;
 // The first argument that is not valid UTF-8, as a failure that names its byte; or nothing.
 std::optional<Failure> invalidUtf8Argument(const std::vector<std::string>& args);
 
