@@ -20,14 +20,6 @@
 
 #include <QScopedValueRollback>
 
-#include <array>
-
-namespace {
-// The grades a new board can be made of, in the order the list offers them.
-constexpr std::array kNewBoardGrades = {engine::Grade::Easy, engine::Grade::Medium,
-                                        engine::Grade::Hard, engine::Grade::Expert};
-} // namespace
-
 QString Tflist::FreshBoardName(const QString& Prefix, int N, std::uint64_t& Seed) const
 {
     CaseBook book(CaseFileName());
@@ -130,14 +122,19 @@ void Tflist::NewBoard()
 
 void Tflist::NewBoardOfGrade()
 {
+    // A new board can be of every grade the ladder gives, in its order.
+    const std::span<const engine::GradeLevel> choices = engine::LadderGrades();
     QStringList grades;
-    for (const engine::Grade grade : kNewBoardGrades)
-        grades << QString::fromUtf8(engine::GradeName(grade));
-    const int chosen = toolkit::ChooseFromList(QStringLiteral("New Board"),
-                                               QStringLiteral("Grade of the new board:"), grades,
-                                               static_cast<int>(NewBoardGrade));
+    int current = 0;
+    for (const engine::GradeLevel& choice : choices) {
+        if (choice.grade == NewBoardGrade)
+            current = static_cast<int>(grades.size());
+        grades << QString::fromUtf8(choice.name);
+    }
+    const int chosen = toolkit::ChooseFromList(
+        QStringLiteral("New Board"), QStringLiteral("Grade of the new board:"), grades, current);
     if (chosen < 0)
         return;
-    NewBoardGrade = kNewBoardGrades[static_cast<size_t>(chosen)];
+    NewBoardGrade = choices[static_cast<size_t>(chosen)].grade;
     NewBoard();
 }

@@ -5,9 +5,14 @@
 #include "cli/defaultcasefile.h"
 #include "inifile/textcodec.h"
 
+#include "engine/logic.h"
+
 namespace casetool {
 
-// The help before and after the lines of import and export, which come from their formats.
+namespace {
+
+// The help around the lines of import and export, which come from their formats, and the
+// grades, which come from the ladder.
 const char kUsageHead[] =
     "Usage: morvane-cases COMMAND [ARGUMENTS]\n"
     "Lists, solves, checks and makes the cases of a Morvane case file.\n"
@@ -33,7 +38,7 @@ const char kUsageHead[] =
     "                           seed (and grade), and appends it to FILE; with neither\n"
     "                           NAME nor FILE it prints the case as an INI section\n";
 
-const char kUsageTail[] =
+const char kUsageOptions[] =
     "\n"
     "Options:\n"
     "  -h, --help  show this help and exit, also after a command\n"
@@ -43,14 +48,19 @@ const char kUsageTail[] =
     "when that folder can be written, else (and for an installed copy) Morvane.ini\n"
     "in the user's data folder, $XDG_DATA_HOME/Morvane, made from the shipped cases.\n"
     "\n"
-    "GRADE is Easy, Medium, Hard or Expert: the hardest deduction a board needs.\n"
+    "GRADE is ";
+const char kUsageTail[] =
+    ": the hardest deduction a board needs.\n"
     "\n"
     "Exit status: 0 on success, 1 when a check fails (or explain stops short), 2 for\n"
     "bad usage or a file that cannot be read or written.\n";
 
+} // namespace
+
 std::string UsageText()
 {
-    return kUsageHead + ImportExportUsage() + kUsageTail;
+    return kUsageHead + ImportExportUsage() + kUsageOptions + engine::LadderGradeNames() +
+           kUsageTail;
 }
 
 namespace {

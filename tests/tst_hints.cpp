@@ -282,7 +282,7 @@ void TestHints::marksShowTheCellsReadAndToComeUntilTheNextAction()
     const engine::Position position = positionOf(kFive, p);
     const std::optional<engine::Step> step = engine::NextStep(position);
     QVERIFY(step);
-    QCOMPARE(step->technique, engine::Technique::LastCell);
+    QCOMPARE(step->technique, engine::FindTechnique("Last cell"));
     QCOMPARE(pairsOf(step->stars), QStringList{"4,1"});
     const QImage plain = render(form.StringGrid2);
 
