@@ -58,6 +58,15 @@ std::string Letters(const Board& board)
     return letters;
 }
 
+int SectionCount(const Board& board)
+{
+    std::bitset<256> used;
+    for (int c = 0; c < board.Side(); ++c)
+        for (int r = 0; r < board.Side(); ++r)
+            used[board.Section({c, r})] = true;
+    return static_cast<int>(used.count());
+}
+
 std::array<int, 256> SectionPieces(const Board& board)
 {
     const int n = board.Side();

@@ -85,6 +85,8 @@ bool SectionsConnected(const Board& board);
 // For each section number, the pieces of cells joined by their sides it makes on the board:
 // 0 for a number no cell has.
 std::array<int, 256> SectionPieces(const Board& board);
+// The number of distinct sections, the one count of them that every caller reads.
+int SectionCount(const Board& board);
 
 // Stars on any cells of a board of the largest side; a plain set, copied freely.
 class Stars

@@ -211,15 +211,6 @@ Board NumberedByAppearance(const Board& board)
     return out;
 }
 
-int SectionCount(const Board& board)
-{
-    std::bitset<256> used;
-    for (int c = 0; c < board.Side(); ++c)
-        for (int r = 0; r < board.Side(); ++r)
-            used[board.Section({c, r})] = true;
-    return static_cast<int>(used.count());
-}
-
 ReadResult ReadLink(std::string_view link)
 {
     constexpr BoardFormat kFormat = BoardFormat::Link;

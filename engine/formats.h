@@ -50,8 +50,8 @@ struct FormatProblem
     int expected = 0;
     int cols = 0;
     int rows = 0;
-    int line = 0;    // counted from 1
-    int section = 0; // a section number of the board
+    int line = 0;     // counted from 1
+    int section = 0;  // a section number of the board
     std::string text; // a puzzle type or a character, printable ASCII of at most 40 bytes
 
     friend bool operator==(const FormatProblem&, const FormatProblem&) = default;
@@ -101,7 +101,5 @@ WriteResult WritePzprv3(const Board& board, const Marks& marks = {});
 // The same sections numbered 0, 1, ... in order of first appearance, row after row: two boards
 // with the same sections under other numbers become equal.
 Board NumberedByAppearance(const Board& board);
-// The number of distinct sections.
-int SectionCount(const Board& board);
 
 } // namespace engine
