@@ -441,6 +441,13 @@ Position PositionOf(const Board& board, const Grid& g)
     return p;
 }
 
+// The ladder reasons about one star per unit on a case file's side; on other boards it takes
+// no step, so they grade Beyond logic.
+bool LadderReads(const Board& board)
+{
+    return board.StarsPerUnit() == 1 && board.Side() <= kMaxSide;
+}
+
 } // namespace
 
 std::span<const Technique> Ladder()
@@ -463,6 +470,8 @@ int TopLevel()
 
 std::optional<Step> NextStep(const Position& position, int maxLevel)
 {
+    if (!LadderReads(position.board))
+        return std::nullopt;
     const Shape shape(position.board);
     const Grid g = GridOf(shape, position);
     if (g.Solved() || g.Dead())
@@ -472,6 +481,8 @@ std::optional<Step> NextStep(const Position& position, int maxLevel)
 
 Position Apply(const Position& position, const Step& step)
 {
+    if (!LadderReads(position.board))
+        return position;
     const Shape shape(position.board);
     Grid g = GridOf(shape, position);
     g.Take(step);
@@ -480,17 +491,23 @@ Position Apply(const Position& position, const Step& step)
 
 Stars OpenCells(const Position& position)
 {
-    const Shape shape(position.board);
     Stars open;
+    if (!LadderReads(position.board))
+        return open;
+    const Shape shape(position.board);
     GridOf(shape, position).open.ForEach([&](int i) { open.Set(CellAt(i)); });
     return open;
 }
 
 Explanation Explain(const Position& position, int maxLevel)
 {
+    Explanation e;
+    if (!LadderReads(position.board)) {
+        e.end = position;
+        return e;
+    }
     const Shape shape(position.board);
     Grid g = GridOf(shape, position);
-    Explanation e;
     while (!g.Solved() && !g.Dead()) {
         std::optional<Step> step = FirstStep(g, maxLevel);
         if (!step)
