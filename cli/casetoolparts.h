@@ -91,16 +91,22 @@ class Chunks
 };
 
 // cli/arguments.cpp: the command line.
-extern const std::string kUsage;
+// The help text of --help.
+std::string UsageText();
 // The first argument that is not valid UTF-8, as a failure that names its byte; or nothing.
 std::optional<Failure> invalidUtf8Argument(const std::vector<std::string>& args);
 
-// Splits the command line: --json where allowJson, --seed, --name and --title where
-// allowGenerate, export's options where allowExport, and the option `gradeOption` ("--grade",
-// "--max-grade") with its value into `grade`; "-" is a word.
-std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJson,
-                             bool allowGenerate, Arguments& out, bool allowExport = false,
-                             const char* gradeOption = nullptr);
+// What a command takes besides its words, named at the call: parse(args, {.json = true}, a).
+struct Accepts
+{
+    bool json = false;           // --json
+    bool naming = false;         // --seed, --name and --title with their values
+    bool exporting = false;      // export's --format, --size, -o, --solution, --colour, --letters
+    const char* grade = nullptr; // this option ("--grade", "--max-grade") with its value
+};
+// Splits the command line into its words and the options that `accepts` allows; "-" is a word.
+std::optional<Failure> parse(const std::vector<std::string>& args, const Accepts& accepts,
+                             Arguments& out);
 // Word `at`, or the window's case file when there is none.
 QString fileArgument(const std::vector<std::string>& words, size_t at);
 
@@ -154,7 +160,9 @@ std::string GradeText(const engine::Board& board, int solutions);
 std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
                                         std::optional<engine::Grade>& grade);
 
-// cli/sharing.cpp: import SOURCE ... and export [FILE] NAME ...
+// cli/importexport.cpp: import SOURCE ... and export [FILE] NAME ..., and the formats' help.
+// The help's lines of import and export, from the formats they read and write.
+std::string ImportExportUsage();
 ToolResult ImportCase(const std::vector<std::string>& args);
 ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& out);
 
