@@ -10,5 +10,5 @@
 QString DefaultCaseFile()
 {
     const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    return cases::CaseFilePath(QFileInfo(exe).absolutePath());
+    return casestore::CaseFilePath(QFileInfo(exe).absolutePath());
 }

@@ -78,7 +78,7 @@ struct Shape
     std::array<Mask, 100> near{}; // the eight neighbours, which a star there rules out
     Mask cells;
 
-    explicit Shape(const Board& board) : n(board.Side()), k(StarsPerUnitOf(board))
+    explicit Shape(const Board& board) : n(board.Side()), k(board.StarsPerUnit())
     {
         std::array<int, 256> compact;
         compact.fill(-1);
@@ -679,6 +679,13 @@ Position PositionOf(const Board& board, const Grid& g)
     return p;
 }
 
+// The ladder's masks hold a case file's side; on larger boards it takes no step, so they grade
+// Beyond logic.
+bool LadderReads(const Board& board)
+{
+    return board.Side() <= kMaxSide;
+}
+
 } // namespace
 
 std::span<const Technique> Ladder()
@@ -701,6 +708,8 @@ int TopLevel()
 
 std::optional<Step> NextStep(const Position& position, int maxLevel)
 {
+    if (!LadderReads(position.board))
+        return std::nullopt;
     const Shape shape(position.board);
     const Grid g = GridOf(shape, position);
     if (g.Solved() || g.Dead())
@@ -710,6 +719,8 @@ std::optional<Step> NextStep(const Position& position, int maxLevel)
 
 Position Apply(const Position& position, const Step& step)
 {
+    if (!LadderReads(position.board))
+        return position;
     const Shape shape(position.board);
     Grid g = GridOf(shape, position);
     g.Take(step);
@@ -718,17 +729,23 @@ Position Apply(const Position& position, const Step& step)
 
 Stars OpenCells(const Position& position)
 {
-    const Shape shape(position.board);
     Stars open;
+    if (!LadderReads(position.board))
+        return open;
+    const Shape shape(position.board);
     GridOf(shape, position).open.ForEach([&](int i) { open.Set(CellAt(i)); });
     return open;
 }
 
 Explanation Explain(const Position& position, int maxLevel)
 {
+    Explanation e;
+    if (!LadderReads(position.board)) {
+        e.end = position;
+        return e;
+    }
     const Shape shape(position.board);
     Grid g = GridOf(shape, position);
-    Explanation e;
     while (!g.Solved() && !g.Dead()) {
         std::optional<Step> step = FirstStep(g, maxLevel);
         if (!step)

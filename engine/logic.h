@@ -104,6 +104,9 @@ inline constexpr int kEveryLevel = std::numeric_limits<int>::max();
 // The next step: one of the lowest level that applies, up to `maxLevel`. Nothing when the
 // position is solved (N x k stars), dead (a broken rule among its stars, or a row, column or
 // section that needs more stars than it has open cells) or when no technique applies.
+// The ladder reasons about boards of sides up to 10, of any number of stars per unit: on a
+// larger board no technique applies: Apply gives the position as it is, OpenCells none,
+// Explain no step.
 std::optional<Step> NextStep(const Position& position, int maxLevel = kEveryLevel);
 
 // The position after the step: its stars and crosses added, and every cell that the stars of

@@ -238,11 +238,6 @@ std::string DescribeStep(const Board& board, const Step& step)
 
 namespace detail {
 
-int StarsPerUnitOf(const Board&)
-{
-    return 1;
-}
-
 std::string SayLastCell(const Board& board, const Step& step)
 {
     if (step.stars.size() == 1)
@@ -265,7 +260,7 @@ std::string SayConfined(const Board& board, const Step& step)
                                                                   : "those sections";
     const std::string tail = ", so no other cell of " + where +
                              " can hold a star: " + Crossed(step.crosses, step.units);
-    if (StarsPerUnitOf(board) == 1)
+    if (board.StarsPerUnit() == 1)
         return Capitalised(UnitsName(board, inner)) + (inner.size() == 1 ? " lies" : " lie") +
                " within " + UnitsName(board, outer) + tail;
     // With more stars a unit, the counts say why the outer units have none to spare.
@@ -327,9 +322,9 @@ std::string SayContradiction(const Board& board, const Step& step)
                 through[k];
     if (!through.empty())
         text += ")";
-    const std::string end = StarsPerUnitOf(board) == 1 ? " without an open cell"
+    const std::string end = board.StarsPerUnit() == 1 ? " without an open cell"
                             : step.needed < 0
-                                ? " with more than " + Count(StarsPerUnitOf(board)) + " stars"
+                                ? " with more than " + Count(board.StarsPerUnit()) + " stars"
                                 : " with fewer open cells than the stars it needs";
     return text + " to " + UnitName(board, step.units[0]) + end + ", so " + assumed +
            " is crossed out.";

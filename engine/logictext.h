@@ -6,9 +6,6 @@
 
 namespace engine::detail {
 
-// k: the stars every row, column and section of the board holds.
-int StarsPerUnitOf(const Board& board);
-
 std::string SayLastCell(const Board& board, const Step& step);
 // Confined to one line and confined groups: the confined units lie within the others.
 std::string SayConfined(const Board& board, const Step& step);
