@@ -286,23 +286,32 @@ std::string SayTouch(const Board& board, const Step& step)
 
 std::string SaySqueeze(const Board& board, const Step& step)
 {
+    std::string how;
+    if (!step.stars.empty())
+        how = (step.stars.size() == 1 ? "puts a star on " : "puts stars on ") +
+              CellsName(step.stars, GroupByRow(step.stars, step.units), "and");
+    if (!step.crosses.empty())
+        how += (how.empty() ? "leaves " : " and leaves ") +
+               CellsName(step.crosses, GroupByRow(step.crosses, step.units), "and") + " empty";
     return Capitalised(UnitName(board, step.units[0])) + " needs " + MoreStars(step.needed) +
-           ", and as no two stars touch, its open cells have room for no more than that: " +
-           Conclusions(step) + ".";
+           ", and as no two stars touch, its open cells have room for no more: every way to "
+           "place them " +
+           how + ", so " + Conclusions(step) + ".";
 }
 
 std::string SayBlocks(const Board& board, const Step& step)
 {
     const bool one = step.units.size() == 1;
-    std::vector<std::string> blocks;
+    // Block names hold "and" themselves, so semicolons part them.
+    std::string blocks;
     for (const Cell& corner : step.blocks)
-        blocks.push_back(BlockName(board, corner));
+        blocks += (blocks.empty() ? "" : "; ") + BlockName(board, corner);
     const size_t count = step.blocks.size();
     return Capitalised(one ? UnitName(board, step.units[0]) : UnitsName(board, step.units)) +
            (one ? " needs " : " need ") + MoreStars(step.needed) + ", and " +
            (one ? "its" : "their") + " open cells lie within " +
            (count == 1 ? std::string("one block") : Count(static_cast<int>(count)) + " blocks") +
-           " of 2 × 2 cells (" + Joined(blocks, "and", "; ") + "), " +
+           " of 2 × 2 cells (" + blocks + "), " +
            (count == 1 ? "which holds" : "which hold") +
            " at most one star each, so each holds exactly one of them: " + Conclusions(step) + ".";
 }
