@@ -30,6 +30,19 @@ struct Mask
     void Set(int i) { w[i >> 6] |= std::uint64_t(1) << (i & 63); }
     bool Empty() const { return (w[0] | w[1]) == 0; }
     int Count() const { return std::popcount(w[0]) + std::popcount(w[1]); }
+    // Whether it holds fewer than `count` cells; without a count for the small ones.
+    bool FewerThan(int count) const
+    {
+        if (count <= 0)
+            return false;
+        if (count == 1)
+            return Empty();
+        if (count == 2) {
+            const std::uint64_t a = w[0], b = w[1];
+            return (a & (a - 1)) == 0 && (b & (b - 1)) == 0 && (a == 0 || b == 0);
+        }
+        return Count() < count;
+    }
     int First() const { return w[0] ? std::countr_zero(w[0]) : 64 + std::countr_zero(w[1]); }
     bool Within(const Mask& o) const { return ((w[0] & ~o.w[0]) | (w[1] & ~o.w[1])) == 0; }
     bool Meets(const Mask& o) const { return ((w[0] & o.w[0]) | (w[1] & o.w[1])) != 0; }
@@ -76,6 +89,7 @@ struct Shape
     bool sectionsExact = false;
     std::array<Mask, kUnits> unit{};
     std::array<Mask, 100> near{}; // the eight neighbours, which a star there rules out
+    std::array<Mask, (kMaxSide + 1) * (kMaxSide + 1)> blocks{}; // see Block()
     Mask cells;
 
     explicit Shape(const Board& board) : n(board.Side()), k(board.StarsPerUnit())
@@ -106,6 +120,14 @@ struct Shape
                             m.Set(CellIndex({c + dc, r + dr}));
                 near[static_cast<size_t>(CellIndex({c, r}))] = m;
             }
+        for (int c = -1; c < n; ++c)
+            for (int r = -1; r < n; ++r) {
+                Mask& m = blocks[static_cast<size_t>((c + 1) * (kMaxSide + 1) + r + 1)];
+                for (int dc = 0; dc <= 1; ++dc)
+                    for (int dr = 0; dr <= 1; ++dr)
+                        if (c + dc >= 0 && c + dc < n && r + dr >= 0 && r + dr < n)
+                            m.Set(CellIndex({c + dc, r + dr}));
+            }
     }
 
     int Units() const { return kSectionUnits + sections; }
@@ -124,17 +146,11 @@ struct Shape
         return {kRowUnits + i % kMaxSide, kColumnUnits + i / kMaxSide,
                 kSectionUnits + sectionOf[static_cast<size_t>(i)]};
     }
-    // The cells of the 2 x 2 block whose top left cell is `corner`, those on the board.
-    Mask Block(Cell corner) const
+    // The cells of the 2 x 2 block whose top left cell is `corner`, those on the board; the
+    // corner may lie one column or row off the board, above or to the left.
+    const Mask& Block(Cell corner) const
     {
-        Mask m;
-        for (int dc = 0; dc <= 1; ++dc)
-            for (int dr = 0; dr <= 1; ++dr) {
-                const Cell at{corner.col + dc, corner.row + dr};
-                if (at.col >= 0 && at.col < n && at.row >= 0 && at.row < n)
-                    m.Set(CellIndex(at));
-            }
-        return m;
+        return blocks[static_cast<size_t>((corner.col + 1) * (kMaxSide + 1) + corner.row + 1)];
     }
 
     Unit UnitOf(int u) const
@@ -187,7 +203,7 @@ struct Grid
     int EmptyUnit() const
     {
         for (int u = 0; u < shape->Units(); ++u)
-            if (shape->Present(u) && shape->Exact(u) && Need(u) > OpenIn(u).Count())
+            if (shape->Present(u) && shape->Exact(u) && OpenIn(u).FewerThan(Need(u)))
                 return u;
         return -1;
     }
@@ -224,8 +240,8 @@ std::vector<Cell> CellsOf(const Mask& m)
 }
 
 // A step of the technique on those units, concluding those stars and crosses.
-Step StepOf(const Technique& self, std::vector<Unit> units, const Mask& stars,
-            const Mask& crosses, int needed)
+Step StepOf(const Technique& self, std::vector<Unit> units, const Mask& stars, const Mask& crosses,
+            int needed)
 {
     Step step;
     step.technique = &self;
@@ -240,7 +256,8 @@ Step StepOf(const Technique& self, std::vector<Unit> units, const Mask& stars,
 bool Apart(const Shape& shape, const Mask& cells)
 {
     bool apart = true;
-    cells.ForEach([&](int i) { apart = apart && !shape.near[static_cast<size_t>(i)].Meets(cells); });
+    cells.ForEach(
+        [&](int i) { apart = apart && !shape.near[static_cast<size_t>(i)].Meets(cells); });
     return apart;
 }
 
@@ -344,7 +361,7 @@ std::optional<Step> FindTouch(const Grid& g, const Technique& self)
         const int need = g.Need(u);
         Mask out;
         (g.open & ~shape.Of(u)).ForEach([&](int i) {
-            if ((inside & ~ruledOut[static_cast<size_t>(i)]).Count() < need)
+            if ((inside & ~ruledOut[static_cast<size_t>(i)]).FewerThan(need))
                 out.Set(i);
         });
         if (out.Empty())
@@ -385,6 +402,22 @@ bool CanHold(const Shape& shape, const Mask& cells, int stars, int& budget)
            CanHold(shape, rest, stars, budget);
 }
 
+// The stars that cells of one line can hold, no two touching: half of each run of
+// neighbouring cells, rounded up. `step` is the distance of neighbouring cells' bits.
+int LineRoom(const Mask& cells, int step)
+{
+    int room = 0, run = 0, last = -100;
+    cells.ForEach([&](int i) {
+        if (i - last != step) {
+            room += (run + 1) / 2;
+            run = 0;
+        }
+        ++run;
+        last = i;
+    });
+    return room + (run + 1) / 2;
+}
+
 // A unit whose open cells, no two of its stars touching, have room for just the stars it
 // needs: a cell whose star would leave too little room for the others is crossed, and a cell
 // without which there is too little room holds a star.
@@ -399,12 +432,19 @@ std::optional<Step> FindSqueeze(const Grid& g, const Technique& self)
         if (need < 2)
             return false;
         int budget = 20000;
+        // A line's cells touch only their neighbours along it, so its room is counted.
+        const int step = u < kColumnUnits ? kMaxSide : u < kSectionUnits ? 1 : 0;
+        const auto holds = [&](const Mask& cells, int stars) {
+            return step ? LineRoom(cells, step) >= stars : CanHold(shape, cells, stars, budget);
+        };
+        if (!holds(inside, need))
+            return false; // no room at all: the position is dead
         Mask stars, crosses;
         inside.ForEach([&](int i) {
             const Mask rest = inside & ~Mask::Of(i);
-            if (!CanHold(shape, rest, need, budget))
+            if (!holds(rest, need))
                 stars.Set(i);
-            else if (!CanHold(shape, rest & ~shape.near[static_cast<size_t>(i)], need - 1, budget))
+            else if (!holds(rest & ~shape.near[static_cast<size_t>(i)], need - 1))
                 crosses.Set(i);
         });
         if (stars.Empty() && crosses.Empty())
@@ -437,8 +477,8 @@ bool CoverByBlocks(const Shape& shape, const Mask& left, int need, std::vector<C
             const Cell corner{first.col + dc, first.row + dr};
             const Mask block = shape.Block(corner);
             corners.push_back(corner);
-            const bool done =
-                CoverByBlocks(shape, left & ~block, need, corners, covered | block, budget, conclude);
+            const bool done = CoverByBlocks(shape, left & ~block, need, corners, covered | block,
+                                            budget, conclude);
             corners.pop_back();
             if (done)
                 return true;
@@ -496,9 +536,9 @@ std::optional<Step> FindLinePairBlocks(const Grid& g, const Technique& self)
         for (int a = lines; a + 1 < lines + shape.n; ++a) {
             if (g.Need(a) <= 0 || g.Need(a + 1) <= 0)
                 continue;
-            if (auto step = BlockStep(g, self, shape.Of(a) | shape.Of(a + 1),
-                                      g.Need(a) + g.Need(a + 1),
-                                      {shape.UnitOf(a), shape.UnitOf(a + 1)}))
+            if (auto step =
+                    BlockStep(g, self, shape.Of(a) | shape.Of(a + 1), g.Need(a) + g.Need(a + 1),
+                              {shape.UnitOf(a), shape.UnitOf(a + 1)}))
                 return step;
         }
     return std::nullopt;
@@ -522,30 +562,51 @@ std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from
         ++m;
         return false;
     });
+    if (m < 3)
+        return std::nullopt;
+    // Every subset's targets and the stars its sources need, each from the subset without its
+    // lowest source: the subsets below are then read, not added up again.
+    const unsigned subsets = 1u << m;
+    std::array<Mask, 1u << kMaxSide> met;
+    std::array<std::uint8_t, 1u << kMaxSide> need;
+    met[0] = Mask();
+    need[0] = 0;
+    for (unsigned subset = 1; subset < subsets; ++subset) {
+        const unsigned j = static_cast<unsigned>(std::countr_zero(subset));
+        met[subset] = met[subset & (subset - 1)] | targets[j];
+        need[subset] = static_cast<std::uint8_t>(need[subset & (subset - 1)] + g.Need(sources[j]));
+    }
+    // The stars targets take, by a table while they are numbered below 10 (lines, and the
+    // sections of a board of N of them).
+    std::array<std::uint8_t, 1u << kMaxSide> roomOf;
+    roomOf[0] = 0;
+    for (unsigned set = 1; set < (1u << kMaxSide); ++set)
+        roomOf[set] = static_cast<std::uint8_t>(roomOf[set & (set - 1)] +
+                                                g.Need(targetUnit(std::countr_zero(set))));
+    const auto room = [&](const Mask& set) {
+        if (set.w[1] == 0 && set.w[0] < (1u << kMaxSide))
+            return static_cast<int>(roomOf[set.w[0]]);
+        int r = 0;
+        set.ForEach([&](int t) { r += g.Need(targetUnit(t)); });
+        return r;
+    };
     // At most N sources: sections are sources only on a board of exactly N of them.
     for (int k = 2; k < m; ++k)
-        for (unsigned subset = (1u << k) - 1; subset < (1u << m);) {
-            Mask met;
-            Mask sourceCells;
-            int need = 0;
-            for (unsigned bits = subset; bits; bits &= bits - 1) {
-                const size_t j = static_cast<size_t>(std::countr_zero(bits));
-                met |= targets[j];
-                sourceCells |= shape.Of(sources[j]);
-                need += g.Need(sources[j]);
-            }
-            int room = 0;
-            met.ForEach([&](int t) { room += g.Need(targetUnit(t)); });
-            if (room == need) {
+        for (unsigned subset = (1u << k) - 1; subset < subsets;) {
+            if (room(met[subset]) == need[subset]) {
+                Mask sourceCells;
+                for (unsigned bits = subset; bits; bits &= bits - 1)
+                    sourceCells |= shape.Of(sources[static_cast<size_t>(std::countr_zero(bits))]);
                 Mask targetCells;
-                met.ForEach([&](int t) { targetCells |= shape.Of(targetUnit(t)); });
+                met[subset].ForEach([&](int t) { targetCells |= shape.Of(targetUnit(t)); });
                 const Mask out = g.open & targetCells & ~sourceCells;
                 if (!out.Empty()) {
-                    Step step = StepOf(self, {}, {}, out, need);
+                    Step step = StepOf(self, {}, {}, out, need[subset]);
                     for (unsigned bits = subset; bits; bits &= bits - 1)
                         step.units.push_back(
                             shape.UnitOf(sources[static_cast<size_t>(std::countr_zero(bits))]));
-                    met.ForEach([&](int t) { step.units.push_back(shape.UnitOf(targetUnit(t))); });
+                    met[subset].ForEach(
+                        [&](int t) { step.units.push_back(shape.UnitOf(targetUnit(t))); });
                     return step;
                 }
             }
@@ -605,8 +666,8 @@ std::optional<Step> FindContradiction(const Grid& g, const Technique& self)
             if (dead >= 0) {
                 if (chain.size() < best) {
                     best = chain.size();
-                    found = StepOf(self, {g.shape->UnitOf(dead)}, {}, Mask::Of(i),
-                                   trial.Need(dead));
+                    found =
+                        StepOf(self, {g.shape->UnitOf(dead)}, {}, Mask::Of(i), trial.Need(dead));
                     found->chain = chain;
                 }
                 return;

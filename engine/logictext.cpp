@@ -258,16 +258,16 @@ std::string SayConfined(const Board& board, const Step& step)
                               : outer[0].kind == UnitKind::Row    ? "those rows"
                               : outer[0].kind == UnitKind::Column ? "those columns"
                                                                   : "those sections";
-    const std::string tail = ", so no other cell of " + where +
-                             " can hold a star: " + Crossed(step.crosses, step.units);
+    const std::string tail =
+        ", so no other cell of " + where + " can hold a star: " + Crossed(step.crosses, step.units);
     if (board.StarsPerUnit() == 1)
         return Capitalised(UnitsName(board, inner)) + (inner.size() == 1 ? " lies" : " lie") +
                " within " + UnitsName(board, outer) + tail;
     // With more stars a unit, the counts say why the outer units have none to spare.
     return Capitalised(UnitsName(board, inner)) + (inner.size() == 1 ? " needs " : " need ") +
            MoreStars(step.needed) + ", all within " + UnitsName(board, outer) +
-           (outer.size() == 1 ? ", which needs " : ", which need ") + Count(step.needed) +
-           " too" + tail;
+           (outer.size() == 1 ? ", which needs " : ", which need ") + Count(step.needed) + " too" +
+           tail;
 }
 
 std::string SayTouch(const Board& board, const Step& step)
@@ -296,7 +296,7 @@ std::string SaySqueeze(const Board& board, const Step& step)
     return Capitalised(UnitName(board, step.units[0])) + " needs " + MoreStars(step.needed) +
            ", and as no two stars touch, its open cells have room for no more: every way to "
            "place them " +
-           how + ", so " + Conclusions(step) + ".";
+           how + ".";
 }
 
 std::string SayBlocks(const Board& board, const Step& step)
@@ -311,8 +311,7 @@ std::string SayBlocks(const Board& board, const Step& step)
            (one ? " needs " : " need ") + MoreStars(step.needed) + ", and " +
            (one ? "its" : "their") + " open cells lie within " +
            (count == 1 ? std::string("one block") : Count(static_cast<int>(count)) + " blocks") +
-           " of 2 × 2 cells (" + blocks + "), " +
-           (count == 1 ? "which holds" : "which hold") +
+           " of 2 × 2 cells (" + blocks + "), " + (count == 1 ? "which holds" : "which hold") +
            " at most one star each, so each holds exactly one of them: " + Conclusions(step) + ".";
 }
 
