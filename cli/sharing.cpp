@@ -1,7 +1,6 @@
 // morvane-cases import and export: boards from links and pzprv3 files into the case file, as
 // generate stores its boards, and cases out as links, pzprv3 text or pictures to print.
 #include "cli/casetoolparts.h"
-#include "sharing/boardpicture.h"
 #include "sharing/sharedboards.h"
 
 #include "engine/formats.h"
@@ -9,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
 
 #include <charconv>
@@ -66,30 +64,6 @@ std::optional<Failure> readSourceFile(const QString& path, std::string& text)
         return fileError(path, "too large to be a board");
     text = bytes.toStdString();
     return std::nullopt;
-}
-
-// What `make` gives, made with a QGuiApplication, which text drawing needs: one for the while,
-// needing no display, unless there is one already.
-template <class Make> QByteArray withGuiApplication(const Make& make)
-{
-    if (QGuiApplication::instance())
-        return make();
-    // Qt's own notes on its set-up (no runtime folder, say) are not the tool's messages.
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::fprintf(stderr, "%s\n", qPrintable(text));
-        });
-    QByteArray bytes;
-    {
-        static char name[] = "morvane-cases", option[] = "-platform", platform[] = "offscreen";
-        char* argv[] = {name, option, platform, nullptr};
-        int argc = 3;
-        QGuiApplication app(argc, argv);
-        bytes = make();
-    }
-    qInstallMessageHandler(previous);
-    return bytes;
 }
 
 // Writes `bytes` to OUT whole or not at all, or to standard output without -o or with "-o -".
@@ -210,14 +184,16 @@ ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& ou
 
     QByteArray bytes;
     if (picture) {
-        PictureOptions options;
-        options.colour = a.colour;
-        options.letters = a.letters;
-        options.stars = marks.stars;
-        bytes = withGuiApplication([&] {
-            return format == "svg" ? BoardSvg(board, options, pixels, stored.Title)
-                                   : BoardPng(board, options, pixels);
-        });
+        PictureJob job;
+        job.board = board;
+        job.svg = format == "svg";
+        job.colour = a.colour;
+        job.letters = a.letters;
+        job.stars = marks.stars;
+        job.pixels = pixels;
+        job.title = stored.Title;
+        if (auto f = DrawPicture(job, bytes))
+            return fail(*f);
     } else {
         const engine::WriteResult written =
             format == "link" ? engine::WriteLink(board) : engine::WritePzprv3(board, marks);
