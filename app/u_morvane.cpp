@@ -5,6 +5,7 @@
 #include "app/messagebar.h"
 
 #include "casestore/caselocation.h"
+#include "play/hint.h"
 #include "play/history.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
@@ -314,10 +315,13 @@ void Tflist::CreateControls()
     place(MsgBar, 16, 811, 1153, 29);
     MsgBar->AutoSize = true;
     // A text wider than the window keeps the bar's left margin on the right too, and may take
-    // two lines down to the panel's edge (the credit line lies below the panel).
+    // two lines down to the panel's edge (the credit line lies below the panel). Its font
+    // shrinks to 16 of the bar's 22 design pixels, but never below 13 pixels, which a desktop
+    // screen of 96 ppi would otherwise get (11): there a long text takes two lines sooner.
+    constexpr int kSmallestReadable = 13;
     MsgBar->SetRoom(QRect(MsgBar->pos(), QPoint(Panel1->width() - MsgBar->x() - 1,
                                                 Panel1->contentsRect().bottom())),
-                    scale.Font(16).pixelSize());
+                    std::max(kSmallestReadable, scale.Font(16).pixelSize()));
     MsgBar->SetCaption(QStringLiteral("Message Area"));
 
     ResettBtn = new toolkit::Button(QStringLiteral("Clear Stars"), Panel1);
@@ -402,7 +406,7 @@ void Tflist::FormCreate(QObject* /*Sender*/)
     AppDir = QFileInfo(toolkit::ExeName()).absolutePath() + QLatin1Char('/');
     // One file for the whole run: the one the command line names, else the usual place, which
     // on an installed copy's first start is created from the shipped cases.
-    CaseFile = m_caseFileArgument.isEmpty() ? cases::CaseFilePath(AppDir)
+    CaseFile = m_caseFileArgument.isEmpty() ? casestore::CaseFilePath(AppDir)
                                             : QFileInfo(m_caseFileArgument).absoluteFilePath();
     CaseName = QStringLiteral("Default");
     StartingUp = true;

@@ -5,7 +5,7 @@
 // the uniqueness check of every shipped case, the generator, and the ladder of deductions (an
 // explanation, a hint, a board of a chosen grade). Every benchmark reports `floor_ratio`: its
 // fastest run over the floor's fastest run in the same process.
-#include "tests/support/casefolder.h"
+#include "testsupport/casefolder.h"
 
 #include "app/u_morvane.h"
 #include "casestore/storedcase.h"
@@ -40,6 +40,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using casestore::ReadStoredCase;
+using casestore::StoredCase;
 
 extern char** environ;
 
@@ -335,7 +338,7 @@ void BM_CasesSolve(benchmark::State& state)
 // Whether each shipped case has exactly one solution; the slowest case is the figure.
 void BM_Unique(benchmark::State& state)
 {
-    toolkit::IniFile ini(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
+    inifile::IniFile ini(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
     QStringList names;
     ini.ReadSections(names);
     std::vector<engine::Board> boards;
@@ -460,7 +463,7 @@ void BM_GenerateGrade(benchmark::State& state)
 // slowest hint is the figure.
 void BM_LadderHint(benchmark::State& state)
 {
-    toolkit::IniFile ini(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
+    inifile::IniFile ini(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
     QStringList names;
     ini.ReadSections(names);
     std::vector<engine::Position> positions;

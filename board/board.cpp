@@ -11,9 +11,11 @@
 
 #include "engine/board.h"
 
-#include <QSet>
-
 #include <string>
+
+using casestore::CellCodePoint;
+using casestore::CellLetter;
+using casestore::CellStarred;
 
 void Tflist::ClearStars()
 {
@@ -49,16 +51,9 @@ bool Tflist::CheckColorCount()
 {
     if (!Modified)
         return true;
-    // Every distinct first character is a colour of its own, letters A to J or not, the same
-    // rule by which the search and the hand check tell sections apart.
-    QSet<QString> letters;
-    for (int c = 0; c < StringGrid2->ColCount(); ++c)
-        for (int r = 0; r < StringGrid2->RowCount(); ++r) {
-            const QString s = StringGrid2->Cells(c, r);
-            if (!s.isEmpty())
-                letters.insert(CellLetter(s));
-        }
-    const int distinct = static_cast<int>(letters.size());
+    // Every distinct letter is a colour of its own, A to J or not: the sections of the board
+    // that the search and the hand check read.
+    const int distinct = engine::SectionCount(BoardOnGrid());
     if (distinct == StarCount)
         return true;
     toolkit::ShowMessage(toolkit::Format(

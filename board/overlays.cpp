@@ -9,6 +9,9 @@
 
 #include <QFontMetrics>
 
+using sharing::LetterColor;
+using sharing::SectionColor;
+
 void Tflist::DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, const QString& Letter)
 {
     if (!ShowLetters)

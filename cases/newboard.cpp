@@ -20,24 +20,18 @@
 
 #include <QScopedValueRollback>
 
-#include <array>
-
-namespace {
-// The grades a new board can be made of, in the order the list offers them.
-constexpr std::array kNewBoardGrades = {engine::Grade::Easy, engine::Grade::Medium,
-                                        engine::Grade::Hard, engine::Grade::Expert};
-} // namespace
+using casestore::CaseBook;
 
 QString Tflist::FreshBoardName(const QString& Prefix, int N, std::uint64_t& Seed) const
 {
     CaseBook book(CaseFileName());
-    const toolkit::TextEncoding encoding = book.Encoding();
+    const inifile::TextEncoding encoding = book.Encoding();
     // The name must be new to the file (also past what the list shows) and to the case on the
     // board, which the save offer that follows may store: one or the other by the file's own
     // folding.
     const auto taken = [&](const QString& name) {
         return book.SameName(name, CaseName) || book.Holds(name) ||
-               !toolkit::IniFile::SectionNameProblem(name, encoding).isEmpty();
+               !inifile::IniFile::SectionNameProblem(name, encoding).isEmpty();
     };
     QString name;
     // A million numbers against the names one file can hold: a free one comes at once, but a
@@ -130,14 +124,19 @@ void Tflist::NewBoard()
 
 void Tflist::NewBoardOfGrade()
 {
+    // A new board can be of every grade the ladder gives, in its order.
+    const std::span<const engine::GradeLevel> choices = engine::LadderGrades();
     QStringList grades;
-    for (const engine::Grade grade : kNewBoardGrades)
-        grades << QString::fromUtf8(engine::GradeName(grade));
-    const int chosen = toolkit::ChooseFromList(QStringLiteral("New Board"),
-                                               QStringLiteral("Grade of the new board:"), grades,
-                                               static_cast<int>(NewBoardGrade));
+    int current = 0;
+    for (const engine::GradeLevel& choice : choices) {
+        if (choice.grade == NewBoardGrade)
+            current = static_cast<int>(grades.size());
+        grades << QString::fromUtf8(choice.name);
+    }
+    const int chosen = toolkit::ChooseFromList(
+        QStringLiteral("New Board"), QStringLiteral("Grade of the new board:"), grades, current);
     if (chosen < 0)
         return;
-    NewBoardGrade = kNewBoardGrades[static_cast<size_t>(chosen)];
+    NewBoardGrade = choices[static_cast<size_t>(chosen)].grade;
     NewBoard();
 }

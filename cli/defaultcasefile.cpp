@@ -20,7 +20,7 @@ QString executableFolder()
 
 QString DefaultCaseFile()
 {
-    return cases::CaseFilePath(executableFolder());
+    return casestore::CaseFilePath(executableFolder());
 }
 
 QString PictureModuleFile()

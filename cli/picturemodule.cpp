@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 
+#include <type_traits>
+
 #include <cstdio>
 
 namespace {
@@ -38,12 +40,12 @@ template <class Make> QByteArray withGuiApplication(const Make& make)
 extern "C" Q_DECL_EXPORT void morvane_cases_draw_picture(const PictureJob& job, QByteArray& bytes)
 {
     static_assert(std::is_same_v<decltype(&morvane_cases_draw_picture), DrawPictureEntry>);
-    PictureOptions options;
+    sharing::PictureOptions options;
     options.colour = job.colour;
     options.letters = job.letters;
     options.stars = job.stars;
     bytes = withGuiApplication([&] {
-        return job.svg ? BoardSvg(job.board, options, job.pixels, job.title)
-                       : BoardPng(job.board, options, job.pixels);
+        return job.svg ? sharing::BoardSvg(job.board, options, job.pixels, job.title)
+                       : sharing::BoardPng(job.board, options, job.pixels);
     });
 }

@@ -7,19 +7,17 @@
 
 namespace casetool {
 
-std::optional<Failure> DrawPicture(const PictureJob& job, QByteArray& bytes)
+std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes)
 {
     const QString file = PictureModuleFile();
     if (file.isEmpty())
-        return Failure{kExitUsage, std::string("morvane-cases: pictures cannot be drawn: ") +
-                                       kPictureModuleName + " is missing\n"};
+        return std::string("pictures cannot be drawn: ") + kPictureModuleName + " is missing";
     // Kept loaded to the end of the process: Qt Gui's own clean-up runs at exit.
     QLibrary module(file);
     module.setLoadHints(QLibrary::PreventUnloadHint);
     const auto draw = reinterpret_cast<DrawPictureEntry>(module.resolve(kDrawPictureEntry));
     if (!draw)
-        return Failure{kExitUsage, "morvane-cases: pictures cannot be drawn: " +
-                                       utf8(module.errorString()) + "\n"};
+        return "pictures cannot be drawn: " + utf8(module.errorString());
     draw(job, bytes);
     return std::nullopt;
 }

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+using casestore::CaseBook;
+
 namespace casetool {
 
 namespace {
@@ -44,15 +46,15 @@ std::string cellsJson(const std::vector<engine::Cell>& cells)
 
 std::string stepJson(const engine::Board& board, const engine::Step& step)
 {
-    const engine::Rung& rung = engine::RungOf(step.technique);
-    std::string text = "{\"technique\": " + jsonString(std::string(rung.name)) +
-                       ", \"level\": " + std::to_string(rung.level) +
+    const engine::Technique& technique = *step.technique;
+    std::string text = "{\"technique\": " + jsonString(std::string(technique.name)) +
+                       ", \"level\": " + std::to_string(technique.level) +
                        ", \"text\": " + jsonString(engine::DescribeStep(board, step)) +
                        ", \"units\": [";
     for (size_t k = 0; k < step.units.size(); ++k)
         text += (k == 0 ? "" : ", ") + jsonString(engine::DescribeUnit(board, step.units[k]));
     text += "], \"stars\": " + cellsJson(step.stars) + ", \"crosses\": " + cellsJson(step.crosses);
-    if (step.technique == engine::Technique::Contradiction) {
+    if (technique.assumes) {
         text += ", \"chain\": [";
         for (size_t k = 0; k < step.chain.size(); ++k)
             text += (k == 0 ? "" : ", ") + stepJson(board, step.chain[k]);
@@ -78,14 +80,15 @@ std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
         return std::nullopt;
     grade = engine::ParseGrade(*value);
     if (!grade)
-        return usageError("the grade must be Easy, Medium, Hard or Expert, not '" + quoted(*value) + "'");
+        return usageError("the grade must be " + engine::LadderGradeNames() + ", not '" +
+                          quoted(*value) + "'");
     return std::nullopt;
 }
 
 ToolResult ExplainCase(const std::vector<std::string>& args)
 {
     Arguments a;
-    if (auto f = parse(args, true, false, a))
+    if (auto f = parse(args, {.json = true}, a))
         return fail(*f);
     if (a.words.empty() || a.words.size() > 2)
         return fail(usageError("explain takes [FILE] NAME"));
@@ -107,9 +110,10 @@ ToolResult ExplainCase(const std::vector<std::string>& args)
             for (int r2 = 0; r2 < board.Side(); ++r2)
                 if (open.Has({c, r2}))
                     openCells.push_back({c, r2});
-        r.out += std::string(e.steps.empty() ? "" : "\n") + "], \"solved\": " +
-                 (e.solved ? "true" : "false") + ", \"open\": " + cellsJson(openCells) +
-                 ", \"grade\": " + jsonString(grade) + "}\n";
+        r.out += std::string(e.steps.empty() ? "" : "\n") +
+                 "], \"solved\": " + (e.solved ? "true" : "false") +
+                 ", \"open\": " + cellsJson(openCells) + ", \"grade\": " + jsonString(grade) +
+                 "}\n";
         return r;
     }
     for (size_t k = 0; k < e.steps.size(); ++k)

@@ -50,8 +50,8 @@ struct FormatProblem
     int expected = 0;
     int cols = 0;
     int rows = 0;
-    int line = 0;    // counted from 1
-    int section = 0; // a section number of the board
+    int line = 0;     // counted from 1
+    int section = 0;  // a section number of the board
     std::string text; // a puzzle type or a character, printable ASCII of at most 40 bytes
 
     friend bool operator==(const FormatProblem&, const FormatProblem&) = default;
@@ -87,7 +87,9 @@ ReadResult ReadLink(std::string_view link);
 // numbers per row, then a line of cell states per row (which may be left out: no marks). Lines
 // after those are ignored.
 ReadResult ReadPzprv3(std::string_view text);
-// Either, as the text's first word says.
+// Which of the two a text is, as its first word says: pzprv3 text, else a link.
+BoardFormat TextFormatOf(std::string_view text);
+// Either, as TextFormatOf says.
 ReadResult ReadBoardText(std::string_view text);
 
 // The board's link, lower case. Refused unless the board has N sections, each one piece.
@@ -99,7 +101,5 @@ WriteResult WritePzprv3(const Board& board, const Marks& marks = {});
 // The same sections numbered 0, 1, ... in order of first appearance, row after row: two boards
 // with the same sections under other numbers become equal.
 Board NumberedByAppearance(const Board& board);
-// The number of distinct sections.
-int SectionCount(const Board& board);
 
 } // namespace engine

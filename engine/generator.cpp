@@ -220,8 +220,7 @@ bool MoveCell(Board& board, const Solution& planted, Random& random)
         if (planted.row[static_cast<size_t>(at.col)] == at.row)
             continue;
         const Cell to = Neighbours(at)[static_cast<size_t>(random.Below(4))];
-        if (!OnBoard(n, to) || board.Section(to) == board.Section(at) ||
-            !StaysConnected(board, at))
+        if (!OnBoard(n, to) || board.Section(to) == board.Section(at) || !StaysConnected(board, at))
             continue;
         board.SetSection(at, board.Section(to));
         return true;
@@ -267,8 +266,7 @@ Generated GenerateBoard(int side, std::uint64_t seed, Grade grade)
     }
     const auto graded = [&](const Board& board) {
         ++result.graded;
-        const Explanation e = Explain(board);
-        return e.solved ? GradeOfLevel(e.topLevel) : Grade::BeyondLogic;
+        return GradeOf(Explain(board));
     };
     const auto kept = [&](const Board& board, const Solution& planted) {
         result.board = Renumbered(board);

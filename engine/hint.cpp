@@ -1,5 +1,5 @@
-// The hint: one pass of the search for what concerns every solution, and the single rules read
-// off the board.
+// The hint: one pass of the search for what concerns every solution, the single rules read off
+// the board, and the choice between that and the ladder's next step that Ctrl+H shows.
 #include "engine/hint.h"
 
 #include "engine/rules.h"
@@ -183,6 +183,143 @@ Hint FindHint(const Board& board, const Stars& given, const Stars& givenCrosses)
             return {HintKind::InSomeSolution, {c, r}};
     }
     return {HintKind::Solved, {}}; // not reached: a solution keeping fewer than N stars has more
+}
+
+namespace {
+
+// FindHint's answer in words. `crossed`: the player has crosses on the board, which the
+// solutions it speaks of avoid.
+ShownHint WordsOf(const Hint& hint, bool crossed)
+{
+    const std::string cell =
+        "Column " + std::to_string(hint.at.col + 1) + ", row " + std::to_string(hint.at.row + 1);
+    const std::string keep = crossed ? "keeps your stars and crosses" : "keeps your stars";
+    ShownHint shown;
+    switch (hint.kind) {
+    case HintKind::NoSolution:
+        shown.text = "This board has no solution";
+        shown.warning = shown.bold = true;
+        break;
+    case HintKind::TakeAway:
+        shown.text = cell + ": take this star away first";
+        shown.warning = shown.bold = true;
+        break;
+    case HintKind::TakeAwayCross:
+        shown.text = cell + ": take this cross away first";
+        shown.warning = shown.bold = true;
+        break;
+    case HintKind::Solved:
+        shown.text = "Your stars are a solution already";
+        shown.bold = true;
+        break;
+    case HintKind::OnlyInRow:
+        shown.text = cell + ": the only cell left in its row";
+        break;
+    case HintKind::OnlyInColumn:
+        shown.text = cell + ": the only cell left in its column";
+        break;
+    case HintKind::OnlyInSection:
+        shown.text = cell + ": the only cell left in its section";
+        break;
+    case HintKind::InEverySolution:
+        shown.text = cell + " holds a star in every solution that " + keep;
+        break;
+    case HintKind::InSomeSolution:
+        shown.text = cell + " holds a star in one of the solutions that " +
+                     (crossed ? "keep your stars and crosses" : "keep your stars");
+        break;
+    }
+    return shown;
+}
+
+// The cells of a unit of the board, added to `cells`.
+void AddCellsOf(const Board& board, const Unit& unit, Stars& cells)
+{
+    const int n = board.Side();
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r) {
+            const bool in = unit.kind == UnitKind::Row      ? r == unit.index
+                            : unit.kind == UnitKind::Column ? c == unit.index
+                                                            : board.Section({c, r}) == unit.index;
+            if (in)
+                cells.Set({c, r});
+        }
+}
+
+} // namespace
+
+ShownHint NextHint(const Position& now, const HintSeries* shown)
+{
+    // Asked again on the same board: the step after the one shown, not the same one again.
+    const bool goingOn = shown && shown->continues && shown->base == now;
+    HintSeries series;
+    if (goingOn) {
+        series = *shown;
+    } else {
+        series.base = now;
+        series.next = now;
+        series.stars = now.stars;
+        series.crosses = now.crosses;
+    }
+    series.read = Stars();
+    series.continues = false;
+    series.applies = goingOn;
+    const Position& from = series.next;
+    const Board& board = from.board;
+    if (goingOn && from.stars.Count() == board.Side()) {
+        ShownHint result{series, "No step follows: the steps shown complete the solution"};
+        result.series.continues = true; // and says so again, rather than start over
+        return result;
+    }
+    const Hint old = FindHint(board, from.stars, from.crosses);
+    const bool fits = old.kind != HintKind::NoSolution && old.kind != HintKind::TakeAway &&
+                      old.kind != HintKind::TakeAwayCross && old.kind != HintKind::Solved;
+    // The ladder speaks of "every section holding one star": on a board of more (or fewer)
+    // sections than N its steps would not hold for the solutions the search lists.
+    const bool ladderFits = SectionCount(board) == board.Side();
+    if (const std::optional<Step> step =
+            fits && ladderFits ? NextStep(from) : std::optional<Step>()) {
+        for (const Unit& unit : step->units)
+            AddCellsOf(board, unit, series.read);
+        for (const Cell& at : step->stars) {
+            series.stars.Set(at);
+            series.crosses.Set(at, false);
+        }
+        for (const Cell& at : step->crosses)
+            series.crosses.Set(at);
+        series.next = Apply(from, *step);
+        series.continues = series.applies = true;
+        return {series, DescribeStep(board, *step)};
+    }
+    // The crosses the ladder made on the way are no crosses of the player's.
+    ShownHint result = WordsOf(old, now.crosses.Count() > 0);
+    if (fits && ladderFits)
+        result.text = "Logic alone finds no step here. " + result.text;
+    switch (old.kind) {
+    case HintKind::TakeAway:
+        series.read.Set(old.at);
+        series.stars.Set(old.at, false);
+        series.next.stars.Set(old.at, false);
+        series.continues = series.applies = true;
+        break;
+    case HintKind::TakeAwayCross:
+        series.read.Set(old.at);
+        series.crosses.Set(old.at, false);
+        series.next.crosses.Set(old.at, false);
+        series.continues = series.applies = true;
+        break;
+    case HintKind::NoSolution:
+    case HintKind::Solved:
+        break;
+    default:
+        series.stars.Set(old.at);
+        series.crosses.Set(old.at, false);
+        series.next.stars.Set(old.at);
+        series.continues = series.applies = true;
+        break;
+    }
+    result.series = series;
+    return result;
 }
 
 } // namespace engine

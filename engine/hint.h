@@ -1,8 +1,11 @@
-// A hint for the stars a player has placed, from a table of deductions tried in order; the first
-// that applies is the hint. The window turns it into words.
+// A hint for the stars a player has placed: the hint Ctrl+H shows (the ladder's next step, or
+// what the player must mend first), and the check against the solutions beneath it.
 #pragma once
 
 #include "engine/board.h"
+#include "engine/logic.h"
+
+#include <string>
 
 namespace engine {
 
@@ -45,5 +48,40 @@ struct Hint
 // 7. the first cell without a star of the first solution, in search order, that keeps them.
 // Stars and crosses outside the board's N x N cells are not looked at, nor a cross on a star.
 Hint FindHint(const Board& board, const Stars& stars, const Stars& crosses = Stars());
+
+// A series of hints on one board, as Ctrl+H gives them one after another.
+struct HintSeries
+{
+    // The player's position when the first hint of the series was asked for; the series goes
+    // on only while the board is exactly that.
+    Position base;
+    // The position the ladder reaches once the hints shown so far are applied; a further hint
+    // goes on from here when `continues`.
+    Position next;
+    bool continues = false;
+    // What the board gets when the series is applied: its stars and the player's crosses once
+    // every hint of it is (not the crosses a star rules out; those need no mark).
+    Stars stars;
+    Stars crosses;
+    bool applies = false; // false where nothing is to be done ("no solution", "solved")
+    Stars read;           // the cells the hint shown last reads
+};
+
+// The hint to show, in words, with the series it continues or begins.
+struct ShownHint
+{
+    HintSeries series;
+    std::string text;
+    bool warning = false; // the board has no solution or the player has something to mend
+    bool bold = false;
+};
+
+// The hint for the player's position `now`. Where `shown` (the series of the hint on the board,
+// or nullptr) continues from `now`, the step after the ones shown; else a new series. In
+// order: the stars and crosses fit no solution (FindHint's first deductions: no solution, a
+// star or a cross to take away), the stars are a solution, the ladder's next step, and where
+// the ladder finds none (or cannot read the board: it needs N sections) FindHint's answer,
+// after "Logic alone finds no step here." where the ladder could read the board.
+ShownHint NextHint(const Position& now, const HintSeries* shown = nullptr);
 
 } // namespace engine

@@ -2,7 +2,10 @@
 // cells of the units, and a contradiction runs the lower rungs on a copy of the position.
 #include "engine/logic.h"
 
+#include "engine/logictext.h"
 #include "engine/search.h"
+
+#include <algorithm>
 
 #include <bit>
 #include <utility>
@@ -64,9 +67,9 @@ inline Cell CellAt(int i)
 struct Shape
 {
     int n = 1;
-    int sections = 0;                         // distinct sections, numbered 0 up in
+    int sections = 0;                          // distinct sections, numbered 0 up in
     std::array<std::uint8_t, 100> sectionOf{}; // ... order of first cell, per cell
-    std::array<std::uint8_t, 100> number{};   // each section's number on the board
+    std::array<std::uint8_t, 100> number{};    // each section's number on the board
     // Whether every section needs a star: only when the board has exactly N of them. With
     // more, some section of a solution has none, and a section is only "at most one star".
     bool sectionsExact = false;
@@ -96,9 +99,10 @@ struct Shape
         for (int c = 0; c < n; ++c)
             for (int r = 0; r < n; ++r) {
                 const int i = CellIndex({c, r});
-                Mask m = unit[static_cast<size_t>(kRowUnits + r)] |
-                         unit[static_cast<size_t>(kColumnUnits + c)] |
-                         unit[static_cast<size_t>(kSectionUnits + sectionOf[static_cast<size_t>(i)])];
+                Mask m =
+                    unit[static_cast<size_t>(kRowUnits + r)] |
+                    unit[static_cast<size_t>(kColumnUnits + c)] |
+                    unit[static_cast<size_t>(kSectionUnits + sectionOf[static_cast<size_t>(i)])];
                 for (int dc = -1; dc <= 1; ++dc)
                     for (int dr = -1; dr <= 1; ++dr)
                         if (c + dc >= 0 && c + dc < n && r + dr >= 0 && r + dr < n)
@@ -111,7 +115,7 @@ struct Shape
     int Units() const { return kSectionUnits + sections; }
     bool Present(int u) const
     {
-        return u < kColumnUnits ? u - kRowUnits < n
+        return u < kColumnUnits    ? u - kRowUnits < n
                : u < kSectionUnits ? u - kColumnUnits < n
                                    : u - kSectionUnits < sections;
     }
@@ -197,14 +201,14 @@ template <class F> void ForEachOpenUnit(const Grid& g, int from, int to, F&& f)
                 return;
 }
 
-std::optional<Step> FindLastCell(const Grid& g)
+std::optional<Step> FindLastCell(const Grid& g, const Technique& self)
 {
     std::optional<Step> found;
     ForEachOpenUnit(g, 0, g.shape->Units(), [&](int u) {
         const Mask open = g.OpenIn(u);
         if (open.Count() != 1)
             return false;
-        found = Step{Technique::LastCell, {g.shape->UnitOf(u)}, CellsOf(open), {}, {}};
+        found = Step{&self, {g.shape->UnitOf(u)}, CellsOf(open), {}, {}};
         return true;
     });
     return found;
@@ -220,7 +224,7 @@ unsigned LinesMet(const Grid& g, const Mask& cells, int lines)
     return met;
 }
 
-std::optional<Step> FindConfinedToLine(const Grid& g)
+std::optional<Step> FindConfinedToLine(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
     std::optional<Step> found;
@@ -235,8 +239,7 @@ std::optional<Step> FindConfinedToLine(const Grid& g)
             const Mask out = g.OpenIn(line) & ~shape.Of(s);
             if (out.Empty())
                 continue;
-            found = Step{Technique::ConfinedToLine, {shape.UnitOf(s), shape.UnitOf(line)}, {},
-                         CellsOf(out), {}};
+            found = Step{&self, {shape.UnitOf(s), shape.UnitOf(line)}, {}, CellsOf(out), {}};
             return true;
         }
         return false;
@@ -252,14 +255,13 @@ std::optional<Step> FindConfinedToLine(const Grid& g)
         const Mask out = g.OpenIn(s) & ~shape.Of(line);
         if (out.Empty())
             return false;
-        found = Step{Technique::ConfinedToLine, {shape.UnitOf(line), shape.UnitOf(s)}, {},
-                     CellsOf(out), {}};
+        found = Step{&self, {shape.UnitOf(line), shape.UnitOf(s)}, {}, CellsOf(out), {}};
         return true;
     });
     return found;
 }
 
-std::optional<Step> FindTouch(const Grid& g)
+std::optional<Step> FindTouch(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
     std::optional<Step> found;
@@ -272,7 +274,7 @@ std::optional<Step> FindTouch(const Grid& g)
         });
         if (out.Empty())
             return false;
-        found = Step{Technique::Touch, {shape.UnitOf(u)}, {}, CellsOf(out), {}};
+        found = Step{&self, {shape.UnitOf(u)}, {}, CellsOf(out), {}};
         return true;
     });
     return found;
@@ -282,8 +284,8 @@ std::optional<Step> FindTouch(const Grid& g)
 // targets): the targets' stars are the sources', so the targets' other cells are crossed.
 // `targetsOf` gives a source's targets as a mask of target numbers, `target` a target's unit.
 template <class TargetsOf, class TargetUnit>
-std::optional<Step> ConfinedGroup(const Grid& g, int from, int to, TargetsOf targetsOf,
-                                  TargetUnit targetUnit)
+std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from, int to,
+                                  TargetsOf targetsOf, TargetUnit targetUnit)
 {
     const Shape& shape = *g.shape;
     std::array<int, kMaxSide> sources{};
@@ -310,7 +312,7 @@ std::optional<Step> ConfinedGroup(const Grid& g, int from, int to, TargetsOf tar
                 met.ForEach([&](int t) { targetCells |= shape.Of(targetUnit(t)); });
                 const Mask out = g.open & targetCells & ~sourceCells;
                 if (!out.Empty()) {
-                    Step step{Technique::ConfinedGroups, {}, {}, CellsOf(out), {}};
+                    Step step{&self, {}, {}, CellsOf(out), {}};
                     for (unsigned bits = subset; bits; bits &= bits - 1)
                         step.units.push_back(
                             shape.UnitOf(sources[static_cast<size_t>(std::countr_zero(bits))]));
@@ -326,7 +328,7 @@ std::optional<Step> ConfinedGroup(const Grid& g, int from, int to, TargetsOf tar
     return std::nullopt;
 }
 
-std::optional<Step> FindConfinedGroups(const Grid& g)
+std::optional<Step> FindConfinedGroups(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
     for (const int lines : {kRowUnits, kColumnUnits}) {
@@ -335,7 +337,7 @@ std::optional<Step> FindConfinedGroups(const Grid& g)
             set.w[0] = LinesMet(g, cells, lines);
             return set;
         };
-        if (auto step = ConfinedGroup(g, kSectionUnits, shape.Units(), lineSet,
+        if (auto step = ConfinedGroup(g, self, kSectionUnits, shape.Units(), lineSet,
                                       [&](int t) { return lines + t; }))
             return step;
     }
@@ -346,16 +348,16 @@ std::optional<Step> FindConfinedGroups(const Grid& g)
     };
     const auto sectionUnit = [](int t) { return kSectionUnits + t; };
     for (const int lines : {kRowUnits, kColumnUnits})
-        if (auto step = ConfinedGroup(g, lines, lines + shape.n, sectionSet, sectionUnit))
+        if (auto step = ConfinedGroup(g, self, lines, lines + shape.n, sectionSet, sectionUnit))
             return step;
     return std::nullopt;
 }
 
 std::optional<Step> FirstStep(const Grid& g, int maxLevel);
 
-std::optional<Step> FindContradiction(const Grid& g)
+std::optional<Step> FindContradiction(const Grid& g, const Technique& self)
 {
-    const int below = RungOf(Technique::Contradiction).level - 1;
+    const int below = self.level - 1;
     // Every open cell is tried and the shortest chain kept: a person follows a short one, and
     // a chain longer than the best so far is given up at once.
     size_t best = static_cast<size_t>(-1);
@@ -370,8 +372,7 @@ std::optional<Step> FindContradiction(const Grid& g)
             if (const int empty = trial.EmptyUnit(); empty >= 0) {
                 if (chain.size() < best) {
                     best = chain.size();
-                    found = Step{Technique::Contradiction, {g.shape->UnitOf(empty)}, {},
-                                 {CellAt(i)}, chain};
+                    found = Step{&self, {g.shape->UnitOf(empty)}, {}, {CellAt(i)}, chain};
                 }
                 return;
             }
@@ -387,20 +388,30 @@ std::optional<Step> FindContradiction(const Grid& g)
     return found;
 }
 
-constexpr std::array<Rung, kTechniques> kLadder{{
-    {Technique::LastCell, "Last cell", 1, FindLastCell},
-    {Technique::ConfinedToLine, "Confined to one line", 2, FindConfinedToLine},
-    {Technique::Touch, "Touch", 3, FindTouch},
-    {Technique::ConfinedGroups, "Confined groups", 4, FindConfinedGroups},
-    {Technique::Contradiction, "Contradiction", 5, FindContradiction},
-}};
+// The ladder, simplest first: a technique is its row here, and nothing else lists it.
+constexpr Technique kLadder[] = {
+    {"Last cell", 1, FindLastCell, detail::SayLastCell},
+    {"Confined to one line", 2, FindConfinedToLine, detail::SayConfined},
+    {"Touch", 3, FindTouch, detail::SayTouch},
+    {"Confined groups", 4, FindConfinedGroups, detail::SayConfined},
+    {"Contradiction", 5, FindContradiction, detail::SayContradiction, true},
+};
+
+// The grades, each up to its top level; the last one's is the ladder's top level.
+constexpr GradeLevel kGrades[] = {
+    {Grade::Easy, "Easy", 2},
+    {Grade::Medium, "Medium", 3},
+    {Grade::Hard, "Hard", 4},
+    {Grade::Expert, "Expert", 5},
+};
+static_assert(std::end(kGrades)[-1].topLevel == std::end(kLadder)[-1].level);
 
 std::optional<Step> FirstStep(const Grid& g, int maxLevel)
 {
-    for (const Rung& rung : kLadder) {
-        if (rung.level > maxLevel)
+    for (const Technique& technique : kLadder) {
+        if (technique.level > maxLevel)
             break;
-        if (std::optional<Step> step = rung.find(g))
+        if (std::optional<Step> step = technique.find(g, technique))
             return step;
     }
     return std::nullopt;
@@ -430,20 +441,37 @@ Position PositionOf(const Board& board, const Grid& g)
     return p;
 }
 
+// The ladder reasons about one star per unit on a case file's side; on other boards it takes
+// no step, so they grade Beyond logic.
+bool LadderReads(const Board& board)
+{
+    return board.StarsPerUnit() == 1 && board.Side() <= kMaxSide;
+}
+
 } // namespace
 
-const std::array<Rung, kTechniques>& Ladder()
+std::span<const Technique> Ladder()
 {
     return kLadder;
 }
 
-const Rung& RungOf(Technique technique)
+const Technique* FindTechnique(std::string_view name)
 {
-    return kLadder[static_cast<size_t>(technique)];
+    for (const Technique& technique : kLadder)
+        if (technique.name == name)
+            return &technique;
+    return nullptr;
+}
+
+int TopLevel()
+{
+    return std::end(kLadder)[-1].level;
 }
 
 std::optional<Step> NextStep(const Position& position, int maxLevel)
 {
+    if (!LadderReads(position.board))
+        return std::nullopt;
     const Shape shape(position.board);
     const Grid g = GridOf(shape, position);
     if (g.Solved() || g.Dead())
@@ -453,6 +481,8 @@ std::optional<Step> NextStep(const Position& position, int maxLevel)
 
 Position Apply(const Position& position, const Step& step)
 {
+    if (!LadderReads(position.board))
+        return position;
     const Shape shape(position.board);
     Grid g = GridOf(shape, position);
     g.Take(step);
@@ -461,23 +491,29 @@ Position Apply(const Position& position, const Step& step)
 
 Stars OpenCells(const Position& position)
 {
-    const Shape shape(position.board);
     Stars open;
+    if (!LadderReads(position.board))
+        return open;
+    const Shape shape(position.board);
     GridOf(shape, position).open.ForEach([&](int i) { open.Set(CellAt(i)); });
     return open;
 }
 
 Explanation Explain(const Position& position, int maxLevel)
 {
+    Explanation e;
+    if (!LadderReads(position.board)) {
+        e.end = position;
+        return e;
+    }
     const Shape shape(position.board);
     Grid g = GridOf(shape, position);
-    Explanation e;
     while (!g.Solved() && !g.Dead()) {
         std::optional<Step> step = FirstStep(g, maxLevel);
         if (!step)
             break;
         g.Take(*step);
-        e.topLevel = std::max(e.topLevel, RungOf(step->technique).level);
+        e.topLevel = std::max(e.topLevel, step->technique->level);
         e.steps.push_back(std::move(*step));
     }
     e.solved = g.Solved();
@@ -490,75 +526,72 @@ Explanation Explain(const Board& board, int maxLevel)
     return Explain(Position{board, {}, {}}, maxLevel);
 }
 
+std::span<const GradeLevel> LadderGrades()
+{
+    return kGrades;
+}
+
+std::string LadderGradeNames()
+{
+    std::string text;
+    for (size_t k = 0; k < std::size(kGrades); ++k)
+        text += (k == 0                        ? ""
+                 : k + 1 == std::size(kGrades) ? " or "
+                                               : ", ") +
+                std::string(kGrades[k].name);
+    return text;
+}
+
 std::string_view GradeName(Grade grade)
 {
-    switch (grade) {
-    case Grade::Easy:
-        return "Easy";
-    case Grade::Medium:
-        return "Medium";
-    case Grade::Hard:
-        return "Hard";
-    case Grade::Expert:
-        return "Expert";
-    case Grade::BeyondLogic:
-        return "Beyond logic";
-    case Grade::NoSingleSolution:
-        break;
-    }
-    return "no single solution";
+    for (const GradeLevel& g : kGrades)
+        if (g.grade == grade)
+            return g.name;
+    return grade == Grade::BeyondLogic ? "Beyond logic" : "no single solution";
 }
 
 std::optional<Grade> ParseGrade(std::string_view name)
 {
-    for (const Grade grade : {Grade::Easy, Grade::Medium, Grade::Hard, Grade::Expert}) {
-        const std::string_view wanted = GradeName(grade);
-        bool same = name.size() == wanted.size();
-        for (size_t k = 0; same && k < name.size(); ++k) {
-            const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-            same = lower(name[k]) == lower(wanted[k]);
-        }
-        if (same)
-            return grade;
-    }
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (const GradeLevel& g : kGrades)
+        if (std::ranges::equal(name, g.name, {}, lower, lower))
+            return g.grade;
     return std::nullopt;
 }
 
 Grade GradeOfLevel(int level)
 {
-    return level <= 2 ? Grade::Easy
-           : level == 3 ? Grade::Medium
-           : level == 4 ? Grade::Hard
-                        : Grade::Expert;
+    for (const GradeLevel& g : kGrades)
+        if (level <= g.topLevel)
+            return g.grade;
+    return std::end(kGrades)[-1].grade;
 }
 
 int TopLevelOf(Grade grade)
 {
-    switch (grade) {
-    case Grade::Easy:
-        return 2;
-    case Grade::Medium:
-        return 3;
-    case Grade::Hard:
-        return 4;
-    default:
-        return 5;
-    }
+    for (const GradeLevel& g : kGrades)
+        if (g.grade == grade)
+            return g.topLevel;
+    return TopLevel();
+}
+
+Grade GradeOf(const Explanation& explanation)
+{
+    return explanation.solved ? GradeOfLevel(explanation.topLevel) : Grade::BeyondLogic;
 }
 
 Grade GradeBoard(const Board& board, const Explanation& explanation)
 {
     if (SolutionUniqueness(board) != Uniqueness::One)
         return Grade::NoSingleSolution;
-    return explanation.solved ? GradeOfLevel(explanation.topLevel) : Grade::BeyondLogic;
+    return GradeOf(explanation);
 }
 
 Grade GradeBoard(const Board& board, Uniqueness uniqueness)
 {
     if (uniqueness != Uniqueness::One)
         return Grade::NoSingleSolution;
-    const Explanation e = Explain(board);
-    return e.solved ? GradeOfLevel(e.topLevel) : Grade::BeyondLogic;
+    return GradeOf(Explain(board));
 }
 
 Grade GradeBoard(const Board& board)

@@ -7,9 +7,10 @@
 #include "engine/board.h"
 #include "engine/search.h"
 
-#include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,16 +29,6 @@ struct Position
     friend bool operator==(const Position&, const Position&) = default;
 };
 
-// The techniques of the ladder, simplest first; Ladder() gives each its name and level.
-enum class Technique : std::uint8_t
-{
-    LastCell,       // a unit without a star has one open cell: it gets the star
-    ConfinedToLine, // a section's open cells lie in one line, or a line's in one section
-    Touch,          // a star on the cell would leave some unit without an open cell
-    ConfinedGroups, // k sections within k lines, or k lines within k sections (2 <= k < N)
-    Contradiction,  // a star on the cell leads, by levels 1 to 4, to a unit with no open cell
-};
-
 // A row, a column or a section.
 enum class UnitKind : std::uint8_t
 {
@@ -53,21 +44,23 @@ struct Unit
     friend bool operator==(const Unit&, const Unit&) = default;
 };
 
+struct Technique;
+
 // One deduction as data. `stars` and `crosses` are what it concludes, not what follows from a
 // new star by bookkeeping (Apply adds that). Cells are in column-major order, units in the
 // order the step names them.
 struct Step
 {
-    Technique technique = Technique::LastCell;
-    // The units it reads. LastCell: the unit. ConfinedToLine and ConfinedGroups: the sections
-    // first, then the lines (or the lines first, then the sections, when the lines are
-    // confined). Touch: the unit that would be left empty. Contradiction: the unit the chain
-    // left without an open cell.
+    const Technique* technique = nullptr; // its row of the ladder
+    // The units it reads. Last cell: the unit. Confined to one line and confined groups: the
+    // sections first, then the lines (or the lines first, then the sections, when the lines
+    // are confined). Touch: the unit that would be left empty. Contradiction: the unit the
+    // chain left without an open cell.
     std::vector<Unit> units;
     std::vector<Cell> stars;
     std::vector<Cell> crosses;
-    // Contradiction only: the steps, of levels 1 to 4, that follow from a star on crosses[0],
-    // in the order the solver takes them. Empty for every other technique.
+    // A technique that `assumes` only: the steps, of the levels below its own, that follow from
+    // a star on crosses[0], in the order the solver takes them. Empty for every other one.
     std::vector<Step> chain;
     friend bool operator==(const Step&, const Step&) = default;
 };
@@ -76,28 +69,37 @@ namespace detail {
 struct Grid; // the position as the techniques read it, built once per step
 }
 
-// One rung of the ladder. Several techniques may share a level; a board's grade is the
-// highest level its solution needed.
-struct Rung
+// One technique of the ladder: everything about it is this row. Several techniques may share a
+// level; a board's grade is the highest level its solution needed.
+struct Technique
 {
-    Technique technique;
     std::string_view name; // "Last cell", "Confined to one line", ...
-    int level;             // 1 to 5
-    // The first step of this technique on the position, in a fixed order, or nothing.
-    std::optional<Step> (*find)(const detail::Grid&);
+    int level;             // 1 up, never falling along the ladder
+    // The first step of this technique on the position, in a fixed order, or nothing; `self`
+    // is this row, which the step names.
+    std::optional<Step> (*find)(const detail::Grid& grid, const Technique& self);
+    // The step as one sentence (see DescribeStep).
+    std::string (*say)(const Board& board, const Step& step);
+    // Whether it assumes a star and follows the lower levels from it: its steps carry that
+    // chain.
+    bool assumes = false;
 };
 
-inline constexpr int kTechniques = 5;
-inline constexpr int kTopLevel = 5;
-
-// The ladder, simplest first; `Ladder()[k].technique` is Technique k.
-const std::array<Rung, kTechniques>& Ladder();
-const Rung& RungOf(Technique technique);
+// The ladder, simplest first.
+std::span<const Technique> Ladder();
+// The technique of that name, or nullptr.
+const Technique* FindTechnique(std::string_view name);
+// The highest level of the ladder.
+int TopLevel();
+// A `maxLevel` that allows every level.
+inline constexpr int kEveryLevel = std::numeric_limits<int>::max();
 
 // The next step: one of the lowest level that applies, up to `maxLevel`. Nothing when the
 // position is solved (N stars), dead (a broken rule among its stars, or a row, column or
 // section without a star and without an open cell) or when no technique applies.
-std::optional<Step> NextStep(const Position& position, int maxLevel = kTopLevel);
+// The ladder reasons about boards of one star per unit and sides up to 10: on any other board
+// no technique applies: Apply gives the position as it is, OpenCells none, Explain no step.
+std::optional<Step> NextStep(const Position& position, int maxLevel = kEveryLevel);
 
 // The position after the step: its stars and crosses added, and every cell that a star of the
 // result rules out (its row, column, section and eight neighbours) crossed.
@@ -121,36 +123,54 @@ std::string DescribeUnits(const Board& board, const std::vector<Unit>& units);
 
 enum class Grade : std::uint8_t
 {
-    Easy,             // levels 1 and 2
-    Medium,           // level 3
-    Hard,             // level 4
-    Expert,           // level 5
+    Easy,
+    Medium,
+    Hard,
+    Expert,
     BeyondLogic,      // the ladder stops short of the one solution
     NoSingleSolution, // no solution, or several
 };
 
+// A grade a solution by the ladder can have: its name and the highest level it allows.
+struct GradeLevel
+{
+    Grade grade;
+    std::string_view name;
+    int topLevel;
+};
+
+// The grades the ladder gives, easiest first, each up to its top level (the last one's is
+// TopLevel()): the one table that names grades and places levels in them.
+std::span<const GradeLevel> LadderGrades();
+// Their names as one phrase: "Easy, Medium, Hard or Expert".
+std::string LadderGradeNames();
+
 // "Easy", "Medium", "Hard", "Expert", "Beyond logic", "no single solution".
 std::string_view GradeName(Grade grade);
-// Easy to Expert from their names, in any case ("medium", "Medium"); nothing for others.
+// A grade of LadderGrades() from its name, in any case ("medium", "Medium"); nothing for others.
 std::optional<Grade> ParseGrade(std::string_view name);
-// The grade that a solution needing levels up to `level` has. Precondition: 1 <= level <= 5.
+// The grade that a solution needing levels up to `level` has. Precondition: 1 <= level <=
+// TopLevel().
 Grade GradeOfLevel(int level);
-// The levels that a grade allows at most: 2, 3, 4, 5. Precondition: Easy to Expert.
+// The highest level a grade of LadderGrades() allows.
 int TopLevelOf(Grade grade);
 
 // The ladder run from a position until it is solved or nothing applies.
 struct Explanation
 {
     std::vector<Step> steps;
-    Position end;     // the position the steps reach
+    Position end; // the position the steps reach
     bool solved = false;
     int topLevel = 0; // the highest level among the steps; 0 for none
 };
 
+// The grade of a board with one solution whose explanation from the empty board this is.
+Grade GradeOf(const Explanation& explanation);
+
 // The steps, of levels up to `maxLevel`, from the position; each the lowest level that applies.
-Explanation Explain(const Position& position, int maxLevel = kTopLevel);
+Explanation Explain(const Position& position, int maxLevel = kEveryLevel);
 // From the board without stars or crosses.
-Explanation Explain(const Board& board, int maxLevel = kTopLevel);
+Explanation Explain(const Board& board, int maxLevel = kEveryLevel);
 
 // The board's grade: NoSingleSolution unless it has exactly one solution, else from the
 // hardest level the ladder needed from the empty board, or BeyondLogic where it stops short.

@@ -1,6 +1,6 @@
 // A step of the ladder as one English sentence, written from the step's data alone, so that the
 // hint, the case tool's explanation and the tests read the same words.
-#include "engine/logic.h"
+#include "engine/logictext.h"
 
 #include <algorithm>
 #include <map>
@@ -186,54 +186,62 @@ std::string DescribeUnits(const Board& board, const std::vector<Unit>& units)
 
 std::string DescribeStep(const Board& board, const Step& step)
 {
-    switch (step.technique) {
-    case Technique::LastCell:
-        return Capitalised(UnitName(board, step.units[0])) + " has one open cell left, so " +
-               CellName(step.stars[0]) + " holds a star.";
-    case Technique::ConfinedToLine:
-    case Technique::ConfinedGroups: {
-        // The confined units come first, then the ones they lie within.
-        std::vector<Unit> inner, outer;
-        for (const Unit& u : step.units)
-            (u.kind == step.units[0].kind ? inner : outer).push_back(u);
-        const std::string where = outer.size() == 1                ? UnitName(board, outer[0])
-                                  : outer[0].kind == UnitKind::Row    ? "those rows"
-                                  : outer[0].kind == UnitKind::Column ? "those columns"
-                                                                      : "those sections";
-        return Capitalised(UnitsName(board, inner)) + (inner.size() == 1 ? " lies" : " lie") +
-               " within " + UnitsName(board, outer) + ", so no other cell of " + where +
-               " can hold a star: " + Crossed(step.crosses, step.units);
-    }
-    case Technique::Touch: {
-        const std::string cells =
-            CellsName(step.crosses, GroupByRow(step.crosses, step.units), "or");
-        return "A star on " + cells + " would leave " + UnitName(board, step.units[0]) +
-               " without an open cell, so " +
-               (step.crosses.size() == 1 ? std::string("that cell is")
-                : step.crosses.size() == 2 ? std::string("both are")
-                                           : "all " + std::to_string(step.crosses.size()) +
-                                                 " are") +
-               " crossed out.";
-    }
-    case Technique::Contradiction: {
-        std::vector<std::string> through;
-        for (const Step& inner : step.chain)
-            for (const Cell& at : inner.stars)
-                through.push_back(CellName(at));
-        const size_t length = step.chain.size();
-        const std::string assumed = CellName(step.crosses[0]);
-        std::string text = "A star on " + assumed + " would lead in " + std::to_string(length) +
-                           (length == 1 ? " step" : " steps");
-        for (size_t k = 0; k < through.size(); ++k)
-            text += (k == 0 ? (through.size() == 1 ? " (a star on " : " (stars on ") : ", then ") +
-                    through[k];
-        if (!through.empty())
-            text += ")";
-        return text + " to " + UnitName(board, step.units[0]) + " without an open cell, so " +
-               assumed + " is crossed out.";
-    }
-    }
-    return {};
+    return step.technique->say(board, step);
 }
+
+namespace detail {
+
+std::string SayLastCell(const Board& board, const Step& step)
+{
+    return Capitalised(UnitName(board, step.units[0])) + " has one open cell left, so " +
+           CellName(step.stars[0]) + " holds a star.";
+}
+
+std::string SayConfined(const Board& board, const Step& step)
+{
+    // The confined units come first, then the ones they lie within.
+    std::vector<Unit> inner, outer;
+    for (const Unit& u : step.units)
+        (u.kind == step.units[0].kind ? inner : outer).push_back(u);
+    const std::string where = outer.size() == 1                   ? UnitName(board, outer[0])
+                              : outer[0].kind == UnitKind::Row    ? "those rows"
+                              : outer[0].kind == UnitKind::Column ? "those columns"
+                                                                  : "those sections";
+    return Capitalised(UnitsName(board, inner)) + (inner.size() == 1 ? " lies" : " lie") +
+           " within " + UnitsName(board, outer) + ", so no other cell of " + where +
+           " can hold a star: " + Crossed(step.crosses, step.units);
+}
+
+std::string SayTouch(const Board& board, const Step& step)
+{
+    const std::string cells = CellsName(step.crosses, GroupByRow(step.crosses, step.units), "or");
+    return "A star on " + cells + " would leave " + UnitName(board, step.units[0]) +
+           " without an open cell, so " +
+           (step.crosses.size() == 1   ? std::string("that cell is")
+            : step.crosses.size() == 2 ? std::string("both are")
+                                       : "all " + std::to_string(step.crosses.size()) + " are") +
+           " crossed out.";
+}
+
+std::string SayContradiction(const Board& board, const Step& step)
+{
+    std::vector<std::string> through;
+    for (const Step& inner : step.chain)
+        for (const Cell& at : inner.stars)
+            through.push_back(CellName(at));
+    const size_t length = step.chain.size();
+    const std::string assumed = CellName(step.crosses[0]);
+    std::string text = "A star on " + assumed + " would lead in " + std::to_string(length) +
+                       (length == 1 ? " step" : " steps");
+    for (size_t k = 0; k < through.size(); ++k)
+        text += (k == 0 ? (through.size() == 1 ? " (a star on " : " (stars on ") : ", then ") +
+                through[k];
+    if (!through.empty())
+        text += ")";
+    return text + " to " + UnitName(board, step.units[0]) + " without an open cell, so " + assumed +
+           " is crossed out.";
+}
+
+} // namespace detail
 
 } // namespace engine

@@ -1,94 +1,24 @@
 // Ctrl+H and H: the ladder's next step from the stars and crosses on the board, in the message
 // bar, with its cells marked on the board until the next action; again, the step after that
-// one. Ctrl+Shift+H applies the hinted steps as one undo step. Where the stars or crosses fit no
-// solution, or the ladder finds no step, the engine's hint of old answers.
+// one. Ctrl+Shift+H applies the hinted steps as one undo step. Which hint to show is the
+// engine's (engine::NextHint); the window shows it and marks its cells.
 #include "app/u_morvane.h"
 
 #include "app/messagebar.h"
+#include "play/hint.h"
 
 #include "casestore/celltext.h"
 #include "sharing/sectioncolors.h"
 
-#include "toolkit/format.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/stringgrid.h"
 
 #include "engine/hint.h"
 
-#include <QSet>
-
-namespace {
-
-struct HintWords
-{
-    QString text;
-    QColor colour = kBarProgress;
-    bool bold = false;
-};
-
-// The engine's hint of old in words. `crossed`: the player has crosses on the board, which the
-// solutions it speaks of avoid.
-HintWords WordsOf(const engine::Hint& hint, bool crossed)
-{
-    const QString cell =
-        toolkit::Format(QStringLiteral("Column %d, row %d"), {hint.at.col + 1, hint.at.row + 1});
-    const QString keep = crossed ? QStringLiteral("keeps your stars and crosses")
-                                 : QStringLiteral("keeps your stars");
-    switch (hint.kind) {
-    case engine::HintKind::NoSolution:
-        return {QStringLiteral("This board has no solution"), kBarWarning, true};
-    case engine::HintKind::TakeAway:
-        return {cell + QStringLiteral(": take this star away first"), kBarWarning, true};
-    case engine::HintKind::TakeAwayCross:
-        return {cell + QStringLiteral(": take this cross away first"), kBarWarning, true};
-    case engine::HintKind::Solved:
-        return {QStringLiteral("Your stars are a solution already"), kBarProgress, true};
-    case engine::HintKind::OnlyInRow:
-        return {cell + QStringLiteral(": the only cell left in its row")};
-    case engine::HintKind::OnlyInColumn:
-        return {cell + QStringLiteral(": the only cell left in its column")};
-    case engine::HintKind::OnlyInSection:
-        return {cell + QStringLiteral(": the only cell left in its section")};
-    case engine::HintKind::InEverySolution:
-        return {cell + QStringLiteral(" holds a star in every solution that ") + keep};
-    case engine::HintKind::InSomeSolution:
-        return {cell + QStringLiteral(" holds a star in one of the solutions that ") +
-                (crossed ? QStringLiteral("keep your stars and crosses")
-                         : QStringLiteral("keep your stars"))};
-    }
-    return {};
-}
-
-// The cells of a unit of the board.
-engine::Stars CellsOf(const engine::Board& board, const engine::Unit& unit)
-{
-    engine::Stars cells;
-    const int n = board.Side();
-    for (int c = 0; c < n; ++c)
-        for (int r = 0; r < n; ++r) {
-            const bool in = unit.kind == engine::UnitKind::Row ? r == unit.index
-                            : unit.kind == engine::UnitKind::Column
-                                ? c == unit.index
-                                : board.Section({c, r}) == unit.index;
-            if (in)
-                cells.Set({c, r});
-        }
-    return cells;
-}
-
-// The ladder speaks of "every section holding one star": on a board of more (or fewer)
-// sections than N its steps would not hold for the solutions the search lists.
-bool LadderFits(const engine::Board& board)
-{
-    QSet<int> sections;
-    for (int c = 0; c < board.Side(); ++c)
-        for (int r = 0; r < board.Side(); ++r)
-            sections.insert(board.Section({c, r}));
-    return sections.size() == board.Side();
-}
-
-} // namespace
+using casestore::CellLetter;
+using sharing::LetterColor;
+using sharing::SectionColor;
 
 engine::Position Tflist::PositionOnGrid() const
 {
@@ -104,80 +34,10 @@ engine::Position Tflist::PositionOnGrid() const
 void Tflist::ShowHint()
 {
     const engine::Position now = PositionOnGrid();
-    // Asked again on the same board: the step after the one shown, not the same one again.
-    const bool goingOn = HintShown && HintShown->continues && HintShown->base == now;
+    const engine::ShownHint shown = engine::NextHint(now, HintShown.get());
     BoardHint hint;
-    if (goingOn) {
-        hint = *HintShown;
-    } else {
-        hint.base = now;
-        hint.next = now;
-        hint.stars = now.stars;
-        hint.crosses = now.crosses;
-    }
-    hint.read = engine::Stars();
-    hint.continues = false;
-    hint.applies = goingOn;
-    const engine::Position& from = hint.next;
-    const engine::Board& board = from.board;
-    HintWords words;
-    if (goingOn && from.stars.Count() == board.Side()) {
-        words = {QStringLiteral("No step follows: the steps shown complete the solution")};
-        hint.continues = true; // and says so again, rather than start over
-    } else {
-        const engine::Hint old = engine::FindHint(board, from.stars, from.crosses);
-        const bool fits =
-            old.kind != engine::HintKind::NoSolution && old.kind != engine::HintKind::TakeAway &&
-            old.kind != engine::HintKind::TakeAwayCross && old.kind != engine::HintKind::Solved;
-        const std::optional<engine::Step> step =
-            fits && LadderFits(board) ? engine::NextStep(from) : std::nullopt;
-        if (step) {
-            words = {QString::fromStdString(engine::DescribeStep(board, *step))};
-            for (const engine::Unit& unit : step->units) {
-                const engine::Stars cells = CellsOf(board, unit);
-                for (int c = 0; c < board.Side(); ++c)
-                    for (int r = 0; r < board.Side(); ++r)
-                        if (cells.Has({c, r}))
-                            hint.read.Set({c, r});
-            }
-            for (const engine::Cell& at : step->stars) {
-                hint.stars.Set(at);
-                hint.crosses.Set(at, false);
-            }
-            for (const engine::Cell& at : step->crosses)
-                hint.crosses.Set(at);
-            hint.next = engine::Apply(from, *step);
-            hint.continues = hint.applies = true;
-        } else {
-            // The crosses the ladder made on the way are no crosses of the player's.
-            words = WordsOf(old, now.crosses.Count() > 0);
-            if (fits && LadderFits(board))
-                words.text = QStringLiteral("Logic alone finds no step here. ") + words.text;
-            switch (old.kind) {
-            case engine::HintKind::TakeAway:
-                hint.read.Set(old.at);
-                hint.stars.Set(old.at, false);
-                hint.next.stars.Set(old.at, false);
-                hint.continues = hint.applies = true;
-                break;
-            case engine::HintKind::TakeAwayCross:
-                hint.read.Set(old.at);
-                hint.crosses.Set(old.at, false);
-                hint.next.crosses.Set(old.at, false);
-                hint.continues = hint.applies = true;
-                break;
-            case engine::HintKind::NoSolution:
-            case engine::HintKind::Solved:
-                break;
-            default:
-                hint.stars.Set(old.at);
-                hint.crosses.Set(old.at, false);
-                hint.next.stars.Set(old.at);
-                hint.continues = hint.applies = true;
-                break;
-            }
-        }
-    }
+    static_cast<engine::HintSeries&>(hint) = shown.series;
+    const engine::Board& board = now.board;
     // Marked: every star and cross the hints of the series add, so that a step that builds on
     // the ones before shows them too.
     for (int c = 0; c < board.Side(); ++c)
@@ -186,12 +46,12 @@ void Tflist::ShowHint()
             hint.crossMarks.Set({c, r}, hint.crosses.Has({c, r}) && !now.crosses.Has({c, r}));
         }
     ForgetHint();
-    HintShown = hint;
+    HintShown = std::make_unique<BoardHint>(hint);
     StringGrid2->update();
     RenameHintCells();
-    MsgBar->SetFontColor(words.colour);
-    MsgBar->SetFontBold(words.bold);
-    MsgBar->SetCaption(words.text);
+    MsgBar->SetFontColor(shown.warning ? kBarWarning : kBarProgress);
+    MsgBar->SetFontBold(shown.bold);
+    MsgBar->SetCaption(QString::fromStdString(shown.text));
 }
 
 void Tflist::ApplyHint()

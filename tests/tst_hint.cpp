@@ -1,7 +1,7 @@
 // The engine's hint: each deduction of its table on a board where the answer is known, and the
 // whole table against a plain reading of it over every permutation, on many small boards.
 #include "tests/support/enginefixtures.h"
-#include "tests/support/reference.h"
+#include "testsupport/reference.h"
 
 #include "engine/board.h"
 #include "engine/generator.h"
@@ -157,6 +157,9 @@ class TestHint : public QObject
     void hintWithCrossesKeepsToTheSolutionsThatAvoidThem();
     void hintMatchesPlainReadingOfTheTable();
     void generatedBoardNeedsNoGuess();
+    void shownHintMendsFirstThenTakesTheLaddersStep_data();
+    void shownHintMendsFirstThenTakesTheLaddersStep();
+    void shownHintGoesOnFromTheStepsShown();
 };
 
 void TestHint::hintFollowsItsTableOfDeductions_data()
@@ -319,6 +322,128 @@ void TestHint::generatedBoardNeedsNoGuess()
         }
         QCOMPARE(engine::FindHint(g.board, s).kind, engine::HintKind::Solved);
     }
+}
+
+void TestHint::shownHintMendsFirstThenTakesTheLaddersStep_data()
+{
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("stars");
+    QTest::addColumn<QString>("crosses");
+    QTest::addColumn<QString>("text"); // empty: the ladder's sentence for its next step
+    QTest::addColumn<bool>("warning");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("applies");
+    QTest::addColumn<QString>("starsAfter"); // the series applied
+    QTest::addColumn<QString>("crossesAfter");
+    const QString five = QString::fromStdString(kFive);
+
+    // The star at (1, 0) leaves row 1 one open cell, (4, 1).
+    QTest::newRow("the ladder's step") << five << "1,0"
+                                       << ""
+                                       << "" << false << false << true << "1,0 4,1"
+                                       << "";
+    QTest::newRow("the ladder reads the crosses") << five << ""
+                                                  << "1,0 2,0 3,0 4,0"
+                                                  << "" << false << false << true << "0,0"
+                                                  << "1,0 2,0 3,0 4,0";
+    QTest::newRow("no step of logic: a star of one solution")
+        << five << ""
+        << ""
+        << "Logic alone finds no step here. Column 1, row 1 holds a star in one of the "
+           "solutions that keep your stars"
+        << false << false << true << "0,0"
+        << "";
+    QTest::newRow("no step of logic, with crosses: the solutions that avoid them")
+        << "ABCDEABCDEABCDEABCDEABCDE"
+        << ""
+        << "0,0"
+        << "Logic alone finds no step here. Column 1, row 2 holds a star in one of the "
+           "solutions that keep your stars and crosses"
+        << false << false << true << "0,1"
+        << "0,0";
+    QTest::newRow("a star to take away")
+        << five << "0,0 1,4"
+        << ""
+        << "Column 2, row 5: take this star away first" << true << true << true << "0,0"
+        << "";
+    QTest::newRow("a cross to take away")
+        << five << "0,0"
+        << "1,2"
+        << "Column 2, row 3: take this cross away first" << true << true << true << "0,0"
+        << "";
+    QTest::newRow("no solution") << "AAAAABBBBBAAAAABBBBBCCCCC"
+                                 << ""
+                                 << ""
+                                 << "This board has no solution" << true << true << false << ""
+                                 << "";
+    QTest::newRow("already a solution")
+        << five << "0,0 1,2 2,4 3,1 4,3"
+        << ""
+        << "Your stars are a solution already" << false << true << false << "0,0 1,2 2,4 3,1 4,3"
+        << "";
+    // Six sections on a board of five: the ladder's rules do not hold for the solutions the
+    // search lists, so the search's answer comes, without "Logic alone".
+    QTest::newRow("more sections than N: the search's answer")
+        << "ABCDFCDEABEABCDBCDEADEABC"
+        << ""
+        << ""
+        << "Column 1, row 5: the only cell left in its section" << false << false << true << "0,4"
+        << "";
+}
+
+// Catches the window's choice of hint going wrong without the window: a fault of the player's
+// hidden behind a step of logic, a step offered on a board the ladder cannot read, the words
+// or the series of the fallbacks.
+void TestHint::shownHintMendsFirstThenTakesTheLaddersStep()
+{
+    QFETCH(QString, cells);
+    QFETCH(QString, stars);
+    QFETCH(QString, crosses);
+    QFETCH(QString, text);
+    QFETCH(bool, warning);
+    QFETCH(bool, bold);
+    QFETCH(bool, applies);
+    QFETCH(QString, starsAfter);
+    QFETCH(QString, crossesAfter);
+    const engine::Board b = board(5, cells.toStdString());
+    const engine::Position now{b, fixture::stars(stars), fixture::stars(crosses)};
+    if (text.isEmpty()) {
+        const std::optional<engine::Step> step = engine::NextStep(now);
+        QVERIFY(step);
+        text = QString::fromStdString(engine::DescribeStep(b, *step));
+    }
+    const engine::ShownHint shown = engine::NextHint(now);
+    QCOMPARE(QString::fromStdString(shown.text), text);
+    QCOMPARE(shown.warning, warning);
+    QCOMPARE(shown.bold, bold);
+    QCOMPARE(shown.series.applies, applies);
+    QCOMPARE(shown.series.base, now);
+    QCOMPARE(shown.series.stars, fixture::stars(starsAfter));
+    QCOMPARE(shown.series.crosses, fixture::stars(crossesAfter));
+}
+
+void TestHint::shownHintGoesOnFromTheStepsShown()
+{
+    // Each hint of a series is the ladder's step after the ones shown; at the solution it says
+    // so, again and again; another position starts a new series.
+    const engine::Generated g = engine::GenerateBoard(8, 3);
+    const engine::Explanation all = engine::Explain(g.board);
+    const engine::Position empty{g.board, {}, {}};
+    engine::ShownHint shown;
+    for (size_t k = 0; k < all.steps.size(); ++k) {
+        shown = engine::NextHint(empty, k == 0 ? nullptr : &shown.series);
+        QCOMPARE(shown.text, engine::DescribeStep(g.board, all.steps[k]));
+        QVERIFY(shown.series.continues);
+    }
+    QCOMPARE(shown.series.stars, engine::StarsOf(g.solution));
+    for (int again = 0; again < 2; ++again) {
+        shown = engine::NextHint(empty, &shown.series);
+        QCOMPARE(shown.text, std::string("No step follows: the steps shown complete the solution"));
+        QVERIFY(shown.series.continues && shown.series.applies);
+    }
+    engine::Position crossed = empty;
+    crossed.crosses.Set({7, 7});
+    QCOMPARE(engine::NextHint(crossed, &shown.series).series.base, crossed);
 }
 
 QTEST_APPLESS_MAIN(TestHint)

@@ -3,8 +3,8 @@
 // user's cases in their data folder and never writes the original, and the Debian package that
 // CPack makes holds the same files and depends on Qt's runtime packages.
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/testmain.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "toolkit/application.h"
@@ -330,9 +330,10 @@ void TestInstall::iconStandsOutOnLightAndDarkPanels_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<QColor>("panel");
-    const QList<std::pair<const char*, QColor>> panels = {
-        {"white", QColor(255, 255, 255)}, {"light menu", QColor(239, 239, 239)},
-        {"dark panel", QColor(48, 48, 48)}, {"black", QColor(0, 0, 0)}};
+    const QList<std::pair<const char*, QColor>> panels = {{"white", QColor(255, 255, 255)},
+                                                          {"light menu", QColor(239, 239, 239)},
+                                                          {"dark panel", QColor(48, 48, 48)},
+                                                          {"black", QColor(0, 0, 0)}};
     for (const int size : kIconSizes)
         for (const auto& [name, colour] : panels)
             QTest::addRow("%dx%d on %s", size, size, name) << size << colour;

@@ -8,7 +8,10 @@
 #include "engine/logic.h"
 #include "engine/search.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <algorithm>
 
 #include <string>
 
@@ -16,7 +19,6 @@ namespace {
 
 using fixture::board;
 using fixture::stars;
-using engine::Technique;
 
 engine::Position empty(const engine::Board& b)
 {
@@ -25,15 +27,14 @@ engine::Position empty(const engine::Board& b)
 
 } // namespace
 
-Q_DECLARE_METATYPE(engine::Technique)
-Q_DECLARE_METATYPE(engine::Grade)
-
 class TestLogic : public QObject
 {
     Q_OBJECT
 
   private slots:
     void ladderRisesByLevel();
+    void readmeLadderTableIsTheLadder();
+    void everyTechniqueHasABoardWhereItIsFirst();
     void techniqueIsFirstToApply_data();
     void techniqueIsFirstToApply();
     void applyCrossesWhatAStarRulesOut();
@@ -54,78 +55,137 @@ class TestLogic : public QObject
     void gradedGeneratorRefuses();
 };
 
+namespace {
+
+// A technique, by its name in the ladder; fails the test for a name the ladder lacks.
+const engine::Technique* technique(const QString& name)
+{
+    const engine::Technique* found = engine::FindTechnique(name.toStdString());
+    if (!found)
+        qFatal("no technique named %s", qPrintable(name));
+    return found;
+}
+
+// Each technique on a board where it is the first to apply, and its sentence there.
+struct FirstBoard
+{
+    const char* row;
+    int n;
+    const char* cells;
+    const char* technique;
+    const char* sentence;
+};
+
+const FirstBoard kFirstBoards[] = {
+    {"last cell", 4, "AABCAACCDCCCDDCC", "Last cell",
+     "Section B has one open cell left, so column 1, row 3 holds a star."},
+    {"section within a row", 5, "AABBBCABBBCADBBCDDEEDDDDD", "Confined to one line",
+     "Section C lies within row 1, so no other cell of row 1 can hold a star: column 1 and "
+     "column 5 of row 1 are crossed out."},
+    // The shipped Default case: its first hint crosses a run of six cells.
+    {"section within a row, a run", 8,
+     "AAAAEEEHAAAEEEEHACCCCCGGACCCCFFGBDDDCFFGBDDDFFFGBDDDFFFGBBDFFFGG", "Confined to one line",
+     "Section H lies within row 8, so no other cell of row 8 can hold a star: columns 3 to 8 of "
+     "row 8 are crossed out."},
+    {"section within a column", 5, "AABBBCBBBDCCCDDCCCCECCCEE", "Confined to one line",
+     "Section A lies within column 1, so no other cell of column 1 can hold a star: rows 3 to 5 "
+     "of column 1 are crossed out."},
+    {"column within a section", 4, "ABBCABCCAACDDDDD", "Confined to one line",
+     "Column 4 lies within section D, so no other cell of section D can hold a star: column 3, "
+     "row 4 is crossed out."},
+    {"touch", 4, "ABBBAABCADDCDDCC", "Touch",
+     "A star on column 2, row 4 would leave row 3 without an open cell, so that cell is crossed "
+     "out."},
+    {"confined groups", 6, "AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF", "Confined groups",
+     "Sections B and F lie within rows 5 and 6, so no other cell of those rows can hold a star: "
+     "column 3 and column 4 of row 5; and column 3 and column 4 of row 6 are crossed out."},
+    // No small board needs a contradiction before any easier step, so this one starts where
+    // the levels below stop.
+    {"contradiction", 5, "AABCCABBCDAABCDEABEDEEEED", "Contradiction",
+     "A star on column 1, row 2 would lead in 1 step (a star on column 2, row 4) to column 3 "
+     "without an open cell, so column 1, row 2 is crossed out."},
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(engine::Grade)
+
 void TestLogic::ladderRisesByLevel()
 {
-    // The solver takes the first rung that applies: a rung below one of a lower level would
-    // make a hard step come before an easy one.
-    const auto& ladder = engine::Ladder();
-    for (size_t k = 0; k < ladder.size(); ++k) {
-        QCOMPARE(static_cast<size_t>(ladder[k].technique), k);
-        if (k > 0)
-            QVERIFY(ladder[k - 1].level <= ladder[k].level);
+    // The solver takes the first technique that applies: one below a technique of a higher
+    // level would make a hard step come before an easy one.
+    const auto ladder = engine::Ladder();
+    for (size_t k = 1; k < ladder.size(); ++k)
+        QVERIFY(ladder[k - 1].level <= ladder[k].level);
+    QCOMPARE(ladder.back().level, engine::TopLevel());
+    // Every level gets a grade, and the grades rise with their levels up to the top.
+    const auto grades = engine::LadderGrades();
+    for (size_t k = 1; k < grades.size(); ++k)
+        QVERIFY(grades[k - 1].topLevel < grades[k].topLevel);
+    QCOMPARE(grades.back().topLevel, engine::TopLevel());
+}
+
+// Catches a technique added, renamed, moved to another level or graded anew without the
+// README's ladder table following: its rows are the ladder's, in its order.
+void TestLogic::readmeLadderTableIsTheLadder()
+{
+    QFile readme(QStringLiteral(MORVANE_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'));
+    const qsizetype header =
+        lines.indexOf(QStringLiteral("| Level | Technique | Grade | What it concludes |"));
+    QVERIFY(header >= 0);
+    QStringList listed;
+    for (qsizetype i = header + 2; i < lines.size() && lines[i].startsWith(QLatin1Char('|')); ++i) {
+        const QStringList cells = lines[i].split(QStringLiteral(" | "));
+        QVERIFY2(cells.size() == 4, qPrintable(lines[i]));
+        listed << cells.mid(0, 3).join(QLatin1Char('/'));
     }
-    QCOMPARE(ladder.back().level, engine::kTopLevel);
+    QStringList rows;
+    for (const engine::Technique& t : engine::Ladder())
+        rows << QStringLiteral("| %1/%2/%3")
+                    .arg(t.level)
+                    .arg(QString::fromUtf8(t.name),
+                         QString::fromUtf8(engine::GradeName(engine::GradeOfLevel(t.level))));
+    QCOMPARE(listed, rows);
+}
+
+// Catches a technique added to the ladder without a board that shows it.
+void TestLogic::everyTechniqueHasABoardWhereItIsFirst()
+{
+    for (const engine::Technique& t : engine::Ladder()) {
+        const bool shown = std::ranges::any_of(
+            kFirstBoards, [&](const FirstBoard& b) { return b.technique == t.name; });
+        QVERIFY2(shown, t.name.data());
+    }
 }
 
 void TestLogic::techniqueIsFirstToApply_data()
 {
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("cells");
-    QTest::addColumn<Technique>("technique");
+    QTest::addColumn<QString>("technique");
     QTest::addColumn<QString>("sentence");
-
-    QTest::newRow("last cell") << 4 << "AABCAACCDCCCDDCC" << Technique::LastCell
-                               << "Section B has one open cell left, so column 1, row 3 holds "
-                                  "a star.";
-    QTest::newRow("section within a row")
-        << 5 << "AABBBCABBBCADBBCDDEEDDDDD" << Technique::ConfinedToLine
-        << "Section C lies within row 1, so no other cell of row 1 can hold a star: column 1 "
-           "and column 5 of row 1 are crossed out.";
-    // The shipped Default case: its first hint crosses a run of six cells.
-    QTest::newRow("section within a row, a run")
-        << 8 << "AAAAEEEHAAAEEEEHACCCCCGGACCCCFFGBDDDCFFGBDDDFFFGBDDDFFFGBBDFFFGG"
-        << Technique::ConfinedToLine
-        << "Section H lies within row 8, so no other cell of row 8 can hold a star: columns 3 "
-           "to 8 of row 8 are crossed out.";
-    QTest::newRow("section within a column")
-        << 5 << "AABBBCBBBDCCCDDCCCCECCCEE" << Technique::ConfinedToLine
-        << "Section A lies within column 1, so no other cell of column 1 can hold a star: "
-           "rows 3 to 5 of column 1 are crossed out.";
-    QTest::newRow("column within a section")
-        << 4 << "ABBCABCCAACDDDDD" << Technique::ConfinedToLine
-        << "Column 4 lies within section D, so no other cell of section D can hold a star: "
-           "column 3, row 4 is crossed out.";
-    QTest::newRow("touch") << 4 << "ABBBAABCADDCDDCC" << Technique::Touch
-                           << "A star on column 2, row 4 would leave row 3 without an open "
-                              "cell, so that cell is crossed out.";
-    QTest::newRow("confined groups")
-        << 6 << "AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF" << Technique::ConfinedGroups
-        << "Sections B and F lie within rows 5 and 6, so no other cell of those rows can hold "
-           "a star: column 3 and column 4 of row 5; and column 3 and column 4 of row 6 are "
-           "crossed out.";
-    // No small board needs a contradiction before any easier step, so this one starts where
-    // levels 1 to 4 stop.
-    QTest::newRow("contradiction")
-        << 5 << "AABCCABBCDAABCDEABEDEEEED" << Technique::Contradiction
-        << "A star on column 1, row 2 would lead in 1 step (a star on column 2, row 4) to "
-           "column 3 without an open cell, so column 1, row 2 is crossed out.";
+    for (const FirstBoard& b : kFirstBoards)
+        QTest::newRow(b.row) << b.n << b.cells << b.technique << b.sentence;
 }
 
 void TestLogic::techniqueIsFirstToApply()
 {
     QFETCH(int, n);
     QFETCH(QString, cells);
-    QFETCH(Technique, technique);
+    QFETCH(QString, technique);
     QFETCH(QString, sentence);
     const engine::Board b = board(n, cells.toStdString());
-    const int level = engine::RungOf(technique).level;
+    const engine::Technique* expected = ::technique(technique);
+    const int level = expected->level;
     const engine::Position from = engine::Explain(b, level - 1).end;
-    if (technique != Technique::Contradiction)
+    if (!expected->assumes)
         QCOMPARE(from, empty(b));
     QVERIFY(!engine::NextStep(from, level - 1));
     const std::optional<engine::Step> step = engine::NextStep(from);
     QVERIFY(step);
-    QCOMPARE(step->technique, technique);
+    QCOMPARE(step->technique, expected);
     QCOMPARE(QString::fromStdString(engine::DescribeStep(b, *step)), sentence);
     // Each board is a real puzzle: one solution, which the whole ladder finds.
     QCOMPARE(engine::SolutionUniqueness(b), engine::Uniqueness::One);
@@ -153,7 +213,7 @@ void TestLogic::playersCrossesCount()
     const engine::Position crossed{b, {}, stars("0,0 0,1 0,3")};
     const std::optional<engine::Step> step = engine::NextStep(crossed);
     QVERIFY(step);
-    QCOMPARE(step->technique, Technique::LastCell);
+    QCOMPARE(step->technique, technique("Last cell"));
     QCOMPARE(step->units, (std::vector<engine::Unit>{{engine::UnitKind::Column, 0}}));
     QCOMPARE(step->stars, (std::vector<engine::Cell>{{0, 2}}));
     // The player's star rules out its neighbours for the steps that follow.
@@ -173,9 +233,12 @@ void TestLogic::noStepOnSolvedOrDeadPositions_data()
             if (e.end.stars.Has({c, r}))
                 solution += QStringLiteral("%1,%2 ").arg(c).arg(r);
     QTest::newRow("solved") << solution << "";
-    QTest::newRow("two stars in a row") << "0,0 2,0" << "";
-    QTest::newRow("touching stars") << "0,0 1,1" << "";
-    QTest::newRow("a row crossed out whole") << "" << "0,1 1,1 2,1 3,1";
+    QTest::newRow("two stars in a row") << "0,0 2,0"
+                                        << "";
+    QTest::newRow("touching stars") << "0,0 1,1"
+                                    << "";
+    QTest::newRow("a row crossed out whole") << ""
+                                             << "0,1 1,1 2,1 3,1";
 }
 
 void TestLogic::noStepOnSolvedOrDeadPositions()
@@ -202,27 +265,27 @@ void TestLogic::consecutiveLinesReadAsRuns_data()
     // Steps made by hand, since the sentence is written from the step's data alone: three or
     // more consecutive rows or columns read "a to b", one or two are named one by one. Catches
     // a run broken at a gap, a pair merged into a run, a run across two lines, a lost count.
-    QTest::addColumn<Technique>("technique");
+    QTest::addColumn<QString>("technique");
     QTest::addColumn<QList<int>>("units"); // kind (0 row, 1 column, 2 section), index pairs
     QTest::addColumn<QString>("crosses");
     QTest::addColumn<QString>("sentence");
     const QString within = "Section H lies within row 8, so no other cell of row 8 can hold a "
                            "star: ";
     QTest::newRow("a pair stays apart")
-        << Technique::ConfinedToLine << QList<int>{2, 7, 0, 7} << "2,7 3,7"
+        << "Confined to one line" << QList<int>{2, 7, 0, 7} << "2,7 3,7"
         << within + "column 3 and column 4 of row 8 are crossed out.";
     QTest::newRow("runs among single cells")
-        << Technique::ConfinedToLine << QList<int>{2, 7, 0, 7} << "0,7 2,7 3,7 4,7 6,7"
+        << "Confined to one line" << QList<int>{2, 7, 0, 7} << "0,7 2,7 3,7 4,7 6,7"
         << within + "column 1, columns 3 to 5 and column 7 of row 8 are crossed out.";
     QTest::newRow("two runs apart by one")
-        << Technique::ConfinedToLine << QList<int>{2, 7, 0, 7} << "0,7 1,7 2,7 4,7 5,7 6,7"
+        << "Confined to one line" << QList<int>{2, 7, 0, 7} << "0,7 1,7 2,7 4,7 5,7 6,7"
         << within + "columns 1 to 3 and columns 5 to 7 of row 8 are crossed out.";
     QTest::newRow("a run down a column")
-        << Technique::Touch << QList<int>{0, 0} << "4,1 4,2 4,3 4,4"
+        << "Touch" << QList<int>{0, 0} << "4,1 4,2 4,3 4,4"
         << "A star on rows 2 to 5 of column 5 would leave row 1 without an open cell, so all 4 "
            "are crossed out.";
     QTest::newRow("runs of lines and of cells")
-        << Technique::ConfinedGroups << QList<int>{2, 1, 2, 2, 2, 3, 0, 1, 0, 2, 0, 3}
+        << "Confined groups" << QList<int>{2, 1, 2, 2, 2, 3, 0, 1, 0, 2, 0, 3}
         << "0,1 0,2 0,3 1,1 2,1 3,1"
         << "Sections B, C and D lie within rows 2 to 4, so no other cell of those rows can hold "
            "a star: columns 1 to 4 of row 2; column 1, row 3; and column 1, row 4 are crossed "
@@ -231,14 +294,14 @@ void TestLogic::consecutiveLinesReadAsRuns_data()
 
 void TestLogic::consecutiveLinesReadAsRuns()
 {
-    QFETCH(Technique, technique);
+    QFETCH(QString, technique);
     QFETCH(QList<int>, units);
     QFETCH(QString, crosses);
     QFETCH(QString, sentence);
     const engine::Board b =
         board(8, "AAAAEEEHAAAEEEEHACCCCCGGACCCCFFGBDDDCFFGBDDDFFFGBDDDFFFGBBDFFFGG");
     engine::Step step;
-    step.technique = technique;
+    step.technique = ::technique(technique);
     for (qsizetype k = 0; k + 1 < units.size(); k += 2)
         step.units.push_back({static_cast<engine::UnitKind>(units[k]), units[k + 1]});
     const engine::Stars crossed = stars(crosses);
@@ -277,8 +340,8 @@ void TestLogic::gradeOfBoards_data()
     QTest::newRow("medium") << 4 << "ABBBAABCADDCDDCC" << engine::Grade::Medium;
     QTest::newRow("hard") << 6 << "AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF" << engine::Grade::Hard;
     QTest::newRow("expert") << 5 << "AABCCABBCDAABCDEABEDEEEED" << engine::Grade::Expert;
-    QTest::newRow("rows: every placement") << 4 << "ABCDABCDABCDABCD"
-                                           << engine::Grade::NoSingleSolution;
+    QTest::newRow("rows: every placement")
+        << 4 << "ABCDABCDABCDABCD" << engine::Grade::NoSingleSolution;
     QTest::newRow("no solution") << 4 << "AAAAAAAAAAAAAAAA" << engine::Grade::NoSingleSolution;
 }
 
@@ -292,8 +355,8 @@ void TestLogic::gradeOfBoards()
 
 void TestLogic::gradeNames()
 {
-    for (const engine::Grade g : {engine::Grade::Easy, engine::Grade::Medium, engine::Grade::Hard,
-                                  engine::Grade::Expert})
+    for (const engine::Grade g :
+         {engine::Grade::Easy, engine::Grade::Medium, engine::Grade::Hard, engine::Grade::Expert})
         QCOMPARE(engine::ParseGrade(engine::GradeName(g)), std::optional<engine::Grade>(g));
     QCOMPARE(engine::ParseGrade("eXpErt"), std::optional<engine::Grade>(engine::Grade::Expert));
     QVERIFY(!engine::ParseGrade("Beyond logic"));
@@ -359,8 +422,8 @@ void TestLogic::gradedGeneratorRefuses_data()
     QTest::newRow("side 3") << 3 << engine::Grade::Easy << engine::GenerateError::NoSolution;
     QTest::newRow("side 1, Medium")
         << 1 << engine::Grade::Medium << engine::GenerateError::GradeOutOfReach;
-    QTest::newRow("beyond logic")
-        << 6 << engine::Grade::BeyondLogic << engine::GenerateError::GradeOutOfReach;
+    QTest::newRow("beyond logic") << 6 << engine::Grade::BeyondLogic
+                                  << engine::GenerateError::GradeOutOfReach;
     QTest::newRow("side 4, Expert")
         << 4 << engine::Grade::Expert << engine::GenerateError::GradeOutOfReach;
 }

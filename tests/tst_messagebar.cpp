@@ -1,10 +1,11 @@
 // The message bar at the window's density: a text that fits keeps the bar's font and place; a
-// longer one, a long hint or title, is shown smaller, then on two lines, then with its end
-// elided, and never runs past the window's right margin or over the credit line below.
-#include "tests/support/casefolder.h"
+// longer one, a long hint or title, is shown smaller (never under 13 pixels), then on two lines,
+// then with its end elided, and never runs past the window's right margin or over the credit
+// line below.
 #include "tests/support/fakedialogs.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
 
 #include "app/messagebar.h"
 #include "app/u_morvane.h"
@@ -73,20 +74,28 @@ void TestMessageBar::longTextStaysInsideTheWindow_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("hints"); // Ctrl+H presses; none: the bar shows the case's title
     QTest::addColumn<Shown>("shown");
+    // At 96 ppi, where the smallest font is 13 pixels rather than 16 of 22 (11), a text that
+    // needs less than 13 takes two lines instead.
+    QTest::addColumn<Shown>("shownAt96");
 
     const QString plain = QStringLiteral("Bar");
     QTest::newRow("the Default case's first hint")
-        << QString::fromStdString(kShippedDefault) << plain << 1 << Shown::Whole;
+        << QString::fromStdString(kShippedDefault) << plain << 1 << Shown::Whole << Shown::Whole;
     // A contradiction: "A star on column 6, row 1 would lead in 2 steps (stars on column 9,
     // row 2, then column 3, row 3) to row 4 without an open cell, so ...", 162 characters.
     QTest::newRow("a hint a little too wide")
-        << QString::fromStdString(expertTen(2)) << plain << 15 << Shown::Smaller;
+        << QString::fromStdString(expertTen(2)) << plain << 15 << Shown::Smaller << Shown::TwoLines;
     // "Sections B, C, D, F and G lie within rows 3, 4 and 6 to 8, ...", 264 characters.
-    QTest::newRow("a hint of two lines")
-        << QString::fromStdString(expertTen(2)) << plain << 11 << Shown::TwoLines;
+    QTest::newRow("a hint of two lines") << QString::fromStdString(expertTen(2)) << plain << 11
+                                         << Shown::TwoLines << Shown::TwoLines;
     QTest::newRow("a title too long for two lines")
         << QString::fromStdString(kShippedDefault)
-        << QStringLiteral("A very long title ").repeated(40).trimmed() << 0 << Shown::Elided;
+        << QStringLiteral("A very long title ").repeated(40).trimmed() << 0 << Shown::Elided
+        << Shown::Elided;
+    QTest::newRow("a title a little too wide")
+        << QString::fromStdString(kShippedDefault)
+        << QStringLiteral("A little too wide ").repeated(7).trimmed() << 0 << Shown::Smaller
+        << Shown::Smaller;
 }
 
 void TestMessageBar::longTextStaysInsideTheWindow()
@@ -95,6 +104,9 @@ void TestMessageBar::longTextStaysInsideTheWindow()
     QFETCH(QString, title);
     QFETCH(int, hints);
     QFETCH(Shown, shown);
+    QFETCH(Shown, shownAt96);
+    if (qRound(toolkit::DisplayDpi()) == 96)
+        shown = shownAt96;
 
     CaseFolder folder(defaultCase(cells.toStdString(), title));
     FakeDialogs dialogs;
@@ -103,6 +115,8 @@ void TestMessageBar::longTextStaysInsideTheWindow()
     toolkit::Label* bar = form.MsgBar;
     const toolkit::Scaling s = scale();
     const int fullPixels = s.Font(22).pixelSize();
+    // 16 of the bar's 22 pixels, and never under 13, which 96 ppi would give otherwise.
+    const int smallestPixels = std::max(13, s.Font(16).pixelSize());
 
     const QString loaded = bar->Caption();
     QVERIFY(loaded.endsWith(title));
@@ -144,7 +158,7 @@ void TestMessageBar::longTextStaysInsideTheWindow()
     for (const QString& line : lines)
         QVERIFY2(metrics.horizontalAdvance(line) <= place.width(), qPrintable(line));
     QVERIFY(lines.size() * metrics.height() <= place.height());
-    QVERIFY(bar->font().pixelSize() >= s.Font(16).pixelSize());
+    QVERIFY(bar->font().pixelSize() >= smallestPixels);
     // A reader hears the whole text, however it is shown, and once.
     QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(bar);
     QCOMPARE(reader->text(QAccessible::Name), text);
@@ -163,7 +177,7 @@ void TestMessageBar::longTextStaysInsideTheWindow()
         QCOMPARE(bar->text(), text);
         break;
     case Shown::TwoLines:
-        QCOMPARE(bar->font().pixelSize(), s.Font(16).pixelSize());
+        QCOMPARE(bar->font().pixelSize(), smallestPixels);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(joined, text);
         QCOMPARE(bar->toolTip(), QString());

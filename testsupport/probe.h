@@ -50,7 +50,7 @@ class TflistProbe
     {
         QString letters;
         for (const QString& cell : Cells())
-            letters += CellLetter(cell);
+            letters += casestore::CellLetter(cell);
         return letters;
     }
     // The starred cells as "col,row" pairs counted from 0, in column-major order.
@@ -59,7 +59,7 @@ class TflistProbe
         QStringList stars;
         for (int c = 0; c < f.StringGrid2->ColCount(); ++c)
             for (int r = 0; r < f.StringGrid2->RowCount(); ++r)
-                if (CellStarred(f.StringGrid2->Cells(c, r)))
+                if (casestore::CellStarred(f.StringGrid2->Cells(c, r)))
                     stars << QStringLiteral("%1,%2").arg(c).arg(r);
         return stars;
     }

@@ -1,0 +1,15 @@
+// The sentence of each technique, which the ladder's rows in logic.cpp name beside their
+// finders: the engine's own, not for callers (they call DescribeStep).
+#pragma once
+
+#include "engine/logic.h"
+
+namespace engine::detail {
+
+std::string SayLastCell(const Board& board, const Step& step);
+// Confined to one line and confined groups: the confined units lie within the others.
+std::string SayConfined(const Board& board, const Step& step);
+std::string SayTouch(const Board& board, const Step& step);
+std::string SayContradiction(const Board& board, const Step& step);
+
+} // namespace engine::detail
