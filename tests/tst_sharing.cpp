@@ -54,6 +54,9 @@ const QStringList kCases = {
     QStringLiteral("[Twice]"),
     QStringLiteral("Starcount=4"),
     QStringLiteral("Cells=ABCDABCDABCDABCD"),
+    QStringLiteral("[One]"),
+    QStringLiteral("Starcount=1"),
+    QStringLiteral("Cells=A"),
 };
 
 } // namespace
@@ -86,11 +89,11 @@ void TestSharing::importStoresUnderGeneratesNames()
     const QByteArray before = folder.Read();
     QCOMPARE(tool({QStringLiteral("import"), kLink, file}).out, QByteArray("Imported\n"));
     QCOMPARE(tool({QStringLiteral("import"), kLink, file}).out, QByteArray("Imported 2\n"));
-    QCOMPARE(tool({QStringLiteral("import"), kLink, QStringLiteral("--name"),
-                   QStringLiteral("Mine"), QStringLiteral("--title"), QStringLiteral("From Ann"),
-                   file})
-                 .out,
-             QByteArray("Mine\n"));
+    QCOMPARE(
+        tool({QStringLiteral("import"), kLink, QStringLiteral("--name"), QStringLiteral("Mine"),
+              QStringLiteral("--title"), QStringLiteral("From Ann"), file})
+            .out,
+        QByteArray("Mine\n"));
     const QByteArray after = folder.Read();
     QVERIFY(after.startsWith(before));
     QVERIFY(after.contains("[Imported 2]\r\nTitle=Imported from puzz.link\r\nStarcount=6\r\n"
@@ -100,8 +103,8 @@ void TestSharing::importStoresUnderGeneratesNames()
 
     // A name the file has, in another case, and one it cannot hold: refused, nothing written.
     for (const QString& name : {QStringLiteral("known"), QStringLiteral("A]B")}) {
-        const Run refused = tool({QStringLiteral("import"), kLink, QStringLiteral("--name"), name,
-                                  file});
+        const Run refused =
+            tool({QStringLiteral("import"), kLink, QStringLiteral("--name"), name, file});
         QCOMPARE(refused.status, 2);
         QVERIFY2(!refused.err.isEmpty(), qPrintable(name));
         QCOMPARE(folder.Read(), after);
@@ -137,10 +140,10 @@ void TestSharing::importRefusals_data()
     QTest::newRow("two stars") << QStringList{import, QStringLiteral("-")}
                                << QByteArray("pzprv3\nstarbattle\n6\n6\n2\n6\n")
                                << "morvane-cases: Morvane places one star per row, column and "
-                                  "section; this board has 2\n";
+                                  "section; this board has 2 stars per row, column and section.\n";
     QTest::newRow("other puzzle")
         << QStringList{import, QStringLiteral("https://puzz.link/p?lits/6/6/abc")} << QByteArray()
-        << "morvane-cases: This is a \"lits\" puzzle; Morvane opens star battle boards only\n";
+        << "morvane-cases: This is a \"lits\" puzzle; Morvane opens star battle boards only.\n";
     QTest::newRow("missing file")
         << QStringList{import, QStringLiteral("/nonexistent/board.txt")} << QByteArray()
         << "morvane-cases: /nonexistent/board.txt: no such file, and no puzz.link link\n";
@@ -148,9 +151,10 @@ void TestSharing::importRefusals_data()
                                          QStringLiteral("3")}
                           << QByteArray()
                           << "morvane-cases: import takes no --seed\nTry 'morvane-cases --help'.\n";
-    QTest::newRow("a word more") << QStringList{import, kLink, QStringLiteral("more")} << QByteArray()
-                               << "morvane-cases: import takes SOURCE [--name NAME] [--title "
-                                  "TITLE] [FILE]\nTry 'morvane-cases --help'.\n";
+    QTest::newRow("a word more") << QStringList{import, kLink, QStringLiteral("more")}
+                                 << QByteArray()
+                                 << "morvane-cases: import takes SOURCE [--name NAME] [--title "
+                                    "TITLE] [FILE]\nTry 'morvane-cases --help'.\n";
 }
 
 void TestSharing::importRefusals()
@@ -178,16 +182,14 @@ void TestSharing::exportWritesTheKnownTexts()
     // The solution's stars, and no crosses: a case holds none.
     QByteArray solved = kPzprv3;
     solved.replace('+', '.');
-    const Run text = tool({QStringLiteral("export"), file, QStringLiteral("Known"),
-                           QStringLiteral("--format"), QStringLiteral("pzprv3"),
-                           QStringLiteral("--solution")});
+    const Run text =
+        tool({QStringLiteral("export"), file, QStringLiteral("Known"), QStringLiteral("--format"),
+              QStringLiteral("pzprv3"), QStringLiteral("--solution")});
     QCOMPARE(text.out, solved);
-    // pzprv3 holds sections in pieces; read back, it is the same case.
-    const Run pieces = tool({QStringLiteral("export"), file, QStringLiteral("Pieces"),
-                             QStringLiteral("--format"), QStringLiteral("pzprv3")});
-    QCOMPARE(pieces.status, 0);
-    const Run back = tool({QStringLiteral("import"), QStringLiteral("-")}, pieces.out);
-    QVERIFY(back.out.contains("Cells=ABCDBBCDABCDABCC\r\n"));
+    // A board of one cell as the editor writes it.
+    const Run one = tool({QStringLiteral("export"), file, QStringLiteral("One"),
+                          QStringLiteral("--format"), QStringLiteral("link")});
+    QCOMPARE(one.out, QByteArray("https://puzz.link/p?starbattle/1/1/1//\n"));
 }
 
 void TestSharing::exportPictures()
@@ -195,19 +197,19 @@ void TestSharing::exportPictures()
     CaseFolder folder(IniLines(kCases));
     const QString file = folder.CaseFile();
     const QString out = folder.Path() + QStringLiteral("/known.png");
-    const Run png = tool({QStringLiteral("export"), file, QStringLiteral("Known"),
-                          QStringLiteral("--format"), QStringLiteral("png"),
-                          QStringLiteral("--size"), QStringLiteral("200"),
-                          QStringLiteral("--solution"), QStringLiteral("-o"), out});
+    const Run png =
+        tool({QStringLiteral("export"), file, QStringLiteral("Known"), QStringLiteral("--format"),
+              QStringLiteral("png"), QStringLiteral("--size"), QStringLiteral("200"),
+              QStringLiteral("--solution"), QStringLiteral("-o"), out});
     QCOMPARE(png.status, 0);
     QCOMPARE(png.err, QString());
     QImage image;
     QVERIFY(image.load(out, "PNG"));
     QCOMPARE(image.size(), QSize(200, 200));
 
-    const Run svg = tool({QStringLiteral("export"), file, QStringLiteral("Known"),
-                          QStringLiteral("--format"), QStringLiteral("svg"),
-                          QStringLiteral("--colour"), QStringLiteral("--letters")});
+    const Run svg =
+        tool({QStringLiteral("export"), file, QStringLiteral("Known"), QStringLiteral("--format"),
+              QStringLiteral("svg"), QStringLiteral("--colour"), QStringLiteral("--letters")});
     QCOMPARE(svg.status, 0);
     QXmlStreamReader xml(svg.out);
     while (!xml.atEnd())
@@ -226,11 +228,17 @@ void TestSharing::exportRefusals_data()
     QTest::newRow("pieces as a link")
         << QStringList{QStringLiteral("Pieces"), f, QStringLiteral("link")} << 2
         << "morvane-cases: \"Pieces\": Section A is in two pieces; a link can only hold "
-           "connected sections\n";
+           "connected sections.\n";
+    // The editor would read the pieces as sections of their own.
+    QTest::newRow("pieces as pzprv3")
+        << QStringList{QStringLiteral("Pieces"), f, QStringLiteral("pzprv3")} << 2
+        << "morvane-cases: \"Pieces\": Section A is in two pieces; a pzprv3 file can only hold "
+           "connected sections.\n";
     QTest::newRow("two solutions drawn")
         << QStringList{QStringLiteral("Twice"), f, QStringLiteral("svg"),
                        QStringLiteral("--solution")}
-        << 1 << "morvane-cases: \"Twice\" has more than one solution; --solution draws only the one\n";
+        << 1
+        << "morvane-cases: \"Twice\" has more than one solution; --solution draws only the one\n";
     QTest::newRow("no format") << QStringList{QStringLiteral("Known")} << 2
                                << "morvane-cases: export needs --format link, pzprv3, svg or "
                                   "png\nTry 'morvane-cases --help'.\n";
