@@ -95,6 +95,24 @@ class TflistProbe
             for (int r = 0; r < n; ++r)
                 f.StringGrid2->SetCells(c, r, cells.value(c * n + r, QStringLiteral(" ")));
     }
+    // A hint's marks alone, as a hint shows them: the cells outlined, the stars and crosses to
+    // come. "col,row" pairs from 0, as Stars() lists them.
+    void ShowHintMarks(const QStringList& read, const QStringList& stars,
+                       const QStringList& crosses)
+    {
+        const auto cells = [](const QStringList& pairs) {
+            engine::Stars set;
+            for (const QString& pair : pairs)
+                set.Set({pair.section(',', 0, 0).toInt(), pair.section(',', 1, 1).toInt()});
+            return set;
+        };
+        BoardHint hint;
+        hint.read = cells(read);
+        hint.starMarks = cells(stars);
+        hint.crossMarks = cells(crosses);
+        f.HintShown = hint;
+        f.StringGrid2->update();
+    }
     // The centre of a board cell in the board's client pixels.
     QPoint CellCentre(int col, int row) const { return f.StringGrid2->CellRect(col, row).center(); }
 
