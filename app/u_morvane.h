@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/board.h"
-#include "play/hint.h"
+#include "engine/logic.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,9 +14,11 @@
 #include <optional>
 #include <span>
 
-// The undo list (play/history.h) is held by pointer, so that this header needs neither type.
+// The undo list (play/history.h) and the hint on the board (play/hint.h) are held by pointer,
+// so that this header needs none of those types.
 class BoardHistory;
 struct BoardPosition;
+struct BoardHint;
 
 class QFrame;
 class QKeyEvent;
@@ -233,7 +235,7 @@ class Tflist : public QWidget
     // Keys (play/)
     std::unique_ptr<BoardHistory> History; // never null
     bool ShowLetters = false; // Ctrl+L: each section's letter in its cells and palette row
-    std::optional<BoardHint> HintShown; // the hint on the board, until the next action
+    std::unique_ptr<BoardHint> HintShown; // the hint on the board, until the next action
     engine::Grade NewBoardGrade = engine::Grade::Medium; // of the next new board (Ctrl+N)
     bool CursorShown = false; // the board's keyboard cursor, drawn while the board has the focus
     int CursorCol = 0;

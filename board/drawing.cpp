@@ -7,6 +7,11 @@
 #include "toolkit/image.h"
 #include "toolkit/stringgrid.h"
 
+using casestore::CellLetter;
+using casestore::CellStarred;
+using sharing::LetterColor;
+using sharing::SectionColor;
+
 void Tflist::StringGrid2DrawCell(toolkit::StringGrid& Sender, int ACol, int ARow, const QRect& Rect)
 {
     const QString s = StringGrid2->Cells(ACol, ARow);

@@ -3,6 +3,7 @@
 // drawn until its key (or, for a cross, the middle button) is used.
 #include "app/u_morvane.h"
 
+#include "play/hint.h"
 #include "sharing/sectioncolors.h"
 #include "toolkit/canvas.h"
 #include "toolkit/image.h"
@@ -11,6 +12,9 @@
 #include <QFontMetrics>
 
 #include <functional>
+
+using sharing::LetterColor;
+using sharing::SectionColor;
 
 namespace {
 

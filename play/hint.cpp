@@ -5,6 +5,7 @@
 #include "app/u_morvane.h"
 
 #include "app/messagebar.h"
+#include "play/hint.h"
 
 #include "casestore/celltext.h"
 
@@ -12,6 +13,8 @@
 #include "toolkit/stringgrid.h"
 
 #include "engine/hint.h"
+
+using casestore::CellLetter;
 
 engine::Position Tflist::PositionOnGrid() const
 {
@@ -27,7 +30,7 @@ engine::Position Tflist::PositionOnGrid() const
 void Tflist::ShowHint()
 {
     const engine::Position now = PositionOnGrid();
-    const engine::ShownHint shown = engine::NextHint(now, HintShown ? &*HintShown : nullptr);
+    const engine::ShownHint shown = engine::NextHint(now, HintShown.get());
     BoardHint hint;
     static_cast<engine::HintSeries&>(hint) = shown.series;
     const engine::Board& board = now.board;
@@ -39,7 +42,7 @@ void Tflist::ShowHint()
             hint.crossMarks.Set({c, r}, hint.crosses.Has({c, r}) && !now.crosses.Has({c, r}));
         }
     ForgetHint();
-    HintShown = hint;
+    HintShown = std::make_unique<BoardHint>(hint);
     StringGrid2->update();
     RenameHintCells();
     MsgBar->SetFontColor(shown.warning ? kBarWarning : kBarProgress);

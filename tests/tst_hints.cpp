@@ -1,15 +1,15 @@
 // The window's hints: Ctrl+H and H speak the ladder's next step from the stars and crosses on
-// the board, or the old answers where the stars or crosses fit no solution or logic finds no
-// step; a second Ctrl+H gives the step after; the marks last until the next action; Ctrl+Shift+H
+// the board, or the engine's FindHint where the stars or crosses fit no solution or logic finds
+// no step; a second Ctrl+H gives the step after; the marks last until the next action; Ctrl+Shift+H
 // applies the hinted steps as one undo step.
 #include "sharing/sectioncolors.h"
 #include "tests/support/boardinput.h"
-#include "tests/support/casefolder.h"
 #include "tests/support/contrast.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "engine/generator.h"
@@ -22,6 +22,8 @@
 #include <QCursor>
 #include <QImage>
 #include <QTest>
+
+using sharing::SectionColor;
 
 namespace {
 
@@ -165,7 +167,7 @@ void TestHints::hintSpeaksTheLaddersStepOrTheOldAnswer_data()
     QTest::newRow("the crosses lead the ladder")
         << kFive << ""
         << "1,0 2,0 3,0 4,0" << false << "" << kGreen << false;
-    QTest::newRow("no step: the old answer, said to be beyond logic")
+    QTest::newRow("no step: FindHint's answer, said to be beyond logic")
         << kFive << ""
         << "" << true
         << "Logic alone finds no step here. Column 1, row 1 holds a star in one of the "
@@ -194,8 +196,8 @@ void TestHints::hintSpeaksTheLaddersStepOrTheOldAnswer_data()
         << kFive << "0,0 1,2 2,4 3,1 4,3"
         << "" << false << "Your stars are a solution already" << kGreen << true;
     // Six sections on a board of five: the solutions the search lists leave one section
-    // without a star, which the ladder's rules do not allow for. The old answer, as it was.
-    QTest::newRow("more sections than N: the old answer")
+    // without a star, which the ladder's rules do not allow for: FindHint answers.
+    QTest::newRow("more sections than N: FindHint's answer")
         << "ABCDFCDEABEABCDBCDEADEABC"
         << ""
         << "" << false << "Column 1, row 5: the only cell left in its section" << kGreen << false;

@@ -3,6 +3,7 @@
 
 #include "app/u_morvane.h"
 #include "casestore/celltext.h"
+#include "play/hint.h"
 #include "toolkit/label.h"
 #include "toolkit/stringgrid.h"
 
@@ -50,7 +51,7 @@ class TflistProbe
     {
         QString letters;
         for (const QString& cell : Cells())
-            letters += CellLetter(cell);
+            letters += casestore::CellLetter(cell);
         return letters;
     }
     // The starred cells as "col,row" pairs counted from 0, in column-major order.
@@ -59,7 +60,7 @@ class TflistProbe
         QStringList stars;
         for (int c = 0; c < f.StringGrid2->ColCount(); ++c)
             for (int r = 0; r < f.StringGrid2->RowCount(); ++r)
-                if (CellStarred(f.StringGrid2->Cells(c, r)))
+                if (casestore::CellStarred(f.StringGrid2->Cells(c, r)))
                     stars << QStringLiteral("%1,%2").arg(c).arg(r);
         return stars;
     }
@@ -110,7 +111,7 @@ class TflistProbe
         hint.read = cells(read);
         hint.starMarks = cells(stars);
         hint.crossMarks = cells(crosses);
-        f.HintShown = hint;
+        f.HintShown = std::make_unique<BoardHint>(hint);
         f.StringGrid2->update();
     }
     // The centre of a board cell in the board's client pixels.
