@@ -16,6 +16,10 @@
 
 #include <QScopedValueRollback>
 
+using casestore::CaseBook;
+using casestore::CellLetter;
+using casestore::StoredCase;
+
 QString Tflist::CaseFileName() const
 {
     return CaseFile;
@@ -87,7 +91,7 @@ void Tflist::SaveCase()
     // Under the file's lock from the read to the rename: a save of another window or of
     // morvane-cases in the meantime keeps its case, since this one changes only its own keys
     // in the file as it finds it then.
-    CaseBook book(CaseFileName(), toolkit::IniFile::Access::Update);
+    CaseBook book(CaseFileName(), inifile::IniFile::Access::Update);
     StoredCase stored{CaseTitle, StarCount, {}};
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)

@@ -18,6 +18,9 @@
 #include <optional>
 #include <random>
 
+using casestore::CaseBook;
+using casestore::StoredCase;
+
 namespace casetool {
 
 namespace {
@@ -33,11 +36,11 @@ std::optional<Failure> openCaseList(const std::vector<std::string>& args, const 
                                     bool allowJson, CaseList& cases,
                                     const char* gradeOption = nullptr)
 {
-    if (auto f = parse(args, allowJson, false, cases.args, false, gradeOption))
+    if (auto f = parse(args, {.json = allowJson, .grade = gradeOption}, cases.args))
         return f;
     if (cases.args.words.size() > 1)
         return usageError(std::string(command) + " takes at most one FILE");
-    return readCaseFile(fileArgument(cases.args.words, 0), toolkit::IniFile::Access::Read, false,
+    return readCaseFile(fileArgument(cases.args.words, 0), inifile::IniFile::Access::Read, false,
                         cases.file);
 }
 
@@ -87,7 +90,7 @@ ToolResult list(const std::vector<std::string>& args)
 ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
 {
     Arguments a;
-    if (auto f = parse(args, true, false, a))
+    if (auto f = parse(args, {.json = true}, a))
         return fail(*f);
     if (a.words.empty() || a.words.size() > 2)
         return fail(usageError("solve takes [FILE] NAME"));
@@ -177,7 +180,7 @@ ToolResult check(const std::vector<std::string>& args)
 ToolResult generate(const std::vector<std::string>& args)
 {
     Arguments a;
-    if (auto f = parse(args, false, true, a, false, "--grade"))
+    if (auto f = parse(args, {.naming = true, .grade = "--grade"}, a))
         return fail(*f);
     if (a.words.empty() || a.words.size() > 2)
         return fail(usageError(
@@ -239,7 +242,7 @@ ToolResult runCommand(const std::vector<std::string>& args, const ToolOutput& ou
     const std::string& command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h")
-        return {kExitOk, kUsage, {}};
+        return {kExitOk, UsageText(), {}};
     if (command == "--version")
         return {kExitOk, "morvane-cases " MORVANE_VERSION "\n", {}};
     // Names, titles and paths are text: bytes that are no UTF-8 would be changed on their way.
@@ -249,7 +252,7 @@ ToolResult runCommand(const std::vector<std::string>& args, const ToolOutput& ou
         if (a == "--")
             break;
         if (a == "--help" || a == "-h")
-            return {kExitOk, kUsage, {}};
+            return {kExitOk, UsageText(), {}};
     }
     if (command == "list")
         return list(rest);

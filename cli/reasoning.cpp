@@ -6,6 +6,8 @@
 
 #include <optional>
 
+using casestore::CaseBook;
+
 namespace casetool {
 
 namespace {
@@ -86,7 +88,7 @@ std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
 ToolResult ExplainCase(const std::vector<std::string>& args)
 {
     Arguments a;
-    if (auto f = parse(args, true, false, a))
+    if (auto f = parse(args, {.json = true}, a))
         return fail(*f);
     if (a.words.empty() || a.words.size() > 2)
         return fail(usageError("explain takes [FILE] NAME"));

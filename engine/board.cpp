@@ -1,4 +1,5 @@
-// Reading a board from its cells, writing its letters, and whether its sections are connected.
+// Reading a board from its cells, writing its letters, whether its sections are connected, and
+// which sides hold k stars per unit.
 #include "engine/board.h"
 
 #include <vector>
@@ -7,14 +8,20 @@ namespace engine {
 
 namespace {
 
-template <class Char> ParsedBoard Parse(int side, std::basic_string_view<Char> cells)
+template <class Char>
+ParsedBoard Parse(int side, std::basic_string_view<Char> cells, int maxSide, int starsPerUnit)
 {
-    if (side < 1 || side > kMaxSide)
+    if (side < 1 || side > maxSide)
         return {Board(), BoardError::SideOutOfRange};
+    if (starsPerUnit < 1 || starsPerUnit > kMaxStarsPerUnit)
+        return {Board(), BoardError::StarsOutOfRange};
     if (cells.size() != static_cast<size_t>(side * side))
         return {Board(), BoardError::CellCount};
-    Board board(side);
-    Char others[kMaxSide * kMaxSide];
+    // Section numbers are bytes: a byte text has at most 246 other characters, and a u32 text
+    // is read for a case file's at most 100 cells.
+    static_assert(kMaxSide * kMaxSide + kLetters <= 256);
+    Board board(side, starsPerUnit);
+    Char others[kMaxBoardSide * kMaxBoardSide];
     int otherCount = 0;
     for (int c = 0; c < side; ++c)
         for (int r = 0; r < side; ++r) {
@@ -39,12 +46,26 @@ template <class Char> ParsedBoard Parse(int side, std::basic_string_view<Char> c
 
 ParsedBoard ParseBoard(int side, std::string_view cells)
 {
-    return Parse(side, cells);
+    return Parse(side, cells, kMaxSide, 1);
 }
 
 ParsedBoard ParseBoard(int side, std::u32string_view cells)
 {
-    return Parse(side, cells);
+    return Parse(side, cells, kMaxSide, 1);
+}
+
+ParsedBoard ParseAnyBoard(int side, std::string_view cells, int starsPerUnit)
+{
+    return Parse(side, cells, kMaxBoardSide, starsPerUnit);
+}
+
+bool SideHoldsStars(int side, int starsPerUnit)
+{
+    if (side < 1 || side > kMaxBoardSide || starsPerUnit < 1 || starsPerUnit > kMaxStarsPerUnit)
+        return false;
+    // Two neighbouring rows hold at most one star per pair of neighbouring columns, which
+    // needs 4k columns; from there on a placement exists (the tests search each side).
+    return (side == 1 && starsPerUnit == 1) || side >= 4 * starsPerUnit;
 }
 
 std::string Letters(const Board& board)
@@ -72,16 +93,16 @@ std::array<int, 256> SectionPieces(const Board& board)
     const int n = board.Side();
     // Flood each piece from its first cell in column-major order.
     std::array<int, 256> pieces{};
-    std::bitset<kMaxSide * kMaxSide> visited;
+    std::bitset<kMaxBoardSide * kMaxBoardSide> visited;
     std::vector<Cell> todo;
-    todo.reserve(kMaxSide * kMaxSide);
+    todo.reserve(static_cast<size_t>(n * n));
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r) {
-            if (visited[static_cast<size_t>(c * kMaxSide + r)])
+            if (visited[static_cast<size_t>(c * n + r)])
                 continue;
             const std::uint8_t section = board.Section({c, r});
             ++pieces[section];
-            visited[static_cast<size_t>(c * kMaxSide + r)] = true;
+            visited[static_cast<size_t>(c * n + r)] = true;
             todo.push_back({c, r});
             while (!todo.empty()) {
                 const Cell at = todo.back();
@@ -93,7 +114,7 @@ std::array<int, 256> SectionPieces(const Board& board)
                 for (const Cell& to : next) {
                     if (to.col < 0 || to.col >= n || to.row < 0 || to.row >= n)
                         continue;
-                    const size_t i = static_cast<size_t>(to.col * kMaxSide + to.row);
+                    const size_t i = static_cast<size_t>(to.col * n + to.row);
                     if (visited[i] || board.Section(to) != section)
                         continue;
                     visited[i] = true;

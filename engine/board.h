@@ -1,6 +1,6 @@
-// The puzzle's board as plain values: its side N and the section of every cell, the stars a
-// player puts on it, and a solution as the row of each column. No Qt here: the window, the case
-// tool, the tests, the benchmark and the fuzzers all share these.
+// The puzzle's board as plain values: its side N, its k stars per unit and the section of every
+// cell, the stars a player puts on it, and a one-star solution as the row of each column. No Qt
+// here: the window, the case tool, the tests, the benchmark and the fuzzers all share these.
 #pragma once
 
 #include <array>
@@ -11,8 +11,12 @@
 
 namespace engine {
 
-inline constexpr int kMaxSide = 10; // ten section letters, ten colours
+inline constexpr int kMaxSide = 10; // the case file's and the window's: ten letters, ten colours
 inline constexpr int kLetters = 10; // "A" to "J"
+// The engine's largest side, for boards from links and pzprv3 text, and the most stars per
+// row, column and section it holds.
+inline constexpr int kMaxBoardSide = 25;
+inline constexpr int kMaxStarsPerUnit = 6;
 
 // A cell: column and row counted from 0, row 0 at the top.
 struct Cell
@@ -22,25 +26,31 @@ struct Cell
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-// N and the section of every cell. Cells with the same section number form one section;
-// nothing requires a section to be connected or the numbers to be the first N. By convention
-// the letters "A" to "J" are sections 0 to 9 (see ParseBoard).
+// N, k and the section of every cell. A solution puts exactly k stars in every row, column and
+// section, no two touching, not even at a corner. Cells with the same section number form one
+// section; nothing requires a section to be connected or the numbers to be the first N. By
+// convention the letters "A" to "J" are sections 0 to 9 (see ParseBoard).
 class Board
 {
   public:
-    // A board of one cell in section 0.
+    // A board of one cell in section 0, one star per unit.
     Board() = default;
-    // A side x side board with every cell in section 0. Precondition: 1 <= side <= kMaxSide.
-    explicit Board(int side) : m_side(side) {}
+    // A side x side board with every cell in section 0. Preconditions: 1 <= side <=
+    // kMaxBoardSide, 1 <= starsPerUnit <= kMaxStarsPerUnit.
+    explicit Board(int side, int starsPerUnit = 1) : m_side(side), m_stars(starsPerUnit) {}
 
     int Side() const { return m_side; }
+    // k: the stars every row, column and section holds in a solution.
+    int StarsPerUnit() const { return m_stars; }
+    // Precondition: 1 <= starsPerUnit <= kMaxStarsPerUnit.
+    void SetStarsPerUnit(int starsPerUnit) { m_stars = starsPerUnit; }
     // Precondition for both: the cell lies on the board.
     std::uint8_t Section(Cell at) const { return m_section[Index(at)]; }
     void SetSection(Cell at, std::uint8_t section) { m_section[Index(at)] = section; }
 
     friend bool operator==(const Board& a, const Board& b)
     {
-        if (a.m_side != b.m_side)
+        if (a.m_side != b.m_side || a.m_stars != b.m_stars)
             return false;
         for (int c = 0; c < a.m_side; ++c)
             for (int r = 0; r < a.m_side; ++r)
@@ -50,17 +60,19 @@ class Board
     }
 
   private:
-    static int Index(Cell at) { return at.col * kMaxSide + at.row; }
+    static int Index(Cell at) { return at.col * kMaxBoardSide + at.row; }
 
     int m_side = 1;
-    std::array<std::uint8_t, kMaxSide * kMaxSide> m_section{};
+    int m_stars = 1;
+    std::array<std::uint8_t, kMaxBoardSide * kMaxBoardSide> m_section{};
 };
 
 enum class BoardError
 {
     None,
-    SideOutOfRange, // N is not 1 to 10
-    CellCount,      // the cells text does not hold exactly N x N characters
+    SideOutOfRange,  // N is not 1 to 10 (ParseAnyBoard: 1 to 25)
+    CellCount,       // the cells text does not hold exactly N x N characters
+    StarsOutOfRange, // ParseAnyBoard: k is not 1 to 6
 };
 
 struct ParsedBoard
@@ -76,6 +88,10 @@ struct ParsedBoard
 // the default one.
 ParsedBoard ParseBoard(int side, std::string_view cells);
 ParsedBoard ParseBoard(int side, std::u32string_view cells);
+// The same for any side and star count the engine holds, 1 to kMaxBoardSide and 1 to
+// kMaxStarsPerUnit: boards that no case file stores. A text holds at most 256 distinct
+// characters, so every section number fits.
+ParsedBoard ParseAnyBoard(int side, std::string_view cells, int starsPerUnit = 1);
 
 // The cells in column-major order, sections 0 to 9 as "A" to "J" and any other as "?".
 std::string Letters(const Board& board);
@@ -88,6 +104,11 @@ std::array<int, 256> SectionPieces(const Board& board);
 // The number of distinct sections, the one count of them that every caller reads.
 int SectionCount(const Board& board);
 
+// Whether some board of this side has a solution with k stars per unit: k stars in every row and
+// column, none touching (any such placement can be cut into N sections). For k = 1, sides 1 and
+// 4 up; false outside 1 to kMaxBoardSide and 1 to kMaxStarsPerUnit.
+bool SideHoldsStars(int side, int starsPerUnit);
+
 // Stars on any cells of a board of the largest side; a plain set, copied freely.
 class Stars
 {
@@ -99,12 +120,14 @@ class Stars
     friend bool operator==(const Stars&, const Stars&) = default;
 
   private:
-    static size_t Index(Cell at) { return static_cast<size_t>(at.col * kMaxSide + at.row); }
+    static size_t Index(Cell at) { return static_cast<size_t>(at.col * kMaxBoardSide + at.row); }
 
-    std::bitset<kMaxSide * kMaxSide> m_bits;
+    std::bitset<kMaxBoardSide * kMaxBoardSide> m_bits;
 };
 
-// A full placement: the row, counted from 0, of the star in each of the first `side` columns.
+// A full placement of one star per unit: the row, counted from 0, of the star in each of the
+// first `side` columns (at most kMaxSide). Boards of more stars, or larger, give their
+// solutions as Stars.
 struct Solution
 {
     int side = 0;

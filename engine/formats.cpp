@@ -408,12 +408,17 @@ ReadResult ReadPzprv3(std::string_view text)
     return result;
 }
 
-ReadResult ReadBoardText(std::string_view text)
+BoardFormat TextFormatOf(std::string_view text)
 {
     std::string_view start = trimmed(withoutByteOrderMark(text));
     if (skipPrefix(start, "pzprv3") && (start.empty() || isBlank(start.front())))
-        return ReadPzprv3(text);
-    return ReadLink(text);
+        return BoardFormat::Pzprv3;
+    return BoardFormat::Link;
+}
+
+ReadResult ReadBoardText(std::string_view text)
+{
+    return TextFormatOf(text) == BoardFormat::Pzprv3 ? ReadPzprv3(text) : ReadLink(text);
 }
 
 WriteResult WriteLink(const Board& board)

@@ -87,7 +87,9 @@ ReadResult ReadLink(std::string_view link);
 // numbers per row, then a line of cell states per row (which may be left out: no marks). Lines
 // after those are ignored.
 ReadResult ReadPzprv3(std::string_view text);
-// Either, as the text's first word says.
+// Which of the two a text is, as its first word says: pzprv3 text, else a link.
+BoardFormat TextFormatOf(std::string_view text);
+// Either, as TextFormatOf says.
 ReadResult ReadBoardText(std::string_view text);
 
 // The board's link, lower case. Refused unless the board has N sections, each one piece.

@@ -657,6 +657,13 @@ Position PositionOf(const Board& board, const Grid& g)
     return p;
 }
 
+// The ladder reasons about one star per unit on a case file's side; on other boards it takes
+// no step, so they grade Beyond logic.
+bool LadderReads(const Board& board)
+{
+    return board.StarsPerUnit() == 1 && board.Side() <= kMaxSide;
+}
+
 } // namespace
 
 std::span<const Technique> Ladder()
@@ -679,6 +686,8 @@ int TopLevel()
 
 std::optional<Step> NextStep(const Position& position, int maxLevel)
 {
+    if (!LadderReads(position.board))
+        return std::nullopt;
     const Shape shape(position.board);
     const Grid g = GridOf(shape, position);
     if (g.Solved() || g.Dead())
@@ -688,6 +697,8 @@ std::optional<Step> NextStep(const Position& position, int maxLevel)
 
 Position Apply(const Position& position, const Step& step)
 {
+    if (!LadderReads(position.board))
+        return position;
     const Shape shape(position.board);
     Grid g = GridOf(shape, position);
     g.Take(step);
@@ -696,19 +707,25 @@ Position Apply(const Position& position, const Step& step)
 
 Stars OpenCells(const Position& position)
 {
-    const Shape shape(position.board);
     Stars open;
+    if (!LadderReads(position.board))
+        return open;
+    const Shape shape(position.board);
     GridOf(shape, position).open.ForEach([&](int i) { open.Set(CellAt(i)); });
     return open;
 }
 
 Explanation Explain(const Position& position, int maxLevel)
 {
+    Explanation e;
+    if (!LadderReads(position.board)) {
+        e.end = position;
+        return e;
+    }
     const Shape shape(position.board);
     Grid g = GridOf(shape, position);
     detail::Trials trials;
     g.trials = &trials;
-    Explanation e;
     while (!g.Solved() && !g.Dead()) {
         std::optional<Step> step = FirstStep(g, maxLevel);
         if (!step)

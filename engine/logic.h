@@ -97,6 +97,8 @@ inline constexpr int kEveryLevel = std::numeric_limits<int>::max();
 // The next step: one of the lowest level that applies, up to `maxLevel`. Nothing when the
 // position is solved (N stars), dead (a broken rule among its stars, or a row, column or
 // section without a star and without an open cell) or when no technique applies.
+// The ladder reasons about boards of one star per unit and sides up to 10: on any other board
+// no technique applies: Apply gives the position as it is, OpenCells none, Explain no step.
 std::optional<Step> NextStep(const Position& position, int maxLevel = kEveryLevel);
 
 // The position after the step: its stars and crosses added, and every cell that a star of the

@@ -9,10 +9,12 @@ namespace engine {
 enum class BrokenRule
 {
     None,
-    Column,   // a second star in the column
-    Row,      // a second star in the row
-    Section,  // a second star in the section
+    Column,   // one star more than k in the column
+    Row,      // one star more than k in the row
+    Section,  // one star more than k in the section
     Diagonal, // a star touching a star in the row above, to the left or right
+    Touching, // a star right below or right of another: only with k > 1, since with one star
+              // per unit the column or the row breaks first
 };
 
 struct Verdict
@@ -23,10 +25,10 @@ struct Verdict
 };
 
 // Scans the board's cells column after column, rows inside each column, and tests each star,
-// in this order, for a second star in its column, in its row, in its section, and for a star
-// touching it diagonally in the row above. The first failure ends the scan. Stars outside the
-// board's N x N cells are not looked at. With no rule broken the stars form a solution exactly
-// when `stars` equals N.
+// in this order, for being one more than the board's k in its column, in its row, in its
+// section, for a star touching it diagonally in the row above, and for one right above it or
+// to its left. The first failure ends the scan. Stars outside the board's N x N cells are not
+// looked at. With no rule broken the stars form a solution exactly when `stars` equals N x k.
 Verdict CheckStars(const Board& board, const Stars& stars);
 
 } // namespace engine

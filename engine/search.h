@@ -75,8 +75,16 @@ bool PlaceColumn(SearchState& s, unsigned freeRows, unsigned previousBit, Sink& 
     return true;
 }
 
+// Whether the row-per-column search reads the board: one star per unit, a case file's side.
+inline bool OneStarSearch(const Board& board)
+{
+    return board.StarsPerUnit() == 1 && board.Side() <= kMaxSide;
+}
+
 template <class Sink> void Search(const Board& board, Sink& sink)
 {
+    if (!OneStarSearch(board))
+        return;
     SearchState s(board);
     PlaceColumn<0>(s, (1u << s.side) - 1, 0, sink);
 }
@@ -97,6 +105,8 @@ void PlaceFrom(int from, SearchState& s, unsigned freeRows, unsigned previousBit
 // already break a rule, the placement itself when they fill the board.
 template <class Sink> void SearchFrom(const Board& board, std::span<const int> first, Sink& sink)
 {
+    if (!OneStarSearch(board))
+        return;
     SearchState s(board);
     const int fixed = static_cast<int>(first.size());
     if (fixed > s.side)

@@ -14,6 +14,10 @@
 
 #include "engine/rules.h"
 
+using casestore::CellLetter;
+using casestore::CellStarred;
+using casestore::LetterLength;
+
 namespace {
 const QString kCongratulation = QStringLiteral("Congratulations!  You found a solution!");
 } // namespace
@@ -84,6 +88,7 @@ bool Tflist::ReportPlayerStars()
             toolkit::Format(QStringLiteral("Repeated star for color at col %d, row %d"), {c, r}));
         return false;
     case engine::BrokenRule::Diagonal:
+    case engine::BrokenRule::Touching: // only on boards of more stars, which no case holds yet
         MsgBar->SetCaption(toolkit::Format(
             QStringLiteral("Disgonally adjacent star above col %d, row %d"), {c, r}));
         return false;

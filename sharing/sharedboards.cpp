@@ -1,6 +1,10 @@
 // The sentences of the format problems, and read boards as cases.
 #include "sharing/sharedboards.h"
 
+using casestore::StoredCase;
+
+namespace sharing {
+
 namespace {
 
 QString side(int cols, int rows)
@@ -10,8 +14,8 @@ QString side(int cols, int rows)
 
 QString pieces(int count)
 {
-    static const char* const words[] = {"no", "one", "two", "three", "four", "five",
-                                        "six", "seven", "eight", "nine", "ten"};
+    static const char* const words[] = {"no",  "one",   "two",   "three", "four", "five",
+                                        "six", "seven", "eight", "nine",  "ten"};
     return count >= 0 && count <= 10 ? QString::fromLatin1(words[count]) : QString::number(count);
 }
 
@@ -111,3 +115,5 @@ QString ImportedTitle(engine::BoardFormat format)
     return format == engine::BoardFormat::Link ? QStringLiteral("Imported from puzz.link")
                                                : QStringLiteral("Imported from a pzprv3 file");
 }
+
+} // namespace sharing

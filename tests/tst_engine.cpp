@@ -2,7 +2,7 @@
 // a plain permutation search, the bounded count, the hand check's rule order, connected
 // sections, and the generator's boards.
 #include "tests/support/enginefixtures.h"
-#include "tests/support/reference.h"
+#include "testsupport/reference.h"
 
 #include "engine/board.h"
 #include "engine/generator.h"
@@ -41,6 +41,30 @@ std::vector<std::string> split(const std::string& text, int n)
 
 Q_DECLARE_METATYPE(engine::BrokenRule)
 
+namespace {
+
+// The hand check of the row's stars on the board: its rule, cell and count, and the same
+// verdict from the plain reading of the rules.
+void compareVerdict(const engine::Board& b)
+{
+    QFETCH(QString, starred);
+    QFETCH(engine::BrokenRule, broken);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(int, count);
+
+    const engine::Verdict v = engine::CheckStars(b, stars(starred));
+    QCOMPARE(v.broken, broken);
+    if (broken != engine::BrokenRule::None)
+        QCOMPARE(v.at, (engine::Cell{col, row}));
+    QCOMPARE(v.stars, count);
+    const engine::Verdict r = reference::CheckStars(b, stars(starred));
+    QCOMPARE(r.broken, v.broken);
+    QCOMPARE(r.stars, v.stars);
+}
+
+} // namespace
+
 class TestEngine : public QObject
 {
     Q_OBJECT
@@ -56,6 +80,9 @@ class TestEngine : public QObject
     void parseRefusesWhatIsNoBoard();
     void checkReportsTheFirstBrokenRule_data();
     void checkReportsTheFirstBrokenRule();
+    void checkCountsKStarsPerUnit_data();
+    void checkCountsKStarsPerUnit();
+    void boardKnowsItsStarsPerUnit();
     void sectionsConnected_data();
     void sectionsConnected();
     void generatedBoardsHaveOneSolutionAndConnectedSections_data();
@@ -261,21 +288,71 @@ void TestEngine::checkReportsTheFirstBrokenRule()
 {
     QFETCH(int, n);
     QFETCH(QString, cells);
-    QFETCH(QString, starred);
-    QFETCH(engine::BrokenRule, broken);
-    QFETCH(int, col);
-    QFETCH(int, row);
-    QFETCH(int, count);
+    compareVerdict(board(n, cells.toStdString()));
+}
 
-    const engine::Board b = board(n, cells.toStdString());
-    const engine::Verdict v = engine::CheckStars(b, stars(starred));
-    QCOMPARE(v.broken, broken);
-    if (broken != engine::BrokenRule::None)
-        QCOMPARE(v.at, (engine::Cell{col, row}));
-    QCOMPARE(v.stars, count);
-    const engine::Verdict r = reference::CheckStars(b, stars(starred));
-    QCOMPARE(r.broken, v.broken);
-    QCOMPARE(r.stars, v.stars);
+void TestEngine::checkCountsKStarsPerUnit_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("starred");
+    QTest::addColumn<engine::BrokenRule>("broken");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("count");
+
+    // On (2c + r) mod 5, as above: section 0 is (0,0) (1,3) (2,1) (3,4) (4,2).
+    using R = engine::BrokenRule;
+    QTest::newRow("k 2, two in a column") << 2 << "0,0 0,2" << R::None << 0 << 0 << 2;
+    QTest::newRow("k 2, third in a column") << 2 << "0,0 0,2 0,4" << R::Column << 0 << 4 << 3;
+    QTest::newRow("k 2, third in a row") << 2 << "0,1 2,1 4,1" << R::Row << 4 << 1 << 3;
+    QTest::newRow("k 2, third in a section") << 2 << "0,0 2,1 4,2" << R::Section << 4 << 2 << 3;
+    QTest::newRow("k 3, third in a section") << 3 << "0,0 2,1 4,2" << R::None << 0 << 0 << 3;
+    QTest::newRow("k 2, right below") << 2 << "1,1 1,2" << R::Touching << 1 << 2 << 2;
+    QTest::newRow("k 2, right beside") << 2 << "1,1 2,1" << R::Touching << 2 << 1 << 2;
+    QTest::newRow("k 2, diagonal") << 2 << "1,1 2,2" << R::Diagonal << 2 << 2 << 2;
+    QTest::newRow("k 2, diagonal before touching")
+        << 2 << "1,2 2,2 3,1" << R::Diagonal << 2 << 2 << 2;
+    // One star per unit: a pair side by side breaks its column or row first, as before.
+    QTest::newRow("k 1, right below") << 1 << "1,1 1,2" << R::Column << 1 << 2 << 2;
+    QTest::newRow("k 1, right beside") << 1 << "1,1 2,1" << R::Row << 2 << 1 << 2;
+}
+
+void TestEngine::checkCountsKStarsPerUnit()
+{
+    QFETCH(int, k);
+    compareVerdict(board(5, "ABCDECDEABEABCDBCDEADEABC", k));
+}
+
+void TestEngine::boardKnowsItsStarsPerUnit()
+{
+    // The case file's reader stays at sides 1 to 10 and one star; the engine holds more.
+    QCOMPARE(engine::ParseBoard(3, "AABABBCCC").board.StarsPerUnit(), 1);
+    QCOMPARE(engine::ParseAnyBoard(26, std::string(676, 'A')).error,
+             engine::BoardError::SideOutOfRange);
+    QCOMPARE(engine::ParseAnyBoard(3, "AABABBCCC", 0).error, engine::BoardError::StarsOutOfRange);
+    QCOMPARE(engine::ParseAnyBoard(3, "AABABBCCC", 7).error, engine::BoardError::StarsOutOfRange);
+    // The largest board keeps every cell apart: its last column's cells are no copy of another's.
+    std::string cells;
+    for (int c = 0; c < 25; ++c)
+        for (int r = 0; r < 25; ++r)
+            cells += static_cast<char>('A' + (c + 2 * r) % 25);
+    const engine::ParsedBoard large = engine::ParseAnyBoard(25, cells, 6);
+    QCOMPARE(large.error, engine::BoardError::None);
+    QCOMPARE(large.board.StarsPerUnit(), 6);
+    for (int c = 0; c < 25; ++c)
+        for (int r = 0; r < 25; ++r)
+            QCOMPARE(large.board.Section({c, r}),
+                     large.board.Section({(c + 2) % 25, (r + 24) % 25}));
+    QCOMPARE(engine::SectionPieces(large.board)[0], 25);
+    engine::Stars corner;
+    corner.Set({24, 24});
+    QVERIFY(corner.Has({24, 24}) && !corner.Has({24, 23}) && corner.Count() == 1);
+    // Two boards of the same sections and another k differ.
+    engine::Board two = board(4, "AABBAABBCCDDCCDD");
+    QVERIFY(two == board(4, "AABBAABBCCDDCCDD"));
+    two.SetStarsPerUnit(2);
+    QVERIFY(!(two == board(4, "AABBAABBCCDDCCDD")));
+    QVERIFY(two == board(4, "AABBAABBCCDDCCDD", 2));
 }
 
 void TestEngine::sectionsConnected_data()

@@ -5,8 +5,8 @@
 #include "inifile/filelock.h"
 #include "inifile/inifile.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/testmain.h"
+#include "testsupport/probe.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
@@ -188,14 +188,14 @@ void TestFaults::failedSaveLosesNothing()
     }
     // The system's reason, on the message's second line.
     const QString readOnlyFolder =
-        toolkit::SystemReason(EACCES) + QStringLiteral(" The folder %1 is read-only.").arg(dir);
+        inifile::SystemReason(EACCES) + QStringLiteral(" The folder %1 is read-only.").arg(dir);
     const QMap<QString, QString> reasons = {
-        {"read-only folder", isRoot() ? toolkit::SystemReason(EROFS) : readOnlyFolder},
-        {"read-only case file", toolkit::SystemReason(EACCES) + " The file is read-only."},
-        {"folder in place", toolkit::SystemReason(EISDIR)},
+        {"read-only folder", isRoot() ? inifile::SystemReason(EROFS) : readOnlyFolder},
+        {"read-only case file", inifile::SystemReason(EACCES) + " The file is read-only."},
+        {"folder in place", inifile::SystemReason(EISDIR)},
         {"folder gone", QStringLiteral("The folder %1 does not exist.").arg(dir)},
-        {"full disk", toolkit::SystemReason(ENOSPC)},
-        {"no inodes", toolkit::SystemReason(ENOSPC)},
+        {"full disk", inifile::SystemReason(ENOSPC)},
+        {"no inodes", inifile::SystemReason(ENOSPC)},
         {"folder 555", readOnlyFolder},
     };
 
@@ -257,7 +257,7 @@ static int killedSave(const QString& dir)
     TflistProbe p(form);
     p.SetBoard(QStringLiteral("CCCBBBAAA"));
     p.Modified() = true;
-    toolkit::IniFile::SetBeforeReplaceForTesting([] { ::raise(SIGKILL); });
+    inifile::IniFile::SetBeforeReplaceForTesting([] { ::raise(SIGKILL); });
     p.SaveCase();
     return 0; // not reached
 }
@@ -274,7 +274,7 @@ static int secondWindowSave(const QString& dir)
     p.CaseName() = QStringLiteral("Beta");
     p.CaseTitle() = QStringLiteral("Second window");
     bool told = false;
-    toolkit::FileLock::SetBusyForTesting([&told] {
+    inifile::FileLock::SetBusyForTesting([&told] {
         if (!told)
             std::fputs("busy\n", stdout);
         std::fflush(stdout);
@@ -312,9 +312,9 @@ void TestFaults::killedSaveLeavesTheOldFile()
     QCOMPARE(form.CaseInBox->count(), 2);
     TflistProbe p(form);
     p.SetBoard(QStringLiteral("CCCBBBAAA"));
-    toolkit::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(60000));
+    inifile::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(60000));
     p.SaveCase();
-    toolkit::FileLock::SetTimeoutForTesting({});
+    inifile::FileLock::SetTimeoutForTesting({});
     QVERIFY(readAll(caseFile).contains("Cells=CCCBBBAAA\r\n"));
     QCOMPARE(dialogs.shown.size(), 0);
 }
@@ -394,7 +394,7 @@ void TestFaults::twoWindowsSavingAtOnceKeepBothCases()
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     bool overlapped = false;
-    toolkit::IniFile::SetBeforeReplaceForTesting([&] {
+    inifile::IniFile::SetBeforeReplaceForTesting([&] {
         second.start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("--second-window"), first.dir.path()});
         // Either the second save waits for this one, or (without a lock) it has gone through.
@@ -402,11 +402,11 @@ void TestFaults::twoWindowsSavingAtOnceKeepBothCases()
             second.waitForReadyRead(100);
         overlapped = second.readLine() == "busy\n";
     });
-    toolkit::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(60000));
+    inifile::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(60000));
     p.SaveCase();
-    toolkit::IniFile::SetBeforeReplaceForTesting(nullptr);
+    inifile::IniFile::SetBeforeReplaceForTesting(nullptr);
     QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(60000));
-    toolkit::FileLock::SetTimeoutForTesting({});
+    inifile::FileLock::SetTimeoutForTesting({});
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(overlapped);
@@ -430,16 +430,16 @@ void TestFaults::saveThatCannotGetTheLockIsRefused()
     p.SetBoard(QStringLiteral("CABABBCCA"));
     p.Modified() = true;
     int waits = 0;
-    toolkit::FileLock::SetBusyForTesting([&waits] { ++waits; });
-    toolkit::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(20));
+    inifile::FileLock::SetBusyForTesting([&waits] { ++waits; });
+    inifile::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(20));
     {
-        const toolkit::FileLock other(caseFile); // another program's save
+        const inifile::FileLock other(caseFile); // another program's save
         QVERIFY(other.Held());
         dialogs.Ok();
         toolkit::RunHandler([&p] { p.SaveCase(); });
     }
-    toolkit::FileLock::SetBusyForTesting(nullptr);
-    toolkit::FileLock::SetTimeoutForTesting({});
+    inifile::FileLock::SetBusyForTesting(nullptr);
+    inifile::FileLock::SetTimeoutForTesting({});
     QVERIFY(waits > 0);
     QCOMPARE(dialogs.Texts(), QStringList{"Unable to write to " + caseFile +
                                           "\nAnother program is writing the file; nothing was "

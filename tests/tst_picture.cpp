@@ -14,6 +14,15 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+using sharing::BoardImage;
+using sharing::BoardPng;
+using sharing::BoardSvg;
+using sharing::FormatProblemText;
+using sharing::PictureGeometry;
+using sharing::PictureGeometryFor;
+using sharing::PictureOptions;
+using sharing::SectionColor;
+
 namespace {
 
 // The board of the known link; no reflection or transposition maps it onto itself.
@@ -102,7 +111,8 @@ void TestPicture::linesWhereSectionsMeet_data()
     QTest::newRow("6x6 large") << known << 1234;
     QTest::newRow("1x1") << "https://puzz.link/p?starbattle/1/1/1/" << 100;
     QTest::newRow("10x10 generated")
-        << QString::fromStdString(engine::WriteLink(engine::GenerateBoard(10, 3).board).text) << 333;
+        << QString::fromStdString(engine::WriteLink(engine::GenerateBoard(10, 3).board).text)
+        << 333;
 }
 
 void TestPicture::linesWhereSectionsMeet()
@@ -130,9 +140,8 @@ void TestPicture::coloursLettersAndStars()
     options.stars.Set({0, 5});
     const int side = 480;
     const QImage image = BoardImage(board, options, side);
-    checkLines(image, board, side, [&](engine::Cell at) {
-        return SectionColor(QChar('A' + board.Section(at))).rgb();
-    });
+    checkLines(image, board, side,
+               [&](engine::Cell at) { return SectionColor(QChar('A' + board.Section(at))).rgb(); });
     const PictureGeometry g = PictureGeometryFor(side, 6);
     const auto centre = [&](int c, int r) {
         return QPoint(g.origin + c * g.cell + g.cell / 2, g.origin + r * g.cell + g.cell / 2);
@@ -162,7 +171,8 @@ void TestPicture::svgReadsBackAsXmlWithTheSameLines()
     const int side = 300;
     PictureOptions options;
     options.stars.Set({2, 3});
-    const QByteArray svg = BoardSvg(board, options, side, QStringLiteral("Tom & \"Jerry\" <1>\x01"));
+    const QByteArray svg =
+        BoardSvg(board, options, side, QStringLiteral("Tom & \"Jerry\" <1>\x01"));
 
     QXmlStreamReader xml(svg);
     QString root, viewBox, title;
@@ -216,7 +226,8 @@ void TestPicture::refusalsReadAsSentences_data()
                                << "This board is 12 x 12; Morvane's boards are 1 x 1 to 10 x 10";
     QTest::newRow("one section") << "https://puzz.link/p?starbattle/6/6/1/000000000000"
                                  << "This board has 1 section; a 6 x 6 board needs 6";
-    QTest::newRow("nothing") << "hello" << "This is neither a puzz.link link nor a pzprv3 file";
+    QTest::newRow("nothing") << "hello"
+                             << "This is neither a puzz.link link nor a pzprv3 file";
     QTest::newRow("short borders")
         << "https://puzz.link/p?starbattle/6/6/1/4ilb"
         << "This puzz.link link is damaged: its borders should be 12 characters long, not 4";

@@ -1,7 +1,7 @@
 // morvane-cases import and export as a user or a script meets them: boards from links, pzprv3
 // files and standard input into the case file under generate's names and refusals, and cases
 // out as links, pzprv3 text and pictures, with what each refuses leaving every file as it was.
-#include "tests/support/casefolder.h"
+#include "testsupport/casefolder.h"
 
 #include <QFile>
 #include <QImage>
@@ -86,11 +86,11 @@ void TestSharing::importStoresUnderGeneratesNames()
     const QByteArray before = folder.Read();
     QCOMPARE(tool({QStringLiteral("import"), kLink, file}).out, QByteArray("Imported\n"));
     QCOMPARE(tool({QStringLiteral("import"), kLink, file}).out, QByteArray("Imported 2\n"));
-    QCOMPARE(tool({QStringLiteral("import"), kLink, QStringLiteral("--name"),
-                   QStringLiteral("Mine"), QStringLiteral("--title"), QStringLiteral("From Ann"),
-                   file})
-                 .out,
-             QByteArray("Mine\n"));
+    QCOMPARE(
+        tool({QStringLiteral("import"), kLink, QStringLiteral("--name"), QStringLiteral("Mine"),
+              QStringLiteral("--title"), QStringLiteral("From Ann"), file})
+            .out,
+        QByteArray("Mine\n"));
     const QByteArray after = folder.Read();
     QVERIFY(after.startsWith(before));
     QVERIFY(after.contains("[Imported 2]\r\nTitle=Imported from puzz.link\r\nStarcount=6\r\n"
@@ -100,8 +100,8 @@ void TestSharing::importStoresUnderGeneratesNames()
 
     // A name the file has, in another case, and one it cannot hold: refused, nothing written.
     for (const QString& name : {QStringLiteral("known"), QStringLiteral("A]B")}) {
-        const Run refused = tool({QStringLiteral("import"), kLink, QStringLiteral("--name"), name,
-                                  file});
+        const Run refused =
+            tool({QStringLiteral("import"), kLink, QStringLiteral("--name"), name, file});
         QCOMPARE(refused.status, 2);
         QVERIFY2(!refused.err.isEmpty(), qPrintable(name));
         QCOMPARE(folder.Read(), after);
@@ -148,9 +148,10 @@ void TestSharing::importRefusals_data()
                                          QStringLiteral("3")}
                           << QByteArray()
                           << "morvane-cases: import takes no --seed\nTry 'morvane-cases --help'.\n";
-    QTest::newRow("a word more") << QStringList{import, kLink, QStringLiteral("more")} << QByteArray()
-                               << "morvane-cases: import takes SOURCE [--name NAME] [--title "
-                                  "TITLE] [FILE]\nTry 'morvane-cases --help'.\n";
+    QTest::newRow("a word more") << QStringList{import, kLink, QStringLiteral("more")}
+                                 << QByteArray()
+                                 << "morvane-cases: import takes SOURCE [--name NAME] [--title "
+                                    "TITLE] [FILE]\nTry 'morvane-cases --help'.\n";
 }
 
 void TestSharing::importRefusals()
@@ -178,9 +179,9 @@ void TestSharing::exportWritesTheKnownTexts()
     // The solution's stars, and no crosses: a case holds none.
     QByteArray solved = kPzprv3;
     solved.replace('+', '.');
-    const Run text = tool({QStringLiteral("export"), file, QStringLiteral("Known"),
-                           QStringLiteral("--format"), QStringLiteral("pzprv3"),
-                           QStringLiteral("--solution")});
+    const Run text =
+        tool({QStringLiteral("export"), file, QStringLiteral("Known"), QStringLiteral("--format"),
+              QStringLiteral("pzprv3"), QStringLiteral("--solution")});
     QCOMPARE(text.out, solved);
     // pzprv3 holds sections in pieces; read back, it is the same case.
     const Run pieces = tool({QStringLiteral("export"), file, QStringLiteral("Pieces"),
@@ -195,19 +196,19 @@ void TestSharing::exportPictures()
     CaseFolder folder(IniLines(kCases));
     const QString file = folder.CaseFile();
     const QString out = folder.Path() + QStringLiteral("/known.png");
-    const Run png = tool({QStringLiteral("export"), file, QStringLiteral("Known"),
-                          QStringLiteral("--format"), QStringLiteral("png"),
-                          QStringLiteral("--size"), QStringLiteral("200"),
-                          QStringLiteral("--solution"), QStringLiteral("-o"), out});
+    const Run png =
+        tool({QStringLiteral("export"), file, QStringLiteral("Known"), QStringLiteral("--format"),
+              QStringLiteral("png"), QStringLiteral("--size"), QStringLiteral("200"),
+              QStringLiteral("--solution"), QStringLiteral("-o"), out});
     QCOMPARE(png.status, 0);
     QCOMPARE(png.err, QString());
     QImage image;
     QVERIFY(image.load(out, "PNG"));
     QCOMPARE(image.size(), QSize(200, 200));
 
-    const Run svg = tool({QStringLiteral("export"), file, QStringLiteral("Known"),
-                          QStringLiteral("--format"), QStringLiteral("svg"),
-                          QStringLiteral("--colour"), QStringLiteral("--letters")});
+    const Run svg =
+        tool({QStringLiteral("export"), file, QStringLiteral("Known"), QStringLiteral("--format"),
+              QStringLiteral("svg"), QStringLiteral("--colour"), QStringLiteral("--letters")});
     QCOMPARE(svg.status, 0);
     QXmlStreamReader xml(svg.out);
     while (!xml.atEnd())
@@ -230,7 +231,8 @@ void TestSharing::exportRefusals_data()
     QTest::newRow("two solutions drawn")
         << QStringList{QStringLiteral("Twice"), f, QStringLiteral("svg"),
                        QStringLiteral("--solution")}
-        << 1 << "morvane-cases: \"Twice\" has more than one solution; --solution draws only the one\n";
+        << 1
+        << "morvane-cases: \"Twice\" has more than one solution; --solution draws only the one\n";
     QTest::newRow("no format") << QStringList{QStringLiteral("Known")} << 2
                                << "morvane-cases: export needs --format link, pzprv3, svg or "
                                   "png\nTry 'morvane-cases --help'.\n";

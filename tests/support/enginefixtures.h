@@ -11,9 +11,10 @@
 
 namespace fixture {
 
-inline engine::Board board(int n, const std::string& cells)
+// Sides above 10, or k above 1, as the engine holds them beyond the case file.
+inline engine::Board board(int n, const std::string& cells, int k = 1)
 {
-    const engine::ParsedBoard parsed = engine::ParseBoard(n, cells);
+    const engine::ParsedBoard parsed = engine::ParseAnyBoard(n, cells, k);
     if (parsed.error != engine::BoardError::None)
         qFatal("bad fixture %s", cells.c_str());
     return parsed.board;

@@ -55,11 +55,13 @@ inline std::vector<std::string> SolutionLines(const engine::Board& board,
 }
 
 // The first star, in column-major order, that breaks a rule, and the first rule it breaks in
-// the order column, row, section, diagonal: a star earlier in the scan in its column, in its
-// row or in its section, or a star touching it from the row above.
+// the order column, row, section, diagonal, touching: k stars earlier in the scan in its
+// column, in its row or in its section, a star touching it from the row above on a diagonal,
+// or one right above it or right left of it.
 inline engine::Verdict CheckStars(const engine::Board& board, const engine::Stars& stars)
 {
     const int n = board.Side();
+    const long k = board.StarsPerUnit();
     std::vector<engine::Cell> seen;
     engine::Verdict verdict;
     for (int c = 0; c < n; ++c)
@@ -68,7 +70,7 @@ inline engine::Verdict CheckStars(const engine::Board& board, const engine::Star
                 continue;
             ++verdict.stars;
             const auto earlier = [&](auto same) {
-                return std::any_of(seen.begin(), seen.end(), same);
+                return std::count_if(seen.begin(), seen.end(), same) >= k;
             };
             engine::BrokenRule broken = engine::BrokenRule::None;
             if (earlier([&](engine::Cell s) { return s.col == c; }))
@@ -82,6 +84,8 @@ inline engine::Verdict CheckStars(const engine::Board& board, const engine::Star
             else if (r > 0 && ((c > 0 && stars.Has({c - 1, r - 1})) ||
                                (c + 1 < n && stars.Has({c + 1, r - 1}))))
                 broken = engine::BrokenRule::Diagonal;
+            else if ((r > 0 && stars.Has({c, r - 1})) || (c > 0 && stars.Has({c - 1, r})))
+                broken = engine::BrokenRule::Touching;
             if (broken != engine::BrokenRule::None) {
                 verdict.broken = broken;
                 verdict.at = {c, r};

@@ -1,0 +1,468 @@
+// morvane-cases import and export: boards from links and pzprv3 files into the case file, as
+// generate stores its boards, and cases out as links, pzprv3 text or pictures to print. Each
+// format is one row of kFormats, which the help, the checks and the writing read.
+#include "cli/casetoolparts.h"
+#include "sharing/sharedboards.h"
+
+#include "engine/formats.h"
+#include "engine/search.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+using casestore::CaseBook;
+using sharing::CaseOfBoard;
+using sharing::FormatProblemText;
+using sharing::ImportedTitle;
+
+namespace casetool {
+
+namespace {
+
+// Far more than any board's text; a larger source is no board.
+constexpr qint64 kLargestSource = 1024 * 1024;
+constexpr int kDefaultPixels = 480;
+constexpr int kFewestPixels = 16;
+constexpr int kMostPixels = 4096; // 64 MB of image
+
+bool looksLikeLink(const std::string& source)
+{
+    const QString s = QString::fromStdString(source).trimmed();
+    return s.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ||
+           s.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           s.startsWith(QLatin1String("puzz.link/"), Qt::CaseInsensitive);
+}
+
+std::optional<Failure> readStandardInput(std::string& text)
+{
+    char buffer[64 * 1024];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        text.append(buffer, got);
+        if (static_cast<qint64>(text.size()) > kLargestSource)
+            return Failure{kExitUsage, "morvane-cases: standard input: too large to be a board\n"};
+    }
+    if (std::ferror(stdin))
+        return Failure{kExitUsage, "morvane-cases: standard input cannot be read\n"};
+    return std::nullopt;
+}
+
+std::optional<Failure> readSourceFile(const QString& path, std::string& text)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fileError(path, "no such file, and no puzz.link link");
+    if (info.isDir())
+        return fileError(path, "is a folder, not a board");
+    if (info.size() > kLargestSource)
+        return fileError(path, "too large to be a board");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fileError(path, "cannot be read");
+    // A FIFO or a device has no size to look at first.
+    const QByteArray bytes = file.read(kLargestSource + 1);
+    if (bytes.size() > kLargestSource)
+        return fileError(path, "too large to be a board");
+    text = bytes.toStdString();
+    return std::nullopt;
+}
+
+// Writes `bytes` to OUT whole or not at all, or to standard output without -o or with "-o -".
+std::optional<Failure> writeOut(const Arguments& a, const QString& caseFile,
+                                const QByteArray& bytes, const ToolOutput& out)
+{
+    if (!a.out || *a.out == "-") {
+        out(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        return std::nullopt;
+    }
+    const QString path = QString::fromStdString(*a.out);
+    const QFileInfo target(path), cases(caseFile);
+    if (target.exists() && cases.exists() &&
+        target.canonicalFilePath() == cases.canonicalFilePath())
+        return fileError(path, "is the case file itself; choose another OUT");
+    if (target.isDir())
+        return fileError(path, "is a folder; OUT names the file to write");
+    // A temporary file beside OUT, renamed over it: a failed write leaves OUT as it was, and a
+    // link at OUT is replaced, not written through.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fileError(path, "cannot be written");
+    return std::nullopt;
+}
+
+// The options of export that suit only some formats.
+enum class Option
+{
+    Solution,
+    Colour,
+    Letters,
+    Size,
+};
+
+struct OptionRow
+{
+    Option option;
+    std::string_view flag;
+    std::string_view value; // the value's name in the help, or empty for a flag
+    std::string_view help;  // the help's words for it, or empty
+    // The refusal where a format does not take it: {format} is the format's noun, {options}
+    // every option of the same refusal, {takers} the formats that take it.
+    std::string_view refusal;
+};
+
+constexpr OptionRow kOptions[] = {
+    {Option::Solution, "--solution", "", "--solution adds its one solution",
+     "{format} holds no stars; {options} is for {takers}"},
+    {Option::Colour, "--colour", "", "", "{options} are for the {takers} formats"},
+    {Option::Letters, "--letters", "", "", "{options} are for the {takers} formats"},
+    {Option::Size, "--size", "PIXELS", "", "{options} are for the {takers} formats"},
+};
+
+constexpr unsigned bit(Option option)
+{
+    return 1u << static_cast<unsigned>(option);
+}
+
+bool given(const Arguments& a, Option option)
+{
+    switch (option) {
+    case Option::Solution:
+        return a.solution;
+    case Option::Colour:
+        return a.colour;
+    case Option::Letters:
+        return a.letters;
+    case Option::Size:
+        return a.size.has_value();
+    }
+    return false;
+}
+
+// What a format writes from: the case, its solution's stars where --solution asks for them.
+struct ExportInput
+{
+    const engine::Board& board;
+    const engine::Marks& marks;
+    const Arguments& args;
+    int pixels;
+    const QString& title;
+};
+
+// The bytes of the case in a format, or why it cannot be written.
+using Writer = std::optional<std::string> (*)(const ExportInput& in, QByteArray& bytes);
+
+std::optional<std::string> textFormat(const engine::WriteResult& written, QByteArray& bytes,
+                                      std::string_view ending)
+{
+    if (written.problem.error != engine::FormatError::None)
+        return utf8(FormatProblemText(written.problem));
+    bytes = QByteArray::fromStdString(written.text);
+    bytes.append(ending.data(), static_cast<qsizetype>(ending.size()));
+    return std::nullopt;
+}
+
+// Drawn by the picture module, the one part of the tool that loads Qt Gui.
+std::optional<std::string> picture(const ExportInput& in, bool svg, QByteArray& bytes)
+{
+    PictureJob job;
+    job.board = in.board;
+    job.svg = svg;
+    job.colour = in.args.colour;
+    job.letters = in.args.letters;
+    job.stars = in.marks.stars;
+    job.pixels = in.pixels;
+    job.title = in.title;
+    return DrawPicture(job, bytes);
+}
+
+struct FormatRow
+{
+    std::string_view name;   // --format NAME
+    std::string_view noun;   // what it is, in a refusal
+    std::string_view writes; // how export writes the case, in the help
+    std::string_view reads;  // what import reads it from, in the help; empty: not read
+    engine::ReadResult (*read)(std::string_view text); // import's reader, or null
+    engine::BoardFormat readsAs; // the text that `read` takes, as the engine tells it
+    unsigned takes;              // the bits of the options it takes
+    Writer write;
+};
+
+constexpr unsigned kPictureOptions =
+    bit(Option::Solution) | bit(Option::Colour) | bit(Option::Letters) | bit(Option::Size);
+
+const FormatRow kFormats[] = {
+    {"link", "a link", "as a link", "a puzz.link link", engine::ReadLink, engine::BoardFormat::Link,
+     0,
+     [](const ExportInput& in, QByteArray& bytes) {
+         return textFormat(engine::WriteLink(in.board), bytes, "\n");
+     }},
+    {"pzprv3", "pzprv3 text", "as pzprv3 text", "a pzprv3 file", engine::ReadPzprv3,
+     engine::BoardFormat::Pzprv3, bit(Option::Solution),
+     [](const ExportInput& in, QByteArray& bytes) {
+         return textFormat(engine::WritePzprv3(in.board, in.marks), bytes, "");
+     }},
+    {"svg",
+     "an SVG picture",
+     "as a picture to print",
+     "",
+     nullptr,
+     {},
+     kPictureOptions,
+     [](const ExportInput& in, QByteArray& bytes) { return picture(in, true, bytes); }},
+    {"png",
+     "a PNG picture",
+     "as a picture to print",
+     "",
+     nullptr,
+     {},
+     kPictureOptions,
+     [](const ExportInput& in, QByteArray& bytes) { return picture(in, false, bytes); }},
+};
+
+bool takes(const FormatRow& format, Option option)
+{
+    return (format.takes & bit(option)) != 0;
+}
+
+// "a, b and c", or "a, b or c".
+std::string listed(const std::vector<std::string_view>& items, std::string_view last)
+{
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0 && i + 1 == items.size())
+            out.append(" ").append(last).append(" ");
+        else if (i > 0)
+            out.append(", ");
+        out.append(items[i]);
+    }
+    return out;
+}
+
+std::string formatNames()
+{
+    std::vector<std::string_view> names;
+    for (const FormatRow& f : kFormats)
+        names.push_back(f.name);
+    return listed(names, "or");
+}
+
+const FormatRow* formatNamed(std::string_view name)
+{
+    for (const FormatRow& f : kFormats)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+std::string replaced(std::string text, std::string_view field, const std::string& value)
+{
+    if (const size_t at = text.find(field); at != std::string::npos)
+        text.replace(at, field.size(), value);
+    return text;
+}
+
+// Why `format` refuses an option given, or nothing. The options that suit the fewest formats
+// are named first: theirs is the narrower refusal.
+std::optional<std::string> refusedOption(const FormatRow& format, const Arguments& a)
+{
+    std::vector<const OptionRow*> order;
+    for (const OptionRow& o : kOptions)
+        order.push_back(&o);
+    const auto takers = [](const OptionRow* o) {
+        std::vector<std::string_view> names;
+        for (const FormatRow& f : kFormats)
+            if (takes(f, o->option))
+                names.push_back(f.name);
+        return names;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](const OptionRow* x, const OptionRow* y) {
+        return takers(x).size() < takers(y).size();
+    });
+    for (const OptionRow* o : order) {
+        if (!given(a, o->option) || takes(format, o->option))
+            continue;
+        std::vector<std::string_view> options;
+        for (const OptionRow& same : kOptions)
+            if (same.refusal == o->refusal)
+                options.push_back(same.flag);
+        std::string text(o->refusal);
+        text = replaced(text, "{format}", std::string(format.noun));
+        text = replaced(text, "{options}", listed(options, "and"));
+        return replaced(text, "{takers}", listed(takers(o), "and"));
+    }
+    return std::nullopt;
+}
+
+// `words` on lines of at most 82 characters, the first indented by `first` spaces, the others
+// by `indent`.
+std::string wrapped(size_t first, size_t indent, const std::string& words)
+{
+    constexpr size_t kWidth = 82; // as the other lines of the help run
+    std::string out, line(first, ' ');
+    bool empty = true;
+    for (size_t at = 0; at < words.size();) {
+        const size_t end = std::min(words.find(' ', at), words.size());
+        const std::string_view word(words.data() + at, end - at);
+        if (!empty && line.size() + 1 + word.size() > kWidth) {
+            out += line + "\n";
+            line = std::string(indent, ' ');
+            empty = true;
+        }
+        if (!empty)
+            line.append(" ");
+        line.append(word);
+        empty = false;
+        at = end + 1;
+    }
+    return out + line + "\n";
+}
+
+// export's arguments: the formats' names and the options, as the help and a refusal show them.
+std::string exportSynopsis()
+{
+    std::string synopsis = "[FILE] NAME --format ";
+    for (const FormatRow& f : kFormats)
+        synopsis += std::string(f.name) + (&f == std::end(kFormats) - 1 ? "" : "|");
+    for (const OptionRow& o : kOptions)
+        synopsis +=
+            " [" + std::string(o.flag) + (o.value.empty() ? "" : " ") + std::string(o.value) + "]";
+    return synopsis + " [-o OUT]";
+}
+
+} // namespace
+
+std::string ImportExportUsage()
+{
+    constexpr size_t kColumn = 27; // where the commands' descriptions start
+    std::string sources;
+    for (const FormatRow& f : kFormats)
+        if (!f.reads.empty())
+            sources += std::string(f.reads) + ", ";
+    std::string usage = "  import SOURCE [--name NAME] [--title TITLE] [FILE]\n";
+    usage += wrapped(kColumn, kColumn,
+                     "reads a board from " + sources +
+                         "or - for standard input, and stores it as generate does");
+
+    std::vector<std::string_view> writes;
+    for (const FormatRow& f : kFormats)
+        if (std::find(writes.begin(), writes.end(), f.writes) == writes.end())
+            writes.push_back(f.writes);
+    std::string description = "writes the case " + listed(writes, "or");
+    for (const OptionRow& o : kOptions)
+        if (!o.help.empty())
+            description += "; " + std::string(o.help);
+    // The synopsis goes on under the command's name, the description in its column.
+    usage += wrapped(2, 9, "export " + exportSynopsis());
+    return usage + wrapped(kColumn, kColumn, description);
+}
+
+ToolResult ImportCase(const std::vector<std::string>& args)
+{
+    Arguments a;
+    if (auto f = parse(args, {.naming = true}, a))
+        return fail(*f);
+    if (a.seed)
+        return fail(usageError("import takes no --seed"));
+    if (a.words.empty() || a.words.size() > 2)
+        return fail(usageError("import takes SOURCE [--name NAME] [--title TITLE] [FILE]"));
+    const std::string& source = a.words[0];
+    std::string text;
+    QString fromFile;
+    if (source == "-") {
+        if (auto f = readStandardInput(text))
+            return fail(*f);
+    } else if (looksLikeLink(source)) {
+        text = source;
+    } else {
+        fromFile = QString::fromStdString(source);
+        if (auto f = readSourceFile(fromFile, text))
+            return fail(*f);
+    }
+    // The engine tells which text it is, as it does for the window's Ctrl+V.
+    const engine::BoardFormat kind = engine::TextFormatOf(text);
+    const auto reader =
+        std::find_if(std::begin(kFormats), std::end(kFormats),
+                     [&](const FormatRow& f) { return f.read && f.readsAs == kind; });
+    const engine::ReadResult read = reader->read(text);
+    if (read.problem.error != engine::FormatError::None) {
+        const std::string where = fromFile.isEmpty() ? std::string() : utf8(fromFile) + ": ";
+        return fail(
+            {kExitUsage, "morvane-cases: " + where + utf8(FormatProblemText(read.problem)) + "\n"});
+    }
+    QString title = ImportedTitle(read.format);
+    if (a.title)
+        title = QString::fromStdString(*a.title);
+    else if (read.format == engine::BoardFormat::Pzprv3 && !fromFile.isEmpty())
+        title = QStringLiteral("Imported from %1").arg(QFileInfo(fromFile).fileName());
+    return StoreNewCase(a, CaseOfBoard(read.board, title), QStringLiteral("Imported"), 1);
+}
+
+ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& out)
+{
+    Arguments a;
+    if (auto f = parse(args, {.exporting = true}, a))
+        return fail(*f);
+    if (a.words.empty() || a.words.size() > 2)
+        return fail(usageError("export takes " + exportSynopsis()));
+    if (!a.format)
+        return fail(usageError("export needs --format " + formatNames()));
+    const FormatRow* format = formatNamed(*a.format);
+    if (!format)
+        return fail(
+            usageError("the format must be " + formatNames() + ", not '" + *a.format + "'"));
+    if (auto refusal = refusedOption(*format, a))
+        return fail(usageError(*refusal));
+    int pixels = kDefaultPixels;
+    if (a.size) {
+        const std::string& s = *a.size;
+        if (s.empty() ||
+            std::from_chars(s.data(), s.data() + s.size(), pixels).ptr != s.data() + s.size() ||
+            pixels < kFewestPixels || pixels > kMostPixels)
+            return fail(usageError("--size must be a number of pixels from " +
+                                   std::to_string(kFewestPixels) + " to " +
+                                   std::to_string(kMostPixels)));
+    }
+
+    NamedCase found;
+    if (auto f = openNamedCase(a.words, "export", found))
+        return fail(*f);
+    const QString& name = found.name;
+    const engine::Board board = CaseBook::BoardOf(found.stored);
+
+    engine::Marks marks;
+    if (a.solution) {
+        switch (engine::SolutionUniqueness(board)) {
+        case engine::Uniqueness::None:
+            return fail(
+                {kExitFailed, "morvane-cases: \"" + utf8(name) + "\" has no solution to draw\n"});
+        case engine::Uniqueness::Several:
+            return fail({kExitFailed,
+                         "morvane-cases: \"" + utf8(name) +
+                             "\" has more than one solution; --solution draws only the one\n"});
+        case engine::Uniqueness::One:
+            break;
+        }
+        engine::ForEachSolution(board, [&](const engine::Solution& s) {
+            marks.stars = engine::StarsOf(s);
+            return false;
+        });
+    }
+
+    const ExportInput input{board, marks, a, pixels, found.stored.Title};
+    QByteArray bytes;
+    if (const std::optional<std::string> refused = format->write(input, bytes))
+        return fail({kExitUsage, "morvane-cases: \"" + utf8(name) + "\": " + *refused + "\n"});
+    if (auto f = writeOut(a, found.file, bytes, out))
+        return fail(*f);
+    return {};
+}
+
+} // namespace casetool
