@@ -150,6 +150,7 @@ class TestInstall : public QObject
     void firstStartCopiesTheOriginal();
     void saveLandsInTheUserFile();
     void installedCaseToolUsesTheUserFile();
+    void installedCaseToolDrawsPictures();
     void debianPackageHoldsTheInstall();
 
   private:
@@ -196,7 +197,8 @@ void TestInstall::installPutsEveryFileInPlace()
         QStringLiteral("share/morvane/Morvane.ini"),
     };
     if (MORVANE_CASES_TOOL)
-        expected << QStringLiteral("bin/morvane-cases");
+        expected << QStringLiteral("bin/morvane-cases")
+                 << QStringLiteral(MORVANE_PICTURES_DIR "/morvane-cases-pictures.so");
     for (const int size : kIconSizes)
         expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId);
     expected.sort();
@@ -499,6 +501,25 @@ void TestInstall::installedCaseToolUsesTheUserFile()
     QVERIFY(QString::fromUtf8(tool.readAllStandardOutput()).startsWith(QLatin1String("Default\t")));
     QCOMPARE(readAll(userFile), m_shipped);
     QCOMPARE(readAll(original()), m_shipped);
+}
+
+// The installed tool finds its picture module where the install put it, not only beside it as in
+// the build tree.
+void TestInstall::installedCaseToolDrawsPictures()
+{
+    if (!MORVANE_CASES_TOOL)
+        QSKIP("morvane-cases is not part of this build");
+    QProcess tool;
+    tool.start(bin() + QStringLiteral("/morvane-cases"),
+               {QStringLiteral("export"), original(), QStringLiteral("Default"),
+                QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("--size"),
+                QStringLiteral("64")});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.readAllStandardError(), QByteArray());
+    QCOMPARE(tool.exitCode(), 0);
+    QImage picture;
+    QVERIFY(picture.loadFromData(tool.readAllStandardOutput(), "PNG"));
+    QCOMPARE(picture.size(), QSize(64, 64));
 }
 
 void TestInstall::debianPackageHoldsTheInstall()
