@@ -137,9 +137,8 @@ class Tflist : public QWidget
     // Over a drawn cell: the section's letter (Ctrl+L), the keyboard cursor.
     void DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, const QString& Letter);
     void DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
-    // A cross in the middle of the cell in `Ink`: bold for the player's own, thin for one a
-    // hint is to make.
-    static void DrawCross(toolkit::Canvas& Canvas, const QRect& Rect, const QColor& Ink, bool Thin);
+    // The player's cross in the middle of the cell, in `Ink`.
+    static void DrawCross(toolkit::Canvas& Canvas, const QRect& Rect, const QColor& Ink);
 
     // Case store
     void LoadCaseList();
@@ -191,6 +190,7 @@ class Tflist : public QWidget
     void ForgetHint();
     // The board, its stars and the player's crosses, as the ladder takes them.
     engine::Position PositionOnGrid() const;
+    // The hint's outline and its stars and crosses to come (board/overlays.cpp).
     void DrawHintMarks(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
     void NewBoard();        // cases/newboard.cpp
     void NewBoardOfGrade(); // the grade asked for first
