@@ -225,8 +225,9 @@ class Tflist : public QWidget
     // The listed line whose stars the board shows; emptied whenever the stars go.
     QString ShownSolution;
     bool Loading = false; // a load is setting the spin edit
-    // The board came from Ctrl+N (or another source than the file) and has not been saved:
-    // "Clear Stars" has no stored version to go back to, so it only takes the stars away.
+    // The board came from Ctrl+N (or another source than the file), or its save under
+    // CaseName was refused, and it has not been saved since: where the file does not hold
+    // CaseName, "Clear Stars" has no stored version to go back to and only takes the stars away.
     bool UnsavedNewCase = false;
     // Cells the player has ruled out. Not in the cell texts, so the check, the search and the
     // case file never see them; whatever takes the stars away takes these too.
