@@ -5,6 +5,7 @@
 #include "app/messagebar.h"
 
 #include "casestore/caselocation.h"
+#include "play/hint.h"
 #include "play/history.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
@@ -405,7 +406,7 @@ void Tflist::FormCreate(QObject* /*Sender*/)
     AppDir = QFileInfo(toolkit::ExeName()).absolutePath() + QLatin1Char('/');
     // One file for the whole run: the one the command line names, else the usual place, which
     // on an installed copy's first start is created from the shipped cases.
-    CaseFile = m_caseFileArgument.isEmpty() ? cases::CaseFilePath(AppDir)
+    CaseFile = m_caseFileArgument.isEmpty() ? casestore::CaseFilePath(AppDir)
                                             : QFileInfo(m_caseFileArgument).absoluteFilePath();
     CaseName = QStringLiteral("Default");
     StartingUp = true;

@@ -5,7 +5,7 @@
 // the uniqueness check of every shipped case, the generator, and the ladder of deductions (an
 // explanation, a hint, a board of a chosen grade). Every benchmark reports `floor_ratio`: its
 // fastest run over the floor's fastest run in the same process.
-#include "tests/support/casefolder.h"
+#include "testsupport/casefolder.h"
 
 #include "app/u_morvane.h"
 #include "casestore/storedcase.h"
@@ -40,6 +40,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using casestore::ReadStoredCase;
+using casestore::StoredCase;
 
 extern char** environ;
 
@@ -287,7 +290,8 @@ void BM_ListShown(benchmark::State& state)
 }
 
 // morvane-cases solve on the rows board as a whole process, start-up included, its lines
-// written to a file.
+// written to a new file. The run before's file goes first, untimed: truncating its 5 MB is the
+// file system's work, not the tool's, and costs about a third of the tool's own run on ext4.
 void BM_CasesSolve(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -307,6 +311,7 @@ void BM_CasesSolve(benchmark::State& state)
     char* argv[] = {tool, solve, const_cast<char*>(casesPath.constData()), name, nullptr};
     Fastest fastest;
     for (auto _ : state) {
+        QFile::remove(out);
         fastest.Start();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -333,7 +338,7 @@ void BM_CasesSolve(benchmark::State& state)
 // Whether each shipped case has exactly one solution; the slowest case is the figure.
 void BM_Unique(benchmark::State& state)
 {
-    toolkit::IniFile ini(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
+    inifile::IniFile ini(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
     QStringList names;
     ini.ReadSections(names);
     std::vector<engine::Board> boards;
@@ -458,7 +463,7 @@ void BM_GenerateGrade(benchmark::State& state)
 // slowest hint is the figure.
 void BM_LadderHint(benchmark::State& state)
 {
-    toolkit::IniFile ini(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
+    inifile::IniFile ini(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
     QStringList names;
     ini.ReadSections(names);
     std::vector<engine::Position> positions;

@@ -13,6 +13,10 @@
 
 #include <string>
 
+using casestore::CellCodePoint;
+using casestore::CellLetter;
+using casestore::CellStarred;
+
 void Tflist::ClearStars()
 {
     for (int c = 0; c < StarCount; ++c)

@@ -40,10 +40,10 @@ void Tflist::CountChange(QObject* /*Sender*/)
     const int n = StarCount;
     StringGrid2->SetRowCount(n);
     StringGrid2->SetColCount(n);
-    FitGridToCells(*StringGrid2);
+    util::FitGridToCells(*StringGrid2);
     ColorGrid->SetRowCount(n);
     ColorGrid->update();
-    FitGridToCells(*ColorGrid);
+    util::FitGridToCells(*ColorGrid);
     if (n > oldN) {
         // Ring k, the cells whose larger coordinate is k, becomes the new section "A" + k.
         for (int c = 0; c < n; ++c)

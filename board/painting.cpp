@@ -13,6 +13,8 @@
 
 #include <QCursor>
 
+using sharing::SectionColor;
+
 void Tflist::ColorGridClick(QObject* /*Sender*/)
 {
     const int r = ColorGrid->Row();

@@ -16,6 +16,10 @@
 
 #include <QScopedValueRollback>
 
+using casestore::CaseBook;
+using casestore::CellLetter;
+using casestore::StoredCase;
+
 QString Tflist::CaseFileName() const
 {
     return CaseFile;
@@ -87,14 +91,21 @@ void Tflist::SaveCase()
     // Under the file's lock from the read to the rename: a save of another window or of
     // morvane-cases in the meantime keeps its case, since this one changes only its own keys
     // in the file as it finds it then.
-    CaseBook book(CaseFileName(), toolkit::IniFile::Access::Update);
+    CaseBook book(CaseFileName(), inifile::IniFile::Access::Update);
     StoredCase stored{CaseTitle, StarCount, {}};
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
             stored.Cells << CellLetter(StringGrid2->Cells(c, r));
     // The file is stored whole here or not at all; a failure (a name or title the file cannot
-    // hold, the lock, the disk) raises before anything below.
-    book.Save(CaseName, stored);
+    // hold, the lock, the disk, a permission) raises before anything below.
+    try {
+        book.Save(CaseName, stored);
+    } catch (...) {
+        // Nothing is stored under the name the board now has, so it is unsaved as a new board
+        // is: "Clear Stars" must not reload that name from the file, which may not hold it.
+        UnsavedNewCase = true;
+        throw;
+    }
     UnsavedNewCase = false;
     CaseLbl->SetCaption(CaseName);
     TitleLbl->SetCaption(CaseTitle);

@@ -15,6 +15,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+using sharing::BoardImage;
+using sharing::FormatProblemText;
+using sharing::ImportedTitle;
+using sharing::PictureOptions;
+
 namespace {
 
 // Far more than any board's text; the clipboard may hold a whole book.

@@ -10,6 +10,8 @@
 #include <array>
 #include <optional>
 
+namespace casestore {
+
 namespace {
 const QString kTitle = QStringLiteral("Title");
 const QString kStarcount = QStringLiteral("Starcount");
@@ -37,7 +39,7 @@ QString cellText(const QString& text, qsizetype pos, qsizetype length)
 }
 } // namespace
 
-StoredCase ReadStoredCase(toolkit::IniFile& ini, const QString& name)
+StoredCase ReadStoredCase(inifile::IniFile& ini, const QString& name)
 {
     StoredCase stored;
     stored.Title = ini.ReadString(name, kTitle, kUnnamed);
@@ -58,7 +60,7 @@ StoredCase ReadStoredCase(toolkit::IniFile& ini, const QString& name)
     return stored;
 }
 
-QStringList StoredCaseDamage(toolkit::IniFile& ini, const QString& name, const StoredCase& stored)
+QStringList StoredCaseDamage(inifile::IniFile& ini, const QString& name, const StoredCase& stored)
 {
     QStringList found;
     const int n = stored.StarCount;
@@ -67,7 +69,7 @@ QStringList StoredCaseDamage(toolkit::IniFile& ini, const QString& name, const S
     const QString size = ini.ReadString(name, kStarcount, kAbsent);
     if (size == kAbsent)
         found << QStringLiteral("no %1 key, size read as %2").arg(kStarcount).arg(n);
-    else if (const std::optional<int> value = toolkit::IniFile::ParseInteger(size); !value)
+    else if (const std::optional<int> value = inifile::IniFile::ParseInteger(size); !value)
         found << QStringLiteral("stored size \"%1\" is no number, read as %2").arg(size).arg(n);
     else if (*value != n)
         found << QStringLiteral("stored size %1 read as %2").arg(size).arg(n);
@@ -93,7 +95,8 @@ QStringList StoredCaseDamage(toolkit::IniFile& ini, const QString& name, const S
     QString first;
     for (int k = 0; k < std::min(letters, cells); ++k) {
         const QString& letter = stored.Cells.at(k);
-        if (letter.size() == 1 && letter.at(0) >= QLatin1Char('A') && letter.at(0) <= QLatin1Char('J'))
+        if (letter.size() == 1 && letter.at(0) >= QLatin1Char('A') &&
+            letter.at(0) <= QLatin1Char('J'))
             continue;
         if (outside++ == 0)
             first = QStringLiteral("\"%1\" at column %2, row %3")
@@ -108,7 +111,7 @@ QStringList StoredCaseDamage(toolkit::IniFile& ini, const QString& name, const S
     return found;
 }
 
-void WriteStoredCase(toolkit::IniFile& ini, const QString& name, const StoredCase& stored)
+void WriteStoredCase(inifile::IniFile& ini, const QString& name, const StoredCase& stored)
 {
     ini.WriteString(name, kTitle, stored.Title);
     ini.WriteInteger(name, kStarcount, stored.StarCount);
@@ -117,13 +120,15 @@ void WriteStoredCase(toolkit::IniFile& ini, const QString& name, const StoredCas
 
 QByteArray StoredCaseSection(const QString& name, const StoredCase& stored)
 {
-    const toolkit::TextEncoding utf8Text = toolkit::TextEncoding::Utf8;
-    toolkit::IniDocument doc;
+    const inifile::TextEncoding utf8Text = inifile::TextEncoding::Utf8;
+    inifile::IniDocument doc;
     const std::string section = name.toStdString();
     doc.SetValue(section, kTitle.toStdString(),
-                 toolkit::Encode(stored.Title, utf8Text).toStdString());
+                 inifile::Encode(stored.Title, utf8Text).toStdString());
     doc.SetValue(section, kStarcount.toStdString(), std::to_string(stored.StarCount));
     doc.SetValue(section, kCells.toStdString(),
-                 toolkit::Encode(stored.Cells.join(QString()), utf8Text).toStdString());
+                 inifile::Encode(stored.Cells.join(QString()), utf8Text).toStdString());
     return doc.Render();
 }
+
+} // namespace casestore

@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-namespace toolkit {
+namespace inifile {
 class IniFile;
 }
+
+namespace casestore {
 
 struct StoredCase
 {
@@ -23,19 +25,20 @@ struct StoredCase
 // none or it is no number, and brought into 1 to 10; one whole character a cell (a character
 // beyond the Basic Multilingual Plane is one letter), a short value filled with blanks
 // (unpainted cells) and a long one cut, so there are exactly N x N letters.
-StoredCase ReadStoredCase(toolkit::IniFile& ini, const QString& name);
+StoredCase ReadStoredCase(inifile::IniFile& ini, const QString& name);
 
 // What ReadStoredCase had to make up or leave out for case `name`, which it read as `stored`
 // from the same file: one short phrase a finding
 // ("stored size 42 read as 10", "96 of 100 cells missing", a key that is not there, a cell
 // outside "A" to "J"); empty for a case that loads as stored. Columns and rows count from 1.
-QStringList StoredCaseDamage(toolkit::IniFile& ini, const QString& name,
-                             const StoredCase& stored);
+QStringList StoredCaseDamage(inifile::IniFile& ini, const QString& name, const StoredCase& stored);
 
 // Writes the case's keys in the order the window's save writes them, into a section that is
 // appended when the file has none of that name. Nothing reaches the file before UpdateFile.
-void WriteStoredCase(toolkit::IniFile& ini, const QString& name, const StoredCase& stored);
+void WriteStoredCase(inifile::IniFile& ini, const QString& name, const StoredCase& stored);
 
 // The case as an INI section of a UTF-8 file under `name`, its keys in the order of
 // WriteStoredCase. Precondition: the name and the title are ones a UTF-8 file can hold.
 QByteArray StoredCaseSection(const QString& name, const StoredCase& stored);
+
+} // namespace casestore

@@ -75,7 +75,7 @@ std::optional<size_t> firstInvalidUtf8(std::string_view s)
                               : (b >> 4) == 14 ? 3
                               : (b >> 3) == 30 ? 4
                                                : 0;
-        if (length == 0 || i + length > s.size() || !toolkit::IsValidUtf8(s.substr(i, length)))
+        if (length == 0 || i + length > s.size() || !inifile::IsValidUtf8(s.substr(i, length)))
             return i;
         i += length;
     }

@@ -18,6 +18,9 @@
 #include <optional>
 #include <random>
 
+using casestore::CaseBook;
+using casestore::StoredCase;
+
 namespace casetool {
 
 namespace {
@@ -37,7 +40,7 @@ std::optional<Failure> openCaseList(const std::vector<std::string>& args, const 
         return f;
     if (cases.args.words.size() > 1)
         return usageError(std::string(command) + " takes at most one FILE");
-    return readCaseFile(fileArgument(cases.args.words, 0), toolkit::IniFile::Access::Read, false,
+    return readCaseFile(fileArgument(cases.args.words, 0), inifile::IniFile::Access::Read, false,
                         cases.file);
 }
 

@@ -5,6 +5,7 @@
 #include "casestore/casebook.h"
 #include "casestore/storedcase.h"
 #include "cli/casetool.h"
+#include "cli/picturejob.h"
 #include "inifile/inifile.h"
 #include "inifile/textcodec.h"
 
@@ -116,21 +117,21 @@ QString fileArgument(const std::vector<std::string>& words, size_t at);
 struct CaseFile
 {
     QString path;
-    std::unique_ptr<CaseBook> book;
+    std::unique_ptr<casestore::CaseBook> book;
     QStringList names;    // every case, in file order
     qsizetype listed = 0; // how many of them the window's drop-down shows, the first ones
 };
 // Reads the case file at `path`; for Access::Update under the save's lock, which is held until
 // the IniFile's UpdateFile (or its end). A missing file is an error unless `missingIsFine`.
 // `role` follows the reason, to say which argument the file came from where that is not plain.
-std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Access access,
+std::optional<Failure> readCaseFile(const QString& path, inifile::IniFile::Access access,
                                     bool missingIsFine, CaseFile& out,
                                     const std::string& role = {});
 // Why a case file cannot be read, or nothing when it can: only a file that is there counts.
 std::optional<Failure> readable(const QString& file, const std::string& role = {});
 // The stored case of that name in the file's own spelling, or why there is none.
-std::optional<Failure> findCase(CaseBook& book, const QString& file, const QString& wanted,
-                                QString& found);
+std::optional<Failure> findCase(casestore::CaseBook& book, const QString& file,
+                                const QString& wanted, QString& found);
 
 // The case that a command's words [FILE] NAME name: its file, its name in the file's own
 // spelling, and the case as the window loads it.
@@ -138,7 +139,7 @@ struct NamedCase
 {
     QString file;
     QString name;
-    StoredCase stored;
+    casestore::StoredCase stored;
 };
 // Reads it, or says why not. Precondition: one or two words.
 std::optional<Failure> openNamedCase(const std::vector<std::string>& words, const char* command,
@@ -148,8 +149,8 @@ std::optional<Failure> openNamedCase(const std::vector<std::string>& words, cons
 // got, to the FILE that is word `fileWord` (or the window's case file when there is a name and
 // no such word); refuses what the window's save refuses. With neither a name nor that word it
 // prints the case as an INI section named `base`.
-ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QString& base,
-                        size_t fileWord);
+ToolResult StoreNewCase(const Arguments& a, const casestore::StoredCase& stored,
+                        const QString& base, size_t fileWord);
 
 // cli/reasoning.cpp: explain [FILE] NAME [--json], and the grades of list and check.
 ToolResult ExplainCase(const std::vector<std::string>& args);
@@ -159,6 +160,9 @@ std::string GradeText(const engine::Board& board, int solutions);
 // The grade a --grade or --max-grade value names, Easy to Expert in any case, or why not.
 std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
                                         std::optional<engine::Grade>& grade);
+
+// cli/pictures.cpp: the picture of `job`, drawn by the picture module, or why it cannot be.
+std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes);
 
 // cli/importexport.cpp: import SOURCE ... and export [FILE] NAME ..., and the formats' help.
 // The help's lines of import and export, from the formats they read and write.

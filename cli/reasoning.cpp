@@ -6,6 +6,8 @@
 
 #include <optional>
 
+using casestore::CaseBook;
+
 namespace casetool {
 
 namespace {

@@ -20,6 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+using casestore::CaseBook;
+using casestore::CellLetter;
+using casestore::StoredCase;
+
 namespace {
 
 MemoryStore* store = nullptr;
@@ -46,14 +50,14 @@ StoredCase loaded(const QString& name)
 bool saved(const QString& name, const StoredCase& stored)
 {
     // As the window's save: under the lock, which the store in memory grants at once.
-    CaseBook book(kFileName, toolkit::IniFile::Access::Update);
+    CaseBook book(kFileName, inifile::IniFile::Access::Update);
     try {
         book.Save(name, stored);
-    } catch (const toolkit::EIniFileEncodingError&) {
+    } catch (const inifile::EIniFileEncodingError&) {
         return false;
-    } catch (const toolkit::EIniFileException& e) {
+    } catch (const inifile::EIniFileException& e) {
         // A file in UTF-16 or UTF-32 is no case file: nothing in it is read, nothing written.
-        if (toolkit::WideEncoding({store->bytes.constData(), std::size_t(store->bytes.size())}))
+        if (inifile::WideEncoding({store->bytes.constData(), std::size_t(store->bytes.size())}))
             return false;
         std::fprintf(stderr, "the save failed: %s\n", e.what());
         std::abort();
@@ -66,7 +70,7 @@ bool saved(const QString& name, const StoredCase& stored)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     store = new MemoryStore;
-    toolkit::IniFile::SetStoreForTesting(store);
+    inifile::IniFile::SetStoreForTesting(store);
     return 0;
 }
 
@@ -78,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store->bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 
     const QStringList names = listed();
-    if (toolkit::WideEncoding({reinterpret_cast<const char*>(data), size}))
+    if (inifile::WideEncoding({reinterpret_cast<const char*>(data), size}))
         require(names.isEmpty());
     const QString name = PickedCase(names, data, size);
     const StoredCase first = loaded(name);

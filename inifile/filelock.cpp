@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace toolkit {
+namespace inifile {
 
 namespace {
 
@@ -105,7 +105,7 @@ FileLock::FileLock(const QString& fileName)
             if (error != EWOULDBLOCK) {
                 ::close(fd);
                 if (cannotLock(error))
-                    return; // no lock to be had here: the save goes on as before
+                    return; // no lock to be had here: the save goes on without one
                 m_why = SystemReason(error);
                 return;
             }
@@ -178,4 +178,4 @@ QString SaveRefusal(const QString& fileName)
     return {};
 }
 
-} // namespace toolkit
+} // namespace inifile

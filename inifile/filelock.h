@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-namespace toolkit {
+namespace inifile {
 
 // An exclusive flock() on the case file itself, or on its folder while the file does not exist
 // yet. The kernel drops the lock of a process that dies, so a killed save never blocks the next
@@ -47,4 +47,4 @@ QString SaveRefusal(const QString& fileName);
 // The system's words for an error number ("No space left on device").
 QString SystemReason(int error);
 
-} // namespace toolkit
+} // namespace inifile

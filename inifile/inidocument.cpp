@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace toolkit {
+namespace inifile {
 
 namespace {
 
@@ -696,4 +696,4 @@ QByteArray IniDocument::Render() const
     return out;
 }
 
-} // namespace toolkit
+} // namespace inifile

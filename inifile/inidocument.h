@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace toolkit {
+namespace inifile {
 
 // Names (of sections and keys) are matched without regard to ASCII letter case; names with
 // other bytes are matched by the key that a FoldName gives them, so that the text layer
@@ -25,7 +25,7 @@ namespace toolkit {
 // sections gets an index of the first section of each name (12 bytes a section and a hash
 // table of 8-byte slots, at most two-thirds full). Lines are never stored.
 // Untouched lines are written back byte for byte, their line ends with them; a written line
-// ends as the file's first line does (CRLF when it has none, as the original platform writes).
+// ends as the file's first line does (CRLF when it has none, as Windows programs write).
 class IniDocument
 {
   public:
@@ -159,4 +159,4 @@ class IniDocument
     std::vector<NewSection> m_new;
 };
 
-} // namespace toolkit
+} // namespace inifile

@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace toolkit {
+namespace inifile {
 
 namespace {
 
@@ -590,4 +590,4 @@ QString IniFile::ValueProblem(const QString& value, TextEncoding encoding)
     return {};
 }
 
-} // namespace toolkit
+} // namespace inifile

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace toolkit {
+namespace inifile {
 
 // Raised when the file cannot be written; the message is "Unable to write to <full path>".
 class EIniFileException : public std::runtime_error
@@ -184,4 +184,4 @@ class IniFile
     std::string m_sectionBytes, m_keyBytes, m_valueBytes;
 };
 
-} // namespace toolkit
+} // namespace inifile

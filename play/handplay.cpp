@@ -14,6 +14,10 @@
 
 #include "engine/rules.h"
 
+using casestore::CellLetter;
+using casestore::CellStarred;
+using casestore::LetterLength;
+
 namespace {
 const QString kCongratulation = QStringLiteral("Congratulations!  You found a solution!");
 } // namespace

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace sharing {
+
 namespace {
 
 QChar letterOf(int section)
@@ -125,9 +127,8 @@ void PaintBoard(QPainter& painter, int side, const engine::Board& board,
             const QColor ink = LetterColor(fillOf({c, r}));
             if (options.stars.Has({c, r})) {
                 painter.setRenderHint(QPainter::Antialiasing, true);
-                painter.fillPath(starPath(QRectF(cell).adjusted(g.thick, g.thick, -g.thick,
-                                                                -g.thick)),
-                                 ink);
+                painter.fillPath(
+                    starPath(QRectF(cell).adjusted(g.thick, g.thick, -g.thick, -g.thick)), ink);
                 painter.setRenderHint(QPainter::Antialiasing, false);
             }
             if (options.letters) {
@@ -177,3 +178,5 @@ QByteArray BoardSvg(const engine::Board& board, const PictureOptions& options, i
     }
     return bytes;
 }
+
+} // namespace sharing

@@ -9,6 +9,8 @@
 
 class QPainter;
 
+namespace sharing {
+
 struct PictureOptions
 {
     bool colour = false;  // fill each cell with its section's colour instead of white
@@ -38,3 +40,5 @@ QImage BoardImage(const engine::Board& board, const PictureOptions& options, int
 QByteArray BoardPng(const engine::Board& board, const PictureOptions& options, int side);
 QByteArray BoardSvg(const engine::Board& board, const PictureOptions& options, int side,
                     const QString& title);
+
+} // namespace sharing

@@ -1,6 +1,10 @@
 // The sentences of the format problems, and read boards as cases.
 #include "sharing/sharedboards.h"
 
+using casestore::StoredCase;
+
+namespace sharing {
+
 namespace {
 
 QString side(std::int64_t cols, std::int64_t rows)
@@ -134,3 +138,5 @@ QString ImportedTitle(engine::BoardFormat format)
     return format == engine::BoardFormat::Link ? QStringLiteral("Imported from puzz.link")
                                                : QStringLiteral("Imported from a pzprv3 file");
 }
+
+} // namespace sharing

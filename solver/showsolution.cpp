@@ -9,6 +9,8 @@
 #include "toolkit/listbox.h"
 #include "toolkit/stringgrid.h"
 
+using casestore::CellLetter;
+
 void Tflist::ListBox1Click(QObject* /*Sender*/)
 {
     const int index = ListBox1->ItemIndex();

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using casestore::CaseBook;
+using casestore::StoredCase;
+
 namespace {
 
 QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes)
@@ -84,7 +87,7 @@ class TestCaseBook : public QObject
         const QString path = writeFile(dir, "[Default]\r\nTitle=x\r\n");
         const StoredCase stored{QStringLiteral("Three"), 2, {"A", "B", "B", "A"}};
         {
-            CaseBook book(path, toolkit::IniFile::Access::Update);
+            CaseBook book(path, inifile::IniFile::Access::Update);
             QVERIFY(!book.Holds(QStringLiteral("new")));
             book.Save(QStringLiteral("New"), stored);
             QVERIFY(book.Holds(QStringLiteral("new")));
@@ -100,9 +103,9 @@ class TestCaseBook : public QObject
         QTemporaryDir dir;
         const QByteArray bytes("[\xC4rger]\r\nTitle=alt\r\n");
         const QString path = writeFile(dir, bytes);
-        CaseBook book(path, toolkit::IniFile::Access::Update);
+        CaseBook book(path, inifile::IniFile::Access::Update);
         const StoredCase stored{QStringLiteral("\u2605"), 1, {"A"}};
-        QVERIFY_THROWS_EXCEPTION(toolkit::EIniFileEncodingError,
+        QVERIFY_THROWS_EXCEPTION(inifile::EIniFileEncodingError,
                                  book.Save(QStringLiteral("\u00C4rger"), stored));
         QCOMPARE(readFile(path), bytes);
     }

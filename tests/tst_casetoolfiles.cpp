@@ -1,8 +1,8 @@
 // morvane-cases on the case file as a whole: saves that overlap keep every case, every section
 // counts (not only those the window's list holds), files that are no case files and arguments
 // that are no text are refused with the file left byte for byte, and root keeps the owner's rules.
-#include "tests/support/casefolder.h"
 #include "tests/support/casetoolrun.h"
+#include "testsupport/casefolder.h"
 
 #include "inifile/filelock.h"
 #include "inifile/inifile.h"
@@ -121,7 +121,7 @@ void TestCaseToolFiles::casesPastTheListBufferCount()
 {
     const QByteArray before = manyCases(3000);
     CaseFolder folder(before);
-    toolkit::IniFile ini(folder.CaseFile());
+    inifile::IniFile ini(folder.CaseFile());
     QStringList listed;
     ini.ReadSections(listed);
     QVERIFY(!listed.contains(QStringLiteral("C2999"))); // the window's list cannot show it
@@ -262,8 +262,8 @@ void TestCaseToolFiles::savedCaseIsNoFailureWhenTheOutputFails()
     QCOMPARE(listed.status, 2);
 }
 
-// A file kept with LF (as git keeps it on Linux) used to turn CRLF on every line at its first
-// save; its lines stay as they were, and the new ones end as the file's first line does.
+// A file kept with LF (as git keeps it on Linux) must not turn CRLF on every line at its first
+// save: its lines stay as they were, and the new ones end as the file's first line does.
 void TestCaseToolFiles::generateKeepsTheFilesLineEnds()
 {
     const QByteArray lf = QByteArray(kCases).replace("\r\n", "\n") + "; the end, no line end";
@@ -284,7 +284,7 @@ void TestCaseToolFiles::rootKeepsTheOwnersRules()
     if (::geteuid() != 0)
         QSKIP("the rules that bind root need root");
     const QList<QByteArray> generate = {"generate", "4", "--seed", "1", "--name", "New", "FILE"};
-    const QString readOnly = toolkit::SystemReason(EACCES);
+    const QString readOnly = inifile::SystemReason(EACCES);
     {
         CaseFolder folder(kCases);
         QVERIFY(QFile::setPermissions(folder.Path(),

@@ -1,11 +1,11 @@
 // Ctrl+C and Ctrl+V in the window: the board onto the clipboard as a link and a picture, and a
 // link or pzprv3 text from it as a new unsaved case after the usual save offer; a refused text
 // shows its reason in a box and changes nothing.
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "sharing/boardpicture.h"
 #include "sharing/sectioncolors.h"
@@ -19,6 +19,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+
+using sharing::PictureGeometry;
+using sharing::PictureGeometryFor;
+using sharing::SectionColor;
 
 namespace {
 
@@ -37,7 +41,10 @@ QByteArray cases()
 
 struct Seeds
 {
-    Seeds() { toolkit::SetSeedsForTesting([] { return std::uint64_t(4242); }); }
+    Seeds()
+    {
+        toolkit::SetSeedsForTesting([] { return std::uint64_t(4242); });
+    }
     ~Seeds() { toolkit::SetSeedsForTesting(nullptr); }
 };
 
@@ -59,9 +66,15 @@ struct Window
 Window seen(Tflist& form)
 {
     TflistProbe p(form);
-    return {p.Letters(),        p.CaseName(),        p.CaseTitle(),
-            form.CaseLbl->Caption(), form.MsgBar->Caption(), p.StarCount(),
-            p.Modified(),       p.Stars(),           p.Crosses()};
+    return {p.Letters(),
+            p.CaseName(),
+            p.CaseTitle(),
+            form.CaseLbl->Caption(),
+            form.MsgBar->Caption(),
+            p.StarCount(),
+            p.Modified(),
+            p.Stars(),
+            p.Crosses()};
 }
 
 } // namespace
@@ -100,7 +113,8 @@ void TestClipboard::copyGivesLinkAndPicture()
     // In the window's colours: the cell in column 0, row 3 is section F, column 3, row 0 B.
     const PictureGeometry g = PictureGeometryFor(image.width(), 6);
     const auto fill = [&](int c, int r) {
-        return QColor(image.pixel(g.origin + c * g.cell + g.cell / 2, g.origin + (r + 1) * g.cell - 4));
+        return QColor(
+            image.pixel(g.origin + c * g.cell + g.cell / 2, g.origin + (r + 1) * g.cell - 4));
     };
     QCOMPARE(fill(0, 3), SectionColor(QLatin1Char('F')));
     QCOMPARE(fill(3, 0), SectionColor(QLatin1Char('B')));
@@ -224,8 +238,9 @@ void TestClipboard::refusedPasteShowsWhyAndChangesNothing_data()
     QTest::newRow("two stars") << "https://puzz.link/p?starbattle/6/6/2/4ilbhgdnmhou"
                                << "Morvane places one star per row, column and section; this "
                                   "board has 2 stars per row, column and section.";
-    QTest::newRow("nothing") << "" << "The clipboard holds no text to open: copy a puzz.link "
-                                      "link or the text of a pzprv3 file first.";
+    QTest::newRow("nothing") << ""
+                             << "The clipboard holds no text to open: copy a puzz.link "
+                                "link or the text of a pzprv3 file first.";
     QTest::newRow("prose") << "Dear Ann, here is the board"
                            << "This is neither a puzz.link link nor a pzprv3 file.";
     QTest::newRow("a book") << QString(1024 * 1024 + 1, QLatin1Char('x'))

@@ -2,7 +2,7 @@
 // a plain permutation search, the bounded count, the hand check's rule order, connected
 // sections, and the generator's boards.
 #include "tests/support/enginefixtures.h"
-#include "tests/support/reference.h"
+#include "testsupport/reference.h"
 
 #include "engine/board.h"
 #include "engine/generator.h"

@@ -1,9 +1,9 @@
 // Hand play: right and Shift clicks toggle stars, each toggle re-checks them all and reports in the
 // bar, and the first toggle after the program set the board starts from a board without stars.
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "toolkit/application.h"

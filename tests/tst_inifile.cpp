@@ -1,4 +1,4 @@
-// toolkit::IniFile against the private-profile rules: integers, reading, section listing,
+// inifile::IniFile against the private-profile rules: integers, reading, section listing,
 // writing (checked against the exact bytes of the file), round trips, failed saves, and the
 // checks that decide what can be stored.
 #include "inifile/filelock.h"
@@ -14,10 +14,10 @@
 
 #include <sys/stat.h>
 
-using toolkit::IniFile;
-using toolkit::TextEncoding;
+using inifile::IniFile;
+using inifile::TextEncoding;
 
-Q_DECLARE_METATYPE(toolkit::TextEncoding)
+Q_DECLARE_METATYPE(inifile::TextEncoding)
 
 namespace {
 
@@ -575,12 +575,12 @@ void TestIniFile::failedUpdate_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("why"); // the second line, the system's reason
-    QTest::newRow("path is a folder") << "folder.ini" << toolkit::SystemReason(EISDIR);
+    QTest::newRow("path is a folder") << "folder.ini" << inifile::SystemReason(EISDIR);
     QTest::newRow("folder missing")
         << "missing/case.ini" << QStringLiteral("The folder %1/missing does not exist.");
     QTest::newRow("read-only file")
         << "readonly.ini"
-        << toolkit::SystemReason(EACCES) + QStringLiteral(" The file is read-only.");
+        << inifile::SystemReason(EACCES) + QStringLiteral(" The file is read-only.");
 }
 
 void TestIniFile::failedUpdate()
@@ -607,7 +607,7 @@ void TestIniFile::failedUpdate()
     try {
         ini.UpdateFile();
         QFAIL("UpdateFile did not throw");
-    } catch (const toolkit::EIniFileException& e) {
+    } catch (const inifile::EIniFileException& e) {
         QCOMPARE(QString::fromUtf8(e.what()),
                  "Unable to write to " + QDir::currentPath() + '/' + name + '\n' + why);
     }
@@ -678,8 +678,8 @@ void TestIniFile::textOutsideTheCharacterSet()
         try {
             ini.UpdateFile();
             QFAIL("UpdateFile stored the file");
-        } catch (const toolkit::EIniFileException& e) {
-            QCOMPARE(dynamic_cast<const toolkit::EIniFileEncodingError*>(&e) != nullptr, encoding);
+        } catch (const inifile::EIniFileException& e) {
+            QCOMPARE(dynamic_cast<const inifile::EIniFileEncodingError*>(&e) != nullptr, encoding);
             QCOMPARE(QString::fromUtf8(e.what()), "Unable to write to " + path + '\n' + why);
         }
     }
@@ -819,8 +819,8 @@ void TestIniFile::damagedFile()
 
 // Whatever stands at the path, reading neither blocks nor runs without end: only a regular file
 // of at most kMaxFileBytes is read. Anything else reads as defaults and an empty list, and a
-// save is refused without touching it (a FIFO used to hang the start-up, a link to /dev/zero
-// to read until memory ran out).
+// save is refused without touching it (a FIFO read would hang the start-up, a link to
+// /dev/zero would be read until memory ran out).
 void TestIniFile::onlyRegularFilesAreRead_data()
 {
     QTest::addColumn<QString>("kind");
@@ -839,7 +839,7 @@ void TestIniFile::onlyRegularFilesAreRead_data()
         << "\nStored, the file would be larger than 16 MB, the most a case file may hold.";
     QTest::newRow("FIFO") << "fifo" << false << "\nIt is not a regular file.";
     QTest::newRow("link to /dev/zero") << "zero" << false << "\nIt is not a regular file.";
-    QTest::newRow("folder") << "folder" << false << '\n' + toolkit::SystemReason(EISDIR);
+    QTest::newRow("folder") << "folder" << false << '\n' + inifile::SystemReason(EISDIR);
 }
 
 void TestIniFile::onlyRegularFilesAreRead()
@@ -888,7 +888,7 @@ void TestIniFile::onlyRegularFilesAreRead()
     try {
         ini.UpdateFile();
         QFAIL("UpdateFile did not throw");
-    } catch (const toolkit::EIniFileException& e) {
+    } catch (const inifile::EIniFileException& e) {
         QCOMPARE(QString::fromUtf8(e.what()), "Unable to write to " + path + why);
     }
     const QFileInfo after(path);

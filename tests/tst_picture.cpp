@@ -14,6 +14,15 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+using sharing::BoardImage;
+using sharing::BoardPng;
+using sharing::BoardSvg;
+using sharing::FormatProblemText;
+using sharing::PictureGeometry;
+using sharing::PictureGeometryFor;
+using sharing::PictureOptions;
+using sharing::SectionColor;
+
 namespace {
 
 // The board of the known link; no reflection or transposition maps it onto itself.

@@ -1,7 +1,7 @@
 // morvane-cases import and export as a user or a script meets them: boards from links, pzprv3
 // files and standard input into the case file under generate's names and refusals, and cases
 // out as links, pzprv3 text and pictures, with what each refuses leaving every file as it was.
-#include "tests/support/casefolder.h"
+#include "testsupport/casefolder.h"
 
 #include <QFile>
 #include <QImage>
