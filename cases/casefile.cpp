@@ -101,8 +101,15 @@ void Tflist::SaveCase()
     if (engine::SideHoldsStars(StarCount, CaseStarsPerUnit))
         stored.StarsPerUnit = CaseStarsPerUnit;
     // The file is stored whole here or not at all; a failure (a name or title the file cannot
-    // hold, the lock, the disk) raises before anything below.
-    book.Save(CaseName, stored);
+    // hold, the lock, the disk, a permission) raises before anything below.
+    try {
+        book.Save(CaseName, stored);
+    } catch (...) {
+        // Nothing is stored under the name the board now has, so it is unsaved as a new board
+        // is: "Clear Stars" must not reload that name from the file, which may not hold it.
+        UnsavedNewCase = true;
+        throw;
+    }
     UnsavedNewCase = false;
     CaseLbl->SetCaption(CaseName);
     TitleLbl->SetCaption(CaseTitle);

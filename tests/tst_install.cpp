@@ -2,6 +2,7 @@
 // entry and the metainfo validate, the icons are the star, the installed program keeps the
 // user's cases in their data folder and never writes the original, and the Debian package that
 // CPack makes holds the same files and depends on Qt's runtime packages.
+#include "tests/support/contrast.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/testmain.h"
 #include "testsupport/probe.h"
@@ -339,20 +340,6 @@ void TestInstall::iconStandsOutOnLightAndDarkPanels_data()
             QTest::addRow("%dx%d on %s", size, size, name) << size << colour;
 }
 
-namespace {
-
-// Relative luminance, as the contrast rules for graphics define it.
-double luminance(QRgb rgb)
-{
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
-}
-
-} // namespace
-
 // The star's white fill against what lies just outside it, the icon drawn on the panel: a
 // contrast of at least 3:1, which graphics need to be made out. Catches a white star whose
 // edge fades into a light menu.
@@ -377,33 +364,8 @@ void TestInstall::iconStandsOutOnLightAndDarkPanels()
         return qAlpha(p) >= 230 && std::min({qRed(p), qGreen(p), qBlue(p)}) >= 230;
     };
     // The band around the fill: a sixteenth of the icon, at least a pixel.
-    const int band = std::max(1, size / 16);
-    double fillLight = 0;
-    double bandLight = 0;
-    int fillPixels = 0;
-    int bandPixels = 0;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const double l = luminance(shown.pixel(x, y));
-            if (fill(x, y)) {
-                fillLight += l;
-                ++fillPixels;
-                continue;
-            }
-            bool near = false;
-            for (int dy = -band; dy <= band && !near; ++dy)
-                for (int dx = -band; dx <= band && !near; ++dx)
-                    near = QRect(0, 0, size, size).contains(x + dx, y + dy) && fill(x + dx, y + dy);
-            if (near) {
-                bandLight += l;
-                ++bandPixels;
-            }
-        }
-    QVERIFY(fillPixels > 0);
-    QVERIFY(bandPixels > 0);
-    const double a = fillLight / fillPixels;
-    const double b = bandLight / bandPixels;
-    const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    const double contrast =
+        FillContrast(shown, QRect(0, 0, size, size), fill, std::max(1, size / 16));
     QVERIFY2(contrast >= 3.0, qPrintable(QString::number(contrast)));
 }
 
