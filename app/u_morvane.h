@@ -149,9 +149,8 @@ class Tflist : public QWidget
     // Over a drawn cell: the section's letter (Ctrl+L), the keyboard cursor.
     void DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, const QString& Letter);
     void DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
-    // A cross in the middle of the cell in `Ink`: bold for the player's own, thin for one a
-    // hint is to make.
-    static void DrawCross(toolkit::Canvas& Canvas, const QRect& Rect, const QColor& Ink, bool Thin);
+    // The player's cross in the middle of the cell, in `Ink`.
+    static void DrawCross(toolkit::Canvas& Canvas, const QRect& Rect, const QColor& Ink);
 
     // Case store
     void LoadCaseList();
@@ -203,6 +202,7 @@ class Tflist : public QWidget
     void ForgetHint();
     // The board, its stars and the player's crosses, as the ladder takes them.
     engine::Position PositionOnGrid() const;
+    // The hint's outline and its stars and crosses to come (board/overlays.cpp).
     void DrawHintMarks(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
     void NewBoard();        // cases/newboard.cpp
     void NewBoardOfGrade(); // the grade asked for first
@@ -235,14 +235,18 @@ class Tflist : public QWidget
     QString CaseFile; // full path of the case file for this run, chosen by FormCreate
     QString CaseName;
     QString CaseTitle;
+    // The stars per unit of the case as it was loaded or opened; the window plays one star, but
+    // a save keeps the case's own k (where the side still holds it) instead of dropping it.
+    int CaseStarsPerUnit = 1;
     bool Modified = false;
     bool StartingUp = false;
     bool ManualMode = false;
     // The listed line whose stars the board shows; emptied whenever the stars go.
     QString ShownSolution;
     bool Loading = false; // a load is setting the spin edit
-    // The board came from Ctrl+N (or another source than the file) and has not been saved:
-    // "Clear Stars" has no stored version to go back to, so it only takes the stars away.
+    // The board came from Ctrl+N (or another source than the file), or its save under
+    // CaseName was refused, and it has not been saved since: where the file does not hold
+    // CaseName, "Clear Stars" has no stored version to go back to and only takes the stars away.
     bool UnsavedNewCase = false;
     // Cells the player has ruled out. Not in the cell texts, so the check, the search and the
     // case file never see them; whatever takes the stars away takes these too.

@@ -2,7 +2,6 @@
 // generate stores its boards, and cases out as links, pzprv3 text or pictures to print. Each
 // format is one row of kFormats, which the help, the checks and the writing read.
 #include "cli/casetoolparts.h"
-#include "sharing/boardpicture.h"
 #include "sharing/sharedboards.h"
 
 #include "engine/formats.h"
@@ -10,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -21,12 +19,9 @@
 #include <vector>
 
 using casestore::CaseBook;
-using sharing::BoardPng;
-using sharing::BoardSvg;
 using sharing::CaseOfBoard;
 using sharing::FormatProblemText;
 using sharing::ImportedTitle;
-using sharing::PictureOptions;
 
 namespace casetool {
 
@@ -38,12 +33,11 @@ constexpr int kDefaultPixels = 480;
 constexpr int kFewestPixels = 16;
 constexpr int kMostPixels = 4096; // 64 MB of image
 
-bool looksLikeLink(const std::string& source)
+// SOURCE is a link when it holds one, as the window's Ctrl+V finds it in pasted text, and
+// names no file.
+bool isLink(const std::string& source)
 {
-    const QString s = QString::fromStdString(source).trimmed();
-    return s.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ||
-           s.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-           s.startsWith(QLatin1String("puzz.link/"), Qt::CaseInsensitive);
+    return engine::HoldsLink(source) && !QFileInfo::exists(QString::fromStdString(source));
 }
 
 std::optional<Failure> readStandardInput(std::string& text)
@@ -78,30 +72,6 @@ std::optional<Failure> readSourceFile(const QString& path, std::string& text)
         return fileError(path, "too large to be a board");
     text = bytes.toStdString();
     return std::nullopt;
-}
-
-// What `make` gives, made with a QGuiApplication, which text drawing needs: one for the while,
-// needing no display, unless there is one already.
-template <class Make> QByteArray withGuiApplication(const Make& make)
-{
-    if (QGuiApplication::instance())
-        return make();
-    // Qt's own notes on its set-up (no runtime folder, say) are not the tool's messages.
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::fprintf(stderr, "%s\n", qPrintable(text));
-        });
-    QByteArray bytes;
-    {
-        static char name[] = "morvane-cases", option[] = "-platform", platform[] = "offscreen";
-        char* argv[] = {name, option, platform, nullptr};
-        int argc = 3;
-        QGuiApplication app(argc, argv);
-        bytes = make();
-    }
-    qInstallMessageHandler(previous);
-    return bytes;
 }
 
 // Writes `bytes` to OUT whole or not at all, or to standard output without -o or with "-o -".
@@ -198,13 +168,18 @@ std::optional<std::string> textFormat(const engine::WriteResult& written, QByteA
     return std::nullopt;
 }
 
-PictureOptions pictureOptions(const ExportInput& in)
+// Drawn by the picture module, the one part of the tool that loads Qt Gui.
+std::optional<std::string> picture(const ExportInput& in, bool svg, QByteArray& bytes)
 {
-    PictureOptions options;
-    options.colour = in.args.colour;
-    options.letters = in.args.letters;
-    options.stars = in.marks.stars;
-    return options;
+    PictureJob job;
+    job.board = in.board;
+    job.svg = svg;
+    job.colour = in.args.colour;
+    job.letters = in.args.letters;
+    job.stars = in.marks.stars;
+    job.pixels = in.pixels;
+    job.title = in.title;
+    return DrawPicture(job, bytes);
 }
 
 struct FormatRow
@@ -217,7 +192,6 @@ struct FormatRow
     engine::BoardFormat readsAs; // the text that `read` takes, as the engine tells it
     unsigned takes;              // the bits of the options it takes
     Writer write;
-    bool picture; // drawn, which needs a QGuiApplication
 };
 
 constexpr unsigned kPictureOptions =
@@ -228,14 +202,12 @@ const FormatRow kFormats[] = {
      0,
      [](const ExportInput& in, QByteArray& bytes) {
          return textFormat(engine::WriteLink(in.board), bytes, "\n");
-     },
-     false},
+     }},
     {"pzprv3", "pzprv3 text", "as pzprv3 text", "a pzprv3 file", engine::ReadPzprv3,
      engine::BoardFormat::Pzprv3, bit(Option::Solution),
      [](const ExportInput& in, QByteArray& bytes) {
          return textFormat(engine::WritePzprv3(in.board, in.marks), bytes, "");
-     },
-     false},
+     }},
     {"svg",
      "an SVG picture",
      "as a picture to print",
@@ -243,11 +215,7 @@ const FormatRow kFormats[] = {
      nullptr,
      {},
      kPictureOptions,
-     [](const ExportInput& in, QByteArray& bytes) -> std::optional<std::string> {
-         bytes = BoardSvg(in.board, pictureOptions(in), in.pixels, in.title);
-         return std::nullopt;
-     },
-     true},
+     [](const ExportInput& in, QByteArray& bytes) { return picture(in, true, bytes); }},
     {"png",
      "a PNG picture",
      "as a picture to print",
@@ -255,11 +223,7 @@ const FormatRow kFormats[] = {
      nullptr,
      {},
      kPictureOptions,
-     [](const ExportInput& in, QByteArray& bytes) -> std::optional<std::string> {
-         bytes = BoardPng(in.board, pictureOptions(in), in.pixels);
-         return std::nullopt;
-     },
-     true},
+     [](const ExportInput& in, QByteArray& bytes) { return picture(in, false, bytes); }},
 };
 
 bool takes(const FormatRow& format, Option option)
@@ -414,7 +378,7 @@ ToolResult ImportCase(const std::vector<std::string>& args)
     if (source == "-") {
         if (auto f = readStandardInput(text))
             return fail(*f);
-    } else if (looksLikeLink(source)) {
+    } else if (isLink(source)) {
         text = source;
     } else {
         fromFile = QString::fromStdString(source);
@@ -493,16 +457,7 @@ ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& ou
 
     const ExportInput input{board, marks, a, pixels, found.stored.Title};
     QByteArray bytes;
-    std::optional<std::string> refused;
-    const auto write = [&] {
-        refused = format->write(input, bytes);
-        return bytes;
-    };
-    if (format->picture)
-        withGuiApplication(write);
-    else
-        write();
-    if (refused)
+    if (const std::optional<std::string> refused = format->write(input, bytes))
         return fail({kExitUsage, "morvane-cases: \"" + utf8(name) + "\": " + *refused + "\n"});
     if (auto f = writeOut(a, found.file, bytes, out))
         return fail(*f);
