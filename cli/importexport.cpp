@@ -34,12 +34,11 @@ constexpr int kDefaultPixels = 480;
 constexpr int kFewestPixels = 16;
 constexpr int kMostPixels = 4096; // 64 MB of image
 
-bool looksLikeLink(const std::string& source)
+// SOURCE is a link when it holds one, as the window's Ctrl+V finds it in pasted text, and
+// names no file.
+bool isLink(const std::string& source)
 {
-    const QString s = QString::fromStdString(source).trimmed();
-    return s.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ||
-           s.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-           s.startsWith(QLatin1String("puzz.link/"), Qt::CaseInsensitive);
+    return engine::HoldsLink(source) && !QFileInfo::exists(QString::fromStdString(source));
 }
 
 std::optional<Failure> readStandardInput(std::string& text)
@@ -383,7 +382,7 @@ ToolResult ImportCase(const std::vector<std::string>& args)
     if (source == "-") {
         if (auto f = readStandardInput(text))
             return fail(*f);
-    } else if (looksLikeLink(source)) {
+    } else if (isLink(source)) {
         text = source;
     } else {
         fromFile = QString::fromStdString(source);

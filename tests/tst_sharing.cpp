@@ -54,6 +54,9 @@ const QStringList kCases = {
     QStringLiteral("[Twice]"),
     QStringLiteral("Starcount=4"),
     QStringLiteral("Cells=ABCDABCDABCDABCD"),
+    QStringLiteral("[One]"),
+    QStringLiteral("Starcount=1"),
+    QStringLiteral("Cells=A"),
 };
 
 } // namespace
@@ -137,10 +140,10 @@ void TestSharing::importRefusals_data()
     QTest::newRow("two stars") << QStringList{import, QStringLiteral("-")}
                                << QByteArray("pzprv3\nstarbattle\n6\n6\n2\n6\n")
                                << "morvane-cases: Morvane places one star per row, column and "
-                                  "section; this board has 2\n";
+                                  "section; this board has 2 stars per row, column and section.\n";
     QTest::newRow("other puzzle")
         << QStringList{import, QStringLiteral("https://puzz.link/p?lits/6/6/abc")} << QByteArray()
-        << "morvane-cases: This is a \"lits\" puzzle; Morvane opens star battle boards only\n";
+        << "morvane-cases: This is a \"lits\" puzzle; Morvane opens star battle boards only.\n";
     QTest::newRow("missing file")
         << QStringList{import, QStringLiteral("/nonexistent/board.txt")} << QByteArray()
         << "morvane-cases: /nonexistent/board.txt: no such file, and no puzz.link link\n";
@@ -183,12 +186,10 @@ void TestSharing::exportWritesTheKnownTexts()
         tool({QStringLiteral("export"), file, QStringLiteral("Known"), QStringLiteral("--format"),
               QStringLiteral("pzprv3"), QStringLiteral("--solution")});
     QCOMPARE(text.out, solved);
-    // pzprv3 holds sections in pieces; read back, it is the same case.
-    const Run pieces = tool({QStringLiteral("export"), file, QStringLiteral("Pieces"),
-                             QStringLiteral("--format"), QStringLiteral("pzprv3")});
-    QCOMPARE(pieces.status, 0);
-    const Run back = tool({QStringLiteral("import"), QStringLiteral("-")}, pieces.out);
-    QVERIFY(back.out.contains("Cells=ABCDBBCDABCDABCC\r\n"));
+    // A board of one cell as the editor writes it.
+    const Run one = tool({QStringLiteral("export"), file, QStringLiteral("One"),
+                          QStringLiteral("--format"), QStringLiteral("link")});
+    QCOMPARE(one.out, QByteArray("https://puzz.link/p?starbattle/1/1/1//\n"));
 }
 
 void TestSharing::exportPictures()
@@ -227,7 +228,12 @@ void TestSharing::exportRefusals_data()
     QTest::newRow("pieces as a link")
         << QStringList{QStringLiteral("Pieces"), f, QStringLiteral("link")} << 2
         << "morvane-cases: \"Pieces\": Section A is in two pieces; a link can only hold "
-           "connected sections\n";
+           "connected sections.\n";
+    // The editor would read the pieces as sections of their own.
+    QTest::newRow("pieces as pzprv3")
+        << QStringList{QStringLiteral("Pieces"), f, QStringLiteral("pzprv3")} << 2
+        << "morvane-cases: \"Pieces\": Section A is in two pieces; a pzprv3 file can only hold "
+           "connected sections.\n";
     QTest::newRow("two solutions drawn")
         << QStringList{QStringLiteral("Twice"), f, QStringLiteral("svg"),
                        QStringLiteral("--solution")}
