@@ -63,6 +63,8 @@ void Tflist::LoadCase(const QString& Name)
     CaseTitle = stored.Title;
     CaseStarsPerUnit = stored.StarsPerUnit;
     StarCount = stored.StarCount;
+    StarsPerUnit = CaseBook::BoardOf(stored).StarsPerUnit();
+    DescribeStarsPerUnit();
     {
         // The user has already said whether the outgoing board is to be saved; the size
         // handler must not ask again with the incoming case's name in place.
@@ -120,7 +122,10 @@ void Tflist::SaveCase()
     CaseInBox->setCurrentIndex(CaseInBox->count() - 1);
 }
 
-void Tflist::ShowCaseLine()
+void Tflist::ShowCaseLine(bool WithStars)
 {
-    ShowNeutral(CaseLbl->Caption() + QStringLiteral("     ") + TitleLbl->Caption());
+    QString line = CaseLbl->Caption() + QStringLiteral("     ") + TitleLbl->Caption();
+    if (WithStars || StarsPerUnit > 1)
+        line += QStringLiteral("     ") + StarsPerUnitText();
+    ShowNeutral(line);
 }
