@@ -2,6 +2,7 @@
 // generate stores its boards, and cases out as links, pzprv3 text or pictures to print. Each
 // format is one row of kFormats, which the help, the checks and the writing read.
 #include "cli/casetoolparts.h"
+#include "inifile/filelock.h"
 #include "sharing/sharedboards.h"
 
 #include "engine/formats.h"
@@ -89,6 +90,9 @@ std::optional<Failure> writeOut(const Arguments& a, const QString& caseFile,
         return fileError(path, "is the case file itself; choose another OUT");
     if (target.isDir())
         return fileError(path, "is a folder; OUT names the file to write");
+    // The case file's rule: a folder or a file made read-only refuses OUT even for root.
+    if (const QString why = inifile::SaveRefusal(path); !why.isEmpty())
+        return fileError(path, "cannot be written: " + utf8(why));
     // A temporary file beside OUT, renamed over it: a failed write leaves OUT as it was, and a
     // link at OUT is replaced, not written through.
     QSaveFile file(path);
