@@ -461,6 +461,14 @@ bool IniFile::WriteInteger(const QString& section, const QString& key, int value
     return WriteString(section, key, QString::number(value));
 }
 
+void IniFile::DeleteKey(const QString& section, const QString& key)
+{
+    load();
+    if (encodeSection(section) && EncodeInto(key, m_encoding, m_keyBytes) &&
+        m_doc.RemoveKey(m_sectionBytes, m_keyBytes))
+        m_dirty = true;
+}
+
 void IniFile::ReadSections(QStringList& list)
 {
     list.clear();

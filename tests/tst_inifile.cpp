@@ -469,6 +469,36 @@ void TestIniFile::writing_data()
     QTest::newRow("Windows-1252 file that stays so")
         << true << raw("[a]\r\nk=\xE9\r\nj=\xE9\r\n") << W{{"a", "k", "\u00C3\u00A9"}}
         << raw("[a]\r\nk=\xC3\xA9\r\nj=\xE9\r\n");
+    // A write of two words deletes the key: its line goes, every other byte stays.
+    QTest::newRow("key deleted, the lines around it kept")
+        << true << QByteArray("; c\n[a]\nk=1\nz=0\n\n[b]\nk=1\n") << W{{"A", "K"}}
+        << QByteArray("; c\n[a]\nz=0\n\n[b]\nk=1\n");
+    QTest::newRow("last line without end deleted")
+        << true << QByteArray("[a]\r\nk=1\r\nz=0") << W{{"a", "z"}} << QByteArray("[a]\r\nk=1\r\n");
+    QTest::newRow("deleted with its duplicates, in the first section only")
+        << true << QByteArray("[a]\r\nk=1\r\nK=2\r\n[A]\r\nk=3\r\n") << W{{"a", "k"}}
+        << QByteArray("[a]\r\n[A]\r\nk=3\r\n");
+    QTest::newRow("missing key deleted: nothing changes")
+        << true << QByteArray("[a]\nk=1") << W{{"a", "q"}, {"b", "k"}} << QByteArray("[a]\nk=1");
+    QTest::newRow("key added after a deleted one")
+        << true << QByteArray("[a]\r\nx=0\r\nk=1\r\n[b]\r\n") << W{{"a", "k"}, {"a", "j", "2"}}
+        << QByteArray("[a]\r\nx=0\r\nj=2\r\n[b]\r\n");
+    QTest::newRow("deleted after a key added behind it")
+        << true << QByteArray("[a]\r\nk=1\r\n[b]\r\n") << W{{"a", "j", "2"}, {"a", "k"}}
+        << QByteArray("[a]\r\nj=2\r\n[b]\r\n");
+    QTest::newRow("added, then deleted: the file as it was")
+        << true << QByteArray("[a]\r\nk=1") << W{{"a", "j", "2"}, {"a", "j"}}
+        << QByteArray("[a]\r\nk=1");
+    QTest::newRow("replaced, then deleted")
+        << true << QByteArray("[a]\nk=1\nz=0\n") << W{{"a", "k", "5"}, {"a", "k"}}
+        << QByteArray("[a]\nz=0\n");
+    QTest::newRow("deleted, then written again: added anew")
+        << true << QByteArray("[a]\nk=1\nz=0\n") << W{{"a", "k"}, {"a", "k", "2"}}
+        << QByteArray("[a]\nz=0\nk=2\n");
+    // The CR that stays before an empty LF line would join it into one CRLF.
+    QTest::newRow("mixed line ends, the line between a CR and an empty LF line deleted")
+        << true << QByteArray("[a]\r\nx\rk=1\n\nz=0") << W{{"a", "k"}}
+        << QByteArray("[a]\r\nx\r\n\nz=0");
 }
 
 void TestIniFile::writing()
@@ -483,8 +513,12 @@ void TestIniFile::writing()
     if (exists)
         QVERIFY(putFile(path, before));
     IniFile ini(path);
-    for (const QStringList& w : writes)
-        ini.WriteString(w.at(0), w.at(1), w.at(2));
+    for (const QStringList& w : writes) {
+        if (w.size() == 2)
+            ini.DeleteKey(w.at(0), w.at(1));
+        else
+            ini.WriteString(w.at(0), w.at(1), w.at(2));
+    }
     ini.UpdateFile();
     QCOMPARE(fileBytes(path), after);
 }
