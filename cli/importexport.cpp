@@ -81,20 +81,6 @@ std::optional<Failure> readSourceFile(const QString& path, std::string& text)
     return std::nullopt;
 }
 
-// The file a path names once its links are followed, as a write through them reaches it; a
-// link to nothing names the file it would create. Relative targets count from the link's folder.
-QString followed(const QString& path)
-{
-    QString at = QFileInfo(path).absoluteFilePath();
-    for (int hops = 0; hops < 40; ++hops) { // as many as the system follows
-        const QFileInfo info(at);
-        if (!info.isSymLink())
-            return at;
-        at = info.symLinkTarget();
-    }
-    return at;
-}
-
 // Writes all of `bytes` to the open descriptor; false with errno set when the system refuses.
 bool writeAll(int fd, const QByteArray& bytes)
 {
@@ -164,11 +150,11 @@ std::optional<Failure> writeOut(const Arguments& a, const QString& caseFile,
         if (QFileInfo(path).canonicalFilePath() == QFileInfo(caseFile).canonicalFilePath())
             return fileError(path, "is the case file itself; choose another OUT");
     }
-    const QString target = followed(path);
-    // A folder or file without its owner's write permission stays unwritten, even for root.
-    if (const QString why = inifile::SaveRefusal(target); !why.isEmpty())
+    // The case file's rule, at the end of OUT's links: a folder or a file made read-only refuses
+    // OUT even for root.
+    if (const QString why = inifile::SaveRefusal(path); !why.isEmpty())
         return unwritten(path, why);
-    QSaveFile file(target);
+    QSaveFile file(inifile::SavedFile(path));
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         QString why = file.errorString();
