@@ -290,7 +290,8 @@ void BM_ListShown(benchmark::State& state)
 }
 
 // morvane-cases solve on the rows board as a whole process, start-up included, its lines
-// written to a file.
+// written to a new file. The run before's file goes first, untimed: truncating its 5 MB is the
+// file system's work, not the tool's, and costs about a third of the tool's own run on ext4.
 void BM_CasesSolve(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -310,6 +311,7 @@ void BM_CasesSolve(benchmark::State& state)
     char* argv[] = {tool, solve, const_cast<char*>(casesPath.constData()), name, nullptr};
     Fastest fastest;
     for (auto _ : state) {
+        QFile::remove(out);
         fastest.Start();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

@@ -25,7 +25,7 @@ void Tflist::StringGrid2DrawCell(toolkit::StringGrid& Sender, int ACol, int ARow
         canvas.StretchDraw(Rect, StarImage->TransparentPicture());
     // Black or white, as the section's letter would be.
     if (HasCross(ACol, ARow))
-        DrawCross(canvas, Rect, LetterColor(SectionColor(s.at(0))), false);
+        DrawCross(canvas, Rect, LetterColor(SectionColor(s.at(0))));
     DrawHintMarks(canvas, ACol, ARow, Rect);
     DrawCursor(canvas, ACol, ARow, Rect);
     DrawSectionLetter(canvas, Rect, CellLetter(s));

@@ -5,6 +5,7 @@
 #include "casestore/casebook.h"
 #include "casestore/storedcase.h"
 #include "cli/casetool.h"
+#include "cli/picturejob.h"
 #include "inifile/inifile.h"
 #include "inifile/textcodec.h"
 
@@ -159,6 +160,9 @@ std::string GradeText(const engine::Board& board, int solutions);
 // The grade a --grade or --max-grade value names, Easy to Expert in any case, or why not.
 std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
                                         std::optional<engine::Grade>& grade);
+
+// cli/pictures.cpp: the picture of `job`, drawn by the picture module, or why it cannot be.
+std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes);
 
 // cli/importexport.cpp: import SOURCE ... and export [FILE] NAME ..., and the formats' help.
 // The help's lines of import and export, from the formats they read and write.

@@ -2,18 +2,23 @@
 // generate stores its boards, and cases out as links, pzprv3 text or pictures to print. Each
 // format is one row of kFormats, which the help, the checks and the writing read.
 #include "cli/casetoolparts.h"
-#include "sharing/boardpicture.h"
 #include "sharing/sharedboards.h"
+
+#include "inifile/filelock.h"
 
 #include "engine/formats.h"
 #include "engine/search.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -21,12 +26,9 @@
 #include <vector>
 
 using casestore::CaseBook;
-using sharing::BoardPng;
-using sharing::BoardSvg;
 using sharing::CaseOfBoard;
 using sharing::FormatProblemText;
 using sharing::ImportedTitle;
-using sharing::PictureOptions;
 
 namespace casetool {
 
@@ -38,12 +40,11 @@ constexpr int kDefaultPixels = 480;
 constexpr int kFewestPixels = 16;
 constexpr int kMostPixels = 4096; // 64 MB of image
 
-bool looksLikeLink(const std::string& source)
+// SOURCE is a link when it holds one, as the window's Ctrl+V finds it in pasted text, and
+// names no file.
+bool isLink(const std::string& source)
 {
-    const QString s = QString::fromStdString(source).trimmed();
-    return s.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ||
-           s.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-           s.startsWith(QLatin1String("puzz.link/"), Qt::CaseInsensitive);
+    return engine::HoldsLink(source) && !QFileInfo::exists(QString::fromStdString(source));
 }
 
 std::optional<Failure> readStandardInput(std::string& text)
@@ -80,50 +81,87 @@ std::optional<Failure> readSourceFile(const QString& path, std::string& text)
     return std::nullopt;
 }
 
-// What `make` gives, made with a QGuiApplication, which text drawing needs: one for the while,
-// needing no display, unless there is one already.
-template <class Make> QByteArray withGuiApplication(const Make& make)
+// Writes all of `bytes` to the open descriptor; false with errno set when the system refuses.
+bool writeAll(int fd, const QByteArray& bytes)
 {
-    if (QGuiApplication::instance())
-        return make();
-    // Qt's own notes on its set-up (no runtime folder, say) are not the tool's messages.
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::fprintf(stderr, "%s\n", qPrintable(text));
-        });
-    QByteArray bytes;
-    {
-        static char name[] = "morvane-cases", option[] = "-platform", platform[] = "offscreen";
-        char* argv[] = {name, option, platform, nullptr};
-        int argc = 3;
-        QGuiApplication app(argc, argv);
-        bytes = make();
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t wrote =
+            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += wrote;
     }
-    qInstallMessageHandler(previous);
-    return bytes;
+    return true;
 }
 
-// Writes `bytes` to OUT whole or not at all, or to standard output without -o or with "-o -".
+Failure unwritten(const QString& path, const QString& why)
+{
+    return fileError(path, "cannot be written. " + utf8(why));
+}
+
+// OUT as a stream: a device or a FIFO takes the bytes as any tool writes them, never a file
+// renamed over it, which would put a plain file where the device was.
+std::optional<Failure> writeStream(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return unwritten(path, inifile::SystemReason(errno));
+    const bool wrote = writeAll(fd, bytes);
+    const int error = errno;
+    if (::close(fd) != 0 && wrote)
+        return unwritten(path, inifile::SystemReason(errno));
+    if (!wrote)
+        return unwritten(path, inifile::SystemReason(error));
+    return std::nullopt;
+}
+
+// Writes `bytes` to OUT, or to standard output without -o or with "-o -". A regular file (or
+// none yet) is written whole or not at all: a temporary file beside it, renamed over it. A link
+// is followed, as a shell's redirection follows it: the file it names is written, the link
+// stays. Standard output under any name (/dev/stdout, /proc/self/fd/1), a character device and
+// a FIFO are written as streams.
 std::optional<Failure> writeOut(const Arguments& a, const QString& caseFile,
                                 const QByteArray& bytes, const ToolOutput& out)
 {
-    if (!a.out || *a.out == "-") {
+    const auto toStandardOutput = [&] {
         out(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
         return std::nullopt;
-    }
+    };
+    if (!a.out || *a.out == "-")
+        return toStandardOutput();
     const QString path = QString::fromStdString(*a.out);
-    const QFileInfo target(path), cases(caseFile);
-    if (target.exists() && cases.exists() &&
-        target.canonicalFilePath() == cases.canonicalFilePath())
-        return fileError(path, "is the case file itself; choose another OUT");
-    if (target.isDir())
-        return fileError(path, "is a folder; OUT names the file to write");
-    // A temporary file beside OUT, renamed over it: a failed write leaves OUT as it was, and a
-    // link at OUT is replaced, not written through.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fileError(path, "cannot be written");
+    // What OUT is, through its links as the system follows them (also /proc's, which name a
+    // pipe rather than a path).
+    struct stat there, output;
+    if (::stat(QFile::encodeName(path).constData(), &there) == 0) {
+        if (::fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == there.st_dev &&
+            output.st_ino == there.st_ino)
+            return toStandardOutput();
+        if (S_ISCHR(there.st_mode) || S_ISFIFO(there.st_mode))
+            return writeStream(path, bytes);
+        if (S_ISDIR(there.st_mode))
+            return fileError(path, "is a folder; OUT names the file to write");
+        if (!S_ISREG(there.st_mode))
+            return fileError(
+                path, std::string(S_ISBLK(there.st_mode) ? "is a block device" : "is a socket") +
+                          "; OUT names a file, a character device or a FIFO");
+        if (QFileInfo(path).canonicalFilePath() == QFileInfo(caseFile).canonicalFilePath())
+            return fileError(path, "is the case file itself; choose another OUT");
+    }
+    // The case file's rule, at the end of OUT's links: a folder or a file made read-only refuses
+    // OUT even for root.
+    if (const QString why = inifile::SaveRefusal(path); !why.isEmpty())
+        return unwritten(path, why);
+    QSaveFile file(inifile::SavedFile(path));
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        QString why = file.errorString();
+        if (!why.endsWith(u'.'))
+            why += u'.';
+        return unwritten(path, why);
+    }
     return std::nullopt;
 }
 
@@ -198,13 +236,18 @@ std::optional<std::string> textFormat(const engine::WriteResult& written, QByteA
     return std::nullopt;
 }
 
-PictureOptions pictureOptions(const ExportInput& in)
+// Drawn by the picture module, the one part of the tool that loads Qt Gui.
+std::optional<std::string> picture(const ExportInput& in, bool svg, QByteArray& bytes)
 {
-    PictureOptions options;
-    options.colour = in.args.colour;
-    options.letters = in.args.letters;
-    options.stars = in.marks.stars;
-    return options;
+    PictureJob job;
+    job.board = in.board;
+    job.svg = svg;
+    job.colour = in.args.colour;
+    job.letters = in.args.letters;
+    job.stars = in.marks.stars;
+    job.pixels = in.pixels;
+    job.title = in.title;
+    return DrawPicture(job, bytes);
 }
 
 struct FormatRow
@@ -217,7 +260,6 @@ struct FormatRow
     engine::BoardFormat readsAs; // the text that `read` takes, as the engine tells it
     unsigned takes;              // the bits of the options it takes
     Writer write;
-    bool picture; // drawn, which needs a QGuiApplication
 };
 
 constexpr unsigned kPictureOptions =
@@ -228,14 +270,12 @@ const FormatRow kFormats[] = {
      0,
      [](const ExportInput& in, QByteArray& bytes) {
          return textFormat(engine::WriteLink(in.board), bytes, "\n");
-     },
-     false},
+     }},
     {"pzprv3", "pzprv3 text", "as pzprv3 text", "a pzprv3 file", engine::ReadPzprv3,
      engine::BoardFormat::Pzprv3, bit(Option::Solution),
      [](const ExportInput& in, QByteArray& bytes) {
          return textFormat(engine::WritePzprv3(in.board, in.marks), bytes, "");
-     },
-     false},
+     }},
     {"svg",
      "an SVG picture",
      "as a picture to print",
@@ -243,11 +283,7 @@ const FormatRow kFormats[] = {
      nullptr,
      {},
      kPictureOptions,
-     [](const ExportInput& in, QByteArray& bytes) -> std::optional<std::string> {
-         bytes = BoardSvg(in.board, pictureOptions(in), in.pixels, in.title);
-         return std::nullopt;
-     },
-     true},
+     [](const ExportInput& in, QByteArray& bytes) { return picture(in, true, bytes); }},
     {"png",
      "a PNG picture",
      "as a picture to print",
@@ -255,11 +291,7 @@ const FormatRow kFormats[] = {
      nullptr,
      {},
      kPictureOptions,
-     [](const ExportInput& in, QByteArray& bytes) -> std::optional<std::string> {
-         bytes = BoardPng(in.board, pictureOptions(in), in.pixels);
-         return std::nullopt;
-     },
-     true},
+     [](const ExportInput& in, QByteArray& bytes) { return picture(in, false, bytes); }},
 };
 
 bool takes(const FormatRow& format, Option option)
@@ -414,7 +446,7 @@ ToolResult ImportCase(const std::vector<std::string>& args)
     if (source == "-") {
         if (auto f = readStandardInput(text))
             return fail(*f);
-    } else if (looksLikeLink(source)) {
+    } else if (isLink(source)) {
         text = source;
     } else {
         fromFile = QString::fromStdString(source);
@@ -493,16 +525,7 @@ ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& ou
 
     const ExportInput input{board, marks, a, pixels, found.stored.Title};
     QByteArray bytes;
-    std::optional<std::string> refused;
-    const auto write = [&] {
-        refused = format->write(input, bytes);
-        return bytes;
-    };
-    if (format->picture)
-        withGuiApplication(write);
-    else
-        write();
-    if (refused)
+    if (const std::optional<std::string> refused = format->write(input, bytes))
         return fail({kExitUsage, "morvane-cases: \"" + utf8(name) + "\": " + *refused + "\n"});
     if (auto f = writeOut(a, found.file, bytes, out))
         return fail(*f);
