@@ -129,30 +129,30 @@ struct Shape
         for (int c = 0; c < n; ++c)
             for (int r = 0; r < n; ++r) {
                 const int i = CellIndex({c, r});
-                Mask m =
-                    unit[static_cast<size_t>(kRowUnits + r)] |
-                    unit[static_cast<size_t>(kColumnUnits + c)] |
-                    unit[static_cast<size_t>(kSectionUnits + sectionOf[static_cast<size_t>(i)])];
-                for (int dc = -1; dc <= 1; ++dc)
-                    for (int dr = -1; dr <= 1; ++dr)
-                        if (c + dc >= 0 && c + dc < n && r + dr >= 0 && r + dr < n)
-                            m.Set(CellIndex({c + dc, r + dr}));
-                m.w[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
-                sees[static_cast<size_t>(i)] = m;
                 Mask around;
                 for (int dc = -1; dc <= 1; ++dc)
                     for (int dr = -1; dr <= 1; ++dr)
-                        if ((dc || dr) && c + dc >= 0 && c + dc < n && r + dr >= 0 && r + dr < n)
+                        if (c + dc >= 0 && c + dc < n && r + dr >= 0 && r + dr < n)
                             around.Set(CellIndex({c + dc, r + dr}));
+                around.w[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
                 near[static_cast<size_t>(i)] = around;
+                sees[static_cast<size_t>(i)] =
+                    (unit[static_cast<size_t>(kRowUnits + r)] |
+                     unit[static_cast<size_t>(kColumnUnits + c)] |
+                     unit[static_cast<size_t>(kSectionUnits + sectionOf[static_cast<size_t>(i)])] |
+                     around) &
+                    ~Mask::Of(i);
             }
+        // A block is a cell's neighbours below and to the right, the cell and the one beside
+        // it; one column or row off the board, what of it lies on the board.
         for (int c = -1; c < n; ++c)
             for (int r = -1; r < n; ++r) {
-                Mask& m = blocks[static_cast<size_t>((c + 1) * (kMaxSide + 1) + r + 1)];
+                Mask m;
                 for (int dc = 0; dc <= 1; ++dc)
                     for (int dr = 0; dr <= 1; ++dr)
                         if (c + dc >= 0 && c + dc < n && r + dr >= 0 && r + dr < n)
                             m.Set(CellIndex({c + dc, r + dr}));
+                blocks[static_cast<size_t>((c + 1) * (kMaxSide + 1) + r + 1)] = m;
             }
     }
 
@@ -208,10 +208,20 @@ struct Grid
     void Star(int i)
     {
         const Shape& s = *shape;
+        const std::array<int, 3> units = s.UnitsOf(i);
+        if (s.k == 1) {
+            // Its units are full at once: what it sees goes.
+            broken = broken || s.sees[static_cast<size_t>(i)].Meets(stars) || stars.Has(i);
+            stars.Set(i);
+            open &= ~(s.sees[static_cast<size_t>(i)] | Mask::Of(i));
+            for (const int u : units)
+                ++count[static_cast<size_t>(u)];
+            return;
+        }
         broken = broken || s.near[static_cast<size_t>(i)].Meets(stars) || stars.Has(i);
         stars.Set(i);
         open &= ~(s.near[static_cast<size_t>(i)] | Mask::Of(i));
-        for (const int u : s.UnitsOf(i)) {
+        for (const int u : units) {
             const int held = ++count[static_cast<size_t>(u)];
             broken = broken || held > s.k;
             if (held >= s.k)
@@ -404,6 +414,11 @@ Mask RulesOut(const Grid& g, int j)
 std::optional<Step> FindTouch(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
+    // What each open cell's star rules out, once for every unit.
+    std::array<Mask, 100> counted;
+    if (shape.k > 1)
+        g.open.ForEach([&](int i) { counted[static_cast<size_t>(i)] = RulesOut(g, i); });
+    const std::array<Mask, 100>& rulesOut = shape.k == 1 ? shape.sees : counted;
     std::optional<Step> found;
     ForEachOpenUnit(g, 0, shape.Units(), [&](int u) {
         const int need = g.Need(u);
@@ -415,23 +430,16 @@ std::optional<Step> FindTouch(const Grid& g, const Technique& self)
             for (Mask left = inside; !out.Empty() && !left.Empty();) {
                 const int j = left.First();
                 left &= ~Mask::Of(j);
-                out &= RulesOut(g, j);
+                out &= rulesOut[static_cast<size_t>(j)];
             }
         } else {
-            // More stars: a cell whose star rules out all but fewer than the unit needs. Only a
-            // cell that rules out some open cell of the unit can.
-            const int spare = inside.Count() - need; // cells the unit can lose
-            Mask near;
-            inside.ForEach([&](int j) { near |= RulesOut(g, j); });
-            Mask cells = out & near;
+            // More stars: a cell whose star rules out more of the unit's open cells than it can
+            // spare. A star on i rules out j exactly when one on j rules out i.
+            const int spare = inside.Count() - need;
+            Mask cells = out;
             out = Mask();
             cells.ForEach([&](int i) {
-                Mask lost;
-                inside.ForEach([&](int j) {
-                    if (RulesOut(g, j).Has(i))
-                        lost.Set(j);
-                });
-                if (lost.Count() > spare)
+                if ((inside & rulesOut[static_cast<size_t>(i)]).Count() > spare)
                     out.Set(i);
             });
         }
@@ -495,11 +503,13 @@ int LineRoom(const Mask& cells, int step)
 std::optional<Step> FindSqueeze(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
+    // One star needs only one open cell: nothing to squeeze.
+    if (shape.k == 1)
+        return std::nullopt;
     std::optional<Step> found;
     ForEachOpenUnit(g, 0, shape.Units(), [&](int u) {
         const Mask inside = g.OpenIn(u);
         const int need = g.Need(u);
-        // One star needs only one open cell: nothing to squeeze.
         if (need < 2)
             return false;
         int budget = 20000;
@@ -591,6 +601,10 @@ std::optional<Step> BlockStep(const Grid& g, const Technique& self, const Mask& 
 
 std::optional<Step> FindBlocks(const Grid& g, const Technique& self)
 {
+    // With one star, a unit within one block has its cells outside the block crossed by Touch,
+    // which comes first, and a block of one open cell is the unit's last cell.
+    if (g.shape->k == 1)
+        return std::nullopt;
     std::optional<Step> found;
     ForEachOpenUnit(g, 0, g.shape->Units(), [&](int u) {
         found = BlockStep(g, self, g.shape->Of(u), g.Need(u), {g.shape->UnitOf(u)});
@@ -777,8 +791,12 @@ std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from
         const int k = size[subset] = static_cast<std::uint8_t>(size[rest] + 1);
         need[subset] = static_cast<std::uint8_t>(
             need[rest] + g.Need(sources[static_cast<size_t>(std::countr_zero(subset))]));
+        // Each target met takes from 1 to k stars, so most subsets fail on their count alone.
+        const int targetCount = CountOf(met[subset]);
         if (k >= 2 && k < m &&
-            (shape.k == 1 ? CountOf(met[subset]) == k : room(met[subset]) == need[subset]))
+            (shape.k == 1 ? targetCount == k
+                          : targetCount <= need[subset] && targetCount * shape.k >= need[subset] &&
+                                room(met[subset]) == need[subset]))
             groups[found++] = static_cast<std::uint16_t>(subset);
     }
     // By k; within one k the subsets are in ascending order already.
