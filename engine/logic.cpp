@@ -611,38 +611,45 @@ std::optional<Step> FindContradiction(const Grid& g, const Technique& self)
             g.trials->kept = std::move(trials);
         }
     };
+    // A star of the ladder never sees another, so a chain ends in an empty unit: the first
+    // trial, in the order of the cells, whose chain ends so after the fewest steps.
+    const auto ends = [&](Trial& trial, size_t round) {
+        return !trial.over && trial.chain.size() == round && trial.grid.EmptyUnit() >= 0;
+    };
+    const auto contradiction = [&](Trial& trial) {
+        Step step{&self, {g.shape->UnitOf(trial.grid.EmptyUnit())}, {}, {CellAt(trial.cell)},
+                  trial.chain};
+        keep();
+        return step;
+    };
+    for (Trial& trial : trials)
+        if (ends(trial, 0))
+            return contradiction(trial);
     for (size_t round = 0;; ++round) {
-        // A star of the ladder never sees another, so a chain ends in an empty unit.
-        for (Trial& trial : trials) {
-            if (trial.over || trial.chain.size() != round)
-                continue;
-            if (const int empty = trial.grid.EmptyUnit(); empty >= 0) {
-                Step step{&self, {g.shape->UnitOf(empty)}, {}, {CellAt(trial.cell)}, trial.chain};
-                keep();
-                return step;
-            }
-        }
-        // The chains that go on: not solved, and with a next step. A trial that took up its
-        // last one may stand further on already.
+        // The chains that go on one step: not solved, and with a next step. A trial that took
+        // up its last one may stand further on already. Every trial before the first to end
+        // at this round is a step on, so none of them ends sooner or before it.
         bool going = false;
         for (size_t k = 0; k < trials.size(); ++k) {
             Trial& trial = trials[k];
             if (trial.over || trial.chain.size() < round)
                 continue;
             going = true;
-            if (trial.chain.size() > round)
-                continue;
-            std::optional<Step> step =
-                trial.grid.Solved() ? std::nullopt : FirstStep(trial.grid, below);
-            if (!step) {
-                trial.over = true;
-                continue;
+            if (trial.chain.size() == round) {
+                std::optional<Step> step =
+                    trial.grid.Solved() ? std::nullopt : FirstStep(trial.grid, below);
+                if (!step) {
+                    trial.over = true;
+                    continue;
+                }
+                trial.grid.Take(*step);
+                trial.chain.push_back(std::move(*step));
+                trial.path.push_back({trial.grid.stars, trial.grid.open});
+                if (before[k])
+                    meet(trial, before[k]);
             }
-            trial.grid.Take(*step);
-            trial.chain.push_back(std::move(*step));
-            trial.path.push_back({trial.grid.stars, trial.grid.open});
-            if (before[k])
-                meet(trial, before[k]);
+            if (ends(trial, round + 1))
+                return contradiction(trial);
         }
         if (!going)
             break;
