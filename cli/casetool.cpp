@@ -14,6 +14,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <random>
@@ -52,15 +53,25 @@ ToolResult list(const std::vector<std::string>& args)
     const Arguments& a = cases.args;
     CaseBook& book = *cases.file.book;
     const QStringList& names = cases.file.names;
+    std::vector<StoredCase> read;
+    read.reserve(size_t(names.size()));
+    for (const QString& name : names)
+        read.push_back(book.Read(name));
+    // k stands after the grade, and only in the list of a file that holds a case of more than
+    // one star: a file of one-star cases lists as it always has.
+    const bool showK = std::any_of(read.begin(), read.end(),
+                                   [](const StoredCase& c) { return c.StarsPerUnit > 1; });
     ToolResult r;
     r.out = a.json ? "[" : "";
     bool first = true;
-    for (const QString& name : names) {
-        const StoredCase stored = book.Read(name);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        const StoredCase& stored = read[size_t(i)];
         const engine::Board board = CaseBook::BoardOf(stored);
         const int solutions = engine::CountSolutions(board, 2);
         const bool connected = engine::SectionsConnected(board);
         const std::string grade = GradeText(board, solutions);
+        const std::string k = std::to_string(stored.StarsPerUnit);
         if (a.json) {
             const QStringList damage = book.Damage(name, stored);
             r.out += std::string(first ? "\n" : ",\n") + "  {\"name\": " + jsonString(utf8(name)) +
@@ -68,13 +79,14 @@ ToolResult list(const std::vector<std::string>& args)
                      ", \"solutions\": " + std::to_string(solutions) +
                      ", \"connected\": " + (connected ? "true" : "false") +
                      ", \"title\": " + jsonString(utf8(stored.Title)) +
-                     ", \"grade\": " + jsonString(grade) + ", \"damage\": " +
+                     ", \"grade\": " + jsonString(grade) + (showK ? ", \"k\": " + k : "") +
+                     ", \"damage\": " +
                      (damage.isEmpty() ? "null" : jsonString(utf8(damageText(damage)))) + "}";
         } else {
             r.out += tsvField(name) + "\t" + std::to_string(stored.StarCount) + "\t" +
                      (solutions >= 2 ? "2+" : std::to_string(solutions)) + "\t" +
                      (connected ? "connected" : "not connected") + "\t" + tsvField(stored.Title) +
-                     "\t" + grade + "\n";
+                     "\t" + grade + (showK ? "\t" + k : "") + "\n";
         }
         first = false;
     }
