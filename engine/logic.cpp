@@ -446,10 +446,12 @@ template <class Set> bool SomeGroupMayCross(const std::array<Set, kMaxSide>& tar
         });
         closure[static_cast<size_t>(j)] = leads[static_cast<size_t>(j)] | (1u << j);
     }
+    // Warshall's closure, without branches: they would be guessed wrong half the time.
     for (int k = 0; k < m; ++k)
         for (int j = 0; j < m; ++j)
-            if ((closure[static_cast<size_t>(j)] >> k) & 1)
-                closure[static_cast<size_t>(j)] |= closure[static_cast<size_t>(k)];
+            closure[static_cast<size_t>(j)] |=
+                (0u - ((closure[static_cast<size_t>(j)] >> k) & 1u)) &
+                closure[static_cast<size_t>(k)];
     const auto closed = [&](int s) { return (closure[static_cast<size_t>(s)] & open) == 0; };
     for (int j = 0; j < m; ++j)
         for (unsigned bits = leads[static_cast<size_t>(j)] & ~(1u << j); bits; bits &= bits - 1) {
@@ -617,7 +619,10 @@ std::optional<Step> FindContradiction(const Grid& g, const Technique& self)
         return !trial.over && trial.chain.size() == round && trial.grid.EmptyUnit() >= 0;
     };
     const auto contradiction = [&](Trial& trial) {
-        Step step{&self, {g.shape->UnitOf(trial.grid.EmptyUnit())}, {}, {CellAt(trial.cell)},
+        Step step{&self,
+                  {g.shape->UnitOf(trial.grid.EmptyUnit())},
+                  {},
+                  {CellAt(trial.cell)},
                   trial.chain};
         keep();
         return step;
