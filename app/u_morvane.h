@@ -125,6 +125,18 @@ class Tflist : public QWidget
     void RenameHintCells();
 
     // Board
+    // Ctrl+K (board/starsperunit.cpp): the next count of stars per unit that a board of this
+    // side can hold, after the last back to one; like a new size, the stars, the crosses and
+    // the solution list go, and the board counts as changed.
+    void CycleStarsPerUnit();
+    // The count after a new side: the largest one up to the current one that the side holds.
+    // True when that is another count.
+    bool FitStarsPerUnit();
+    // "2 stars per row, column and section".
+    QString StarsPerUnitText() const;
+    // The case and title labels describe a board of more than one star by its count for a
+    // screen reader; a one-star board's describe nothing.
+    void DescribeStarsPerUnit();
     void ClearStars();
     void ClearStarsAndList();
     int CountStars() const;
@@ -206,8 +218,9 @@ class Tflist : public QWidget
     void CopyBoard();
     void PasteBoard();
 
-    // The case line in the message bar, in the neutral style, after a load or a save.
-    void ShowCaseLine();
+    // The case line in the message bar, in the neutral style, after a load or a save; on a
+    // board of more stars than one, or `WithStars`, followed by the count of stars per unit.
+    void ShowCaseLine(bool WithStars = false);
     // The message bar's text in the neutral style: window-text colour, regular.
     void ShowNeutral(const QString& text);
     // "Program solution ... displayed" for ShownSolution (solver/showsolution.cpp).
@@ -215,13 +228,13 @@ class Tflist : public QWidget
 
     // ---- State ----
     int StarCount = 0;
+    // k: the stars every row, column and section holds in a solution, 1 for every case that
+    // does not say otherwise.
+    int StarsPerUnit = 1;
     QString AppDir;
     QString CaseFile; // full path of the case file for this run, chosen by FormCreate
     QString CaseName;
     QString CaseTitle;
-    // The stars per unit of the case as it was loaded or opened; the window plays one star, but
-    // a save keeps the case's own k (where the side still holds it) instead of dropping it.
-    int CaseStarsPerUnit = 1;
     bool Modified = false;
     bool StartingUp = false;
     bool ManualMode = false;

@@ -51,7 +51,6 @@ void Tflist::OpenUnsavedBoard(const engine::Board& Board, const engine::Marks& M
     const int n = Board.Side();
     CaseName = Name;
     CaseTitle = Title;
-    CaseStarsPerUnit = Board.StarsPerUnit();
     if (n != StarCount) {
         // As a load changes the size: the user has answered the save offer already.
         StarCount = n;
@@ -62,6 +61,8 @@ void Tflist::OpenUnsavedBoard(const engine::Board& Board, const engine::Marks& M
         StringGrid2->SetColCount(n);
         StringGrid2->SetRowCount(n);
     }
+    StarsPerUnit = Board.StarsPerUnit();
+    DescribeStarsPerUnit();
     ClearCrosses();
     ForgetHint();
     for (int c = 0; c < n; ++c)

@@ -184,8 +184,7 @@ class FileStore : public IniFile::Store
         if (const QString why = SaveRefusal(fileName); !why.isEmpty())
             throw IniFile::WriteError(fileName, why);
         // Through a link to the file it names, as the lock is taken beside that file.
-        const QFileInfo info(fileName);
-        const QString target = info.exists() ? info.canonicalFilePath() : fileName;
+        const QString target = SavedFile(fileName);
         struct stat old;
         const bool existed = ::stat(QFile::encodeName(target).constData(), &old) == 0;
         QSaveFile file(target);
