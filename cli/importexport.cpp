@@ -2,8 +2,9 @@
 // generate stores its boards, and cases out as links, pzprv3 text or pictures to print. Each
 // format is one row of kFormats, which the help, the checks and the writing read.
 #include "cli/casetoolparts.h"
-#include "inifile/filelock.h"
 #include "sharing/sharedboards.h"
+
+#include "inifile/filelock.h"
 
 #include "engine/formats.h"
 #include "engine/search.h"
@@ -12,7 +13,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -75,29 +81,87 @@ std::optional<Failure> readSourceFile(const QString& path, std::string& text)
     return std::nullopt;
 }
 
-// Writes `bytes` to OUT whole or not at all, or to standard output without -o or with "-o -".
+// Writes all of `bytes` to the open descriptor; false with errno set when the system refuses.
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t wrote =
+            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
+Failure unwritten(const QString& path, const QString& why)
+{
+    return fileError(path, "cannot be written. " + utf8(why));
+}
+
+// OUT as a stream: a device or a FIFO takes the bytes as any tool writes them, never a file
+// renamed over it, which would put a plain file where the device was.
+std::optional<Failure> writeStream(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return unwritten(path, inifile::SystemReason(errno));
+    const bool wrote = writeAll(fd, bytes);
+    const int error = errno;
+    if (::close(fd) != 0 && wrote)
+        return unwritten(path, inifile::SystemReason(errno));
+    if (!wrote)
+        return unwritten(path, inifile::SystemReason(error));
+    return std::nullopt;
+}
+
+// Writes `bytes` to OUT, or to standard output without -o or with "-o -". A regular file (or
+// none yet) is written whole or not at all: a temporary file beside it, renamed over it. A link
+// is followed, as a shell's redirection follows it: the file it names is written, the link
+// stays. Standard output under any name (/dev/stdout, /proc/self/fd/1), a character device and
+// a FIFO are written as streams.
 std::optional<Failure> writeOut(const Arguments& a, const QString& caseFile,
                                 const QByteArray& bytes, const ToolOutput& out)
 {
-    if (!a.out || *a.out == "-") {
+    const auto toStandardOutput = [&] {
         out(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
         return std::nullopt;
-    }
+    };
+    if (!a.out || *a.out == "-")
+        return toStandardOutput();
     const QString path = QString::fromStdString(*a.out);
-    const QFileInfo target(path), cases(caseFile);
-    if (target.exists() && cases.exists() &&
-        target.canonicalFilePath() == cases.canonicalFilePath())
-        return fileError(path, "is the case file itself; choose another OUT");
-    if (target.isDir())
-        return fileError(path, "is a folder; OUT names the file to write");
-    // The case file's rule: a folder or a file made read-only refuses OUT even for root.
+    // What OUT is, through its links as the system follows them (also /proc's, which name a
+    // pipe rather than a path).
+    struct stat there, output;
+    if (::stat(QFile::encodeName(path).constData(), &there) == 0) {
+        if (::fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == there.st_dev &&
+            output.st_ino == there.st_ino)
+            return toStandardOutput();
+        if (S_ISCHR(there.st_mode) || S_ISFIFO(there.st_mode))
+            return writeStream(path, bytes);
+        if (S_ISDIR(there.st_mode))
+            return fileError(path, "is a folder; OUT names the file to write");
+        if (!S_ISREG(there.st_mode))
+            return fileError(
+                path, std::string(S_ISBLK(there.st_mode) ? "is a block device" : "is a socket") +
+                          "; OUT names a file, a character device or a FIFO");
+        if (QFileInfo(path).canonicalFilePath() == QFileInfo(caseFile).canonicalFilePath())
+            return fileError(path, "is the case file itself; choose another OUT");
+    }
+    // The case file's rule, at the end of OUT's links: a folder or a file made read-only refuses
+    // OUT even for root.
     if (const QString why = inifile::SaveRefusal(path); !why.isEmpty())
-        return fileError(path, "cannot be written: " + utf8(why));
-    // A temporary file beside OUT, renamed over it: a failed write leaves OUT as it was, and a
-    // link at OUT is replaced, not written through.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fileError(path, "cannot be written");
+        return unwritten(path, why);
+    QSaveFile file(inifile::SavedFile(path));
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        QString why = file.errorString();
+        if (!why.endsWith(u'.'))
+            why += u'.';
+        return unwritten(path, why);
+    }
     return std::nullopt;
 }
 

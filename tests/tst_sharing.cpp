@@ -3,12 +3,19 @@
 // out as links, pzprv3 text and pictures, with what each refuses leaving every file as it was.
 #include "testsupport/casefolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +81,8 @@ class TestSharing : public QObject
     void exportPictures();
     void exportRefusals_data();
     void exportRefusals();
+    void exportOut_data();
+    void exportOut();
 };
 
 void TestSharing::importStoresUnderGeneratesNames()
@@ -283,6 +292,139 @@ void TestSharing::exportRefusals()
         QCOMPARE(run.err, message);
     QVERIFY(run.out.isEmpty());
     QCOMPARE(folder.Read(), before);
+}
+
+void TestSharing::exportOut_data()
+{
+    // What OUT is (set up in the test), and what the export must then say and do.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // part of standard error, or empty for none
+    QTest::newRow("a character device") << "/dev/null" << 0 << "";
+    QTest::newRow("a full device")
+        << "/dev/full" << 2 << "/dev/full: cannot be written. No space left on device.";
+    QTest::newRow("standard output, a pipe") << "/dev/stdout" << 0 << "";
+    QTest::newRow("a FIFO") << "fifo" << 0 << "";
+    QTest::newRow("a regular file") << "file" << 0 << "";
+    QTest::newRow("a link, followed") << "link" << 0 << "";
+    QTest::newRow("a link to nothing yet") << "dangling" << 0 << "";
+    QTest::newRow("no such folder") << "missing" << 2 << "does not exist.";
+    // Without their owner's write permission, also for root, as the suite may run.
+    QTest::newRow("a read-only file") << "read-only file" << 2
+                                      << "cannot be written. Permission denied. The file is "
+                                         "read-only.";
+    QTest::newRow("a read-only folder") << "read-only folder" << 2 << "is read-only.";
+}
+
+void TestSharing::exportOut()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    CaseFolder folder(IniLines(kCases));
+    const QString dir = folder.Path();
+    const QByteArray old = "the old file\n";
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QString out = kind, written; // OUT, and the regular file that should then hold the link
+    int fifo = -1;
+    if (kind == "/dev/null" || kind == "/dev/full") {
+        // As root, a device of the folder's own: an export that replaced it must not replace
+        // the system's /dev/null. Elsewhere the system's, which only root could replace.
+        const QString own = dir + "/device";
+        const dev_t number = makedev(1, kind == "/dev/null" ? 3 : 7);
+        if (::mknod(QFile::encodeName(own).constData(), S_IFCHR | 0666, number) == 0) {
+            const int fd = ::open(QFile::encodeName(own).constData(), O_WRONLY);
+            if (fd >= 0) {
+                ::close(fd);
+                out = own;
+            }
+        }
+        if (out == kind && ::geteuid() == 0)
+            QSKIP("no device can be made in the test's folder, and root's export must not "
+                  "risk the system's");
+        message.replace(kind, out);
+    } else if (kind == "fifo") {
+        out = dir + "/fifo";
+        QCOMPARE(::mkfifo(QFile::encodeName(out).constData(), 0600), 0);
+        fifo = ::open(QFile::encodeName(out).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(fifo >= 0);
+    } else if (kind == "file") {
+        out = written = dir + "/out.txt";
+        put(out, old);
+    } else if (kind == "link" || kind == "dangling") {
+        written = dir + "/target.txt";
+        if (kind == "link")
+            put(written, old);
+        out = dir + "/link";
+        QVERIFY(QFile::link(QStringLiteral("target.txt"), out));
+    } else if (kind == "missing") {
+        out = dir + "/nowhere/out.txt";
+    } else if (kind == "read-only file") {
+        out = dir + "/out.txt";
+        put(out, old);
+        QVERIFY(QFile::setPermissions(out, QFileDevice::ReadOwner));
+    } else if (kind == "read-only folder") {
+        QVERIFY(QDir(dir).mkdir(QStringLiteral("shut")));
+        out = dir + "/shut/out.txt";
+        QVERIFY(
+            QFile::setPermissions(dir + "/shut", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    struct stat before;
+    const bool existed = ::stat(QFile::encodeName(out).constData(), &before) == 0;
+
+    const Run run =
+        tool({QStringLiteral("export"), folder.CaseFile(), QStringLiteral("Known"),
+              QStringLiteral("--format"), QStringLiteral("link"), QStringLiteral("-o"), out});
+    QCOMPARE(run.status, status);
+    if (message.isEmpty())
+        QCOMPARE(run.err, QString());
+    else
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    const QByteArray link = kLink.toUtf8() + "\n";
+    QCOMPARE(run.out, kind == "/dev/stdout" ? link : QByteArray());
+
+    // A device or a FIFO is still what it was; a link is still a link.
+    struct stat after;
+    if (existed && !S_ISREG(before.st_mode)) {
+        QCOMPARE(::stat(QFile::encodeName(out).constData(), &after), 0);
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+    }
+    if (fifo >= 0) {
+        char got[256] = {};
+        const ssize_t size = ::read(fifo, got, sizeof got);
+        ::close(fifo);
+        QCOMPARE(QByteArray(got, static_cast<int>(std::max<ssize_t>(size, 0))), link);
+    }
+    if (kind == "link" || kind == "dangling")
+        QVERIFY(QFileInfo(out).isSymLink());
+    if (!written.isEmpty()) {
+        QFile f(written);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), link);
+    }
+    if (kind == "read-only file") {
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+    }
+    if (kind == "read-only folder") {
+        QVERIFY(!QFileInfo::exists(out));
+        QVERIFY(QFile::setPermissions(dir + "/shut", QFileDevice::ReadOwner |
+                                                         QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner));
+    }
+    // Nothing left beside OUT: no temporary file of a failed export.
+    const QStringList ours = {QStringLiteral("device"), QStringLiteral("fifo"),
+                              QStringLiteral("out.txt"), QStringLiteral("link"),
+                              QStringLiteral("target.txt")};
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::System | QDir::Hidden))
+        QVERIFY2(ours.contains(name) || name.startsWith(QLatin1String("Morvane.ini")),
+                 qPrintable(name));
 }
 
 QTEST_MAIN(TestSharing)
