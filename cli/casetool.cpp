@@ -58,7 +58,7 @@ ToolResult list(const std::vector<std::string>& args)
     for (const QString& name : names)
         read.push_back(book.Read(name));
     // k stands after the grade, and only in the list of a file that holds a case of more than
-    // one star: a file of one-star cases lists as it always has.
+    // one star: a file of one-star cases lists six columns.
     const bool showK = std::any_of(read.begin(), read.end(),
                                    [](const StoredCase& c) { return c.StarsPerUnit > 1; });
     ToolResult r;
