@@ -126,6 +126,18 @@ class Tflist : public QWidget
     void RenameHintCells();
 
     // Board
+    // Ctrl+K (board/starsperunit.cpp): the next count of stars per unit that a board of this
+    // side can hold, after the last back to one; like a new size, the stars, the crosses and
+    // the solution list go, and the board counts as changed.
+    void CycleStarsPerUnit();
+    // The count after a new side: the largest one up to the current one that the side holds.
+    // True when that is another count.
+    bool FitStarsPerUnit();
+    // "2 stars per row, column and section".
+    QString StarsPerUnitText() const;
+    // The case and title labels describe a board of more than one star by its count for a
+    // screen reader; a one-star board's describe nothing.
+    void DescribeStarsPerUnit();
     void ClearStars();
     void ClearStarsAndList();
     int CountStars() const;
@@ -207,8 +219,9 @@ class Tflist : public QWidget
     void CopyBoard();
     void PasteBoard();
 
-    // The case line in the message bar, in the neutral style, after a load or a save.
-    void ShowCaseLine();
+    // The case line in the message bar, in the neutral style, after a load or a save; on a
+    // board of more stars than one, or `WithStars`, followed by the count of stars per unit.
+    void ShowCaseLine(bool WithStars = false);
     // The message bar's text in the neutral style: window-text colour, regular.
     void ShowNeutral(const QString& text);
     // A wait for another program, shown once it lasts a moment: a busy cursor, and `Why` in
@@ -219,6 +232,9 @@ class Tflist : public QWidget
 
     // ---- State ----
     int StarCount = 0;
+    // k: the stars every row, column and section holds in a solution, 1 for every case that
+    // does not say otherwise.
+    int StarsPerUnit = 1;
     QString AppDir;
     QString CaseFile; // full path of the case file for this run, chosen by FormCreate
     QString CaseName;

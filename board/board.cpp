@@ -72,5 +72,7 @@ engine::Board Tflist::BoardOnGrid() const
             const QString s = StringGrid2->Cells(c, r);
             letters += CellCodePoint(s);
         }
-    return engine::ParseBoard(StarCount, letters).board;
+    engine::Board board = engine::ParseBoard(StarCount, letters).board;
+    board.SetStarsPerUnit(StarsPerUnit);
+    return board;
 }

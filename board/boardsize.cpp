@@ -53,6 +53,9 @@ void Tflist::CountChange(QObject* /*Sender*/)
     }
     if (!StartingUp)
         ClearStarsAndList();
+    // A load sets its own count after this; a new size that cannot hold the count says so.
+    if (FitStarsPerUnit() && !Loading)
+        ShowCaseLine(true);
     Modified = false;
     History->Clear();
 }

@@ -63,6 +63,8 @@ void Tflist::LoadCase(const QString& Name)
     CaseName = Name;
     CaseTitle = stored.Title;
     StarCount = stored.StarCount;
+    StarsPerUnit = stored.StarsPerUnit;
+    DescribeStarsPerUnit();
     {
         // The user has already said whether the outgoing board is to be saved; the size
         // handler must not ask again with the incoming case's name in place.
@@ -102,6 +104,8 @@ void Tflist::SaveCase()
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
             stored.Cells << CellLetter(StringGrid2->Cells(c, r));
+    // Always one the side holds: a new size brings the count down where it must.
+    stored.StarsPerUnit = StarsPerUnit;
     // The file is stored whole here or not at all; a failure (a name or title the file cannot
     // hold, the lock, the disk, a permission) raises before anything below.
     try {
@@ -122,7 +126,10 @@ void Tflist::SaveCase()
     CaseInBox->setCurrentIndex(CaseInBox->count() - 1);
 }
 
-void Tflist::ShowCaseLine()
+void Tflist::ShowCaseLine(bool WithStars)
 {
-    ShowNeutral(CaseLbl->Caption() + QStringLiteral("     ") + TitleLbl->Caption());
+    QString line = CaseLbl->Caption() + QStringLiteral("     ") + TitleLbl->Caption();
+    if (WithStars || StarsPerUnit > 1)
+        line += QStringLiteral("     ") + StarsPerUnitText();
+    ShowNeutral(line);
 }

@@ -71,12 +71,12 @@ void Tflist::PasteBoard()
     }
     const QString text = held.text;
     if (held.answer == toolkit::ClipboardText::Answer::TooLong) {
-        toolkit::ShowMessage(QStringLiteral("The text on the clipboard is too long to be a board"));
+        toolkit::ShowMessage(QStringLiteral("The text on the clipboard is too long to be a board."));
         return;
     }
     if (text.trimmed().isEmpty()) {
         toolkit::ShowMessage(QStringLiteral("The clipboard holds no text to open: copy a "
-                                            "puzz.link link or the text of a pzprv3 file first"));
+                                            "puzz.link link or the text of a pzprv3 file first."));
         return;
     }
     const engine::ReadResult read = engine::ReadBoardText(text.toStdString());

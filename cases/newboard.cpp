@@ -61,6 +61,8 @@ void Tflist::OpenUnsavedBoard(const engine::Board& Board, const engine::Marks& M
         StringGrid2->SetColCount(n);
         StringGrid2->SetRowCount(n);
     }
+    StarsPerUnit = Board.StarsPerUnit();
+    DescribeStarsPerUnit();
     ClearCrosses();
     ForgetHint();
     for (int c = 0; c < n; ++c)

@@ -98,7 +98,9 @@ engine::Board CaseBook::BoardOf(const StoredCase& stored)
     std::u32string letters;
     for (const QString& letter : stored.Cells)
         letters += CellCodePoint(letter);
-    return engine::ParseBoard(stored.StarCount, letters).board;
+    engine::Board board = engine::ParseBoard(stored.StarCount, letters).board;
+    board.SetStarsPerUnit(stored.StarsPerUnit);
+    return board;
 }
 
 } // namespace casestore

@@ -6,6 +6,8 @@
 #include "inifile/inifile.h"
 #include "inifile/textcodec.h"
 
+#include "engine/board.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -16,6 +18,7 @@ namespace {
 const QString kTitle = QStringLiteral("Title");
 const QString kStarcount = QStringLiteral("Starcount");
 const QString kCells = QStringLiteral("Cells");
+const QString kStarsPerUnit = QStringLiteral("StarsPerUnit");
 const QString kUnnamed = QStringLiteral("Unnamed");
 constexpr int kDefaultStars = 6;
 constexpr int kMinStars = 1;
@@ -37,6 +40,13 @@ QString cellText(const QString& text, qsizetype pos, qsizetype length)
         return ascii[text.at(pos).unicode()];
     return text.mid(pos, length);
 }
+
+// The stars per unit a stored value gives a board of side `side`: the value where it is a whole
+// number that such a board can hold, else 1.
+int starsPerUnitOf(const std::optional<int>& value, int side)
+{
+    return value && engine::SideHoldsStars(side, *value) ? *value : 1;
+}
 } // namespace
 
 StoredCase ReadStoredCase(inifile::IniFile& ini, const QString& name)
@@ -47,6 +57,9 @@ StoredCase ReadStoredCase(inifile::IniFile& ini, const QString& name)
     // with the N the board really gets.
     stored.StarCount =
         std::clamp(ini.ReadInteger(name, kStarcount, kDefaultStars), kMinStars, kMaxStars);
+    stored.StarsPerUnit = starsPerUnitOf(
+        inifile::IniFile::ParseInteger(ini.ReadString(name, kStarsPerUnit, QString())),
+        stored.StarCount);
     const int cells = stored.StarCount * stored.StarCount;
     const QString text = ini.ReadString(name, kCells, QString());
     // A short "Cells" leaves the rest of the board unpainted, as a missing one does.
@@ -73,6 +86,24 @@ QStringList StoredCaseDamage(inifile::IniFile& ini, const QString& name, const S
         found << QStringLiteral("stored size \"%1\" is no number, read as %2").arg(size).arg(n);
     else if (*value != n)
         found << QStringLiteral("stored size %1 read as %2").arg(size).arg(n);
+
+    const QString stars = ini.ReadString(name, kStarsPerUnit, kAbsent);
+    if (stars != kAbsent) {
+        const std::optional<int> k = inifile::IniFile::ParseInteger(stars);
+        if (!k)
+            found << QStringLiteral("stored %1 \"%2\" is no number, read as 1")
+                         .arg(kStarsPerUnit, stars);
+        else if (*k < 1 || *k > engine::kMaxStarsPerUnit)
+            found << QStringLiteral("stored %1 %2 read as 1, not 1 to %3")
+                         .arg(kStarsPerUnit, stars)
+                         .arg(engine::kMaxStarsPerUnit);
+        else if (starsPerUnitOf(k, n) != *k)
+            found << QStringLiteral("stored %1 %2 read as 1: no %3 \u00D7 %3 board holds %4 stars "
+                                    "per unit")
+                         .arg(kStarsPerUnit, stars)
+                         .arg(n)
+                         .arg(*k);
+    }
 
     const QString text = ini.ReadString(name, kCells, kAbsent);
     const int cells = n * n;
@@ -115,6 +146,10 @@ void WriteStoredCase(inifile::IniFile& ini, const QString& name, const StoredCas
 {
     ini.WriteString(name, kTitle, stored.Title);
     ini.WriteInteger(name, kStarcount, stored.StarCount);
+    if (stored.StarsPerUnit > 1)
+        ini.WriteInteger(name, kStarsPerUnit, stored.StarsPerUnit);
+    else
+        ini.DeleteKey(name, kStarsPerUnit);
     ini.WriteString(name, kCells, stored.Cells.join(QString()));
 }
 
@@ -126,6 +161,8 @@ QByteArray StoredCaseSection(const QString& name, const StoredCase& stored)
     doc.SetValue(section, kTitle.toStdString(),
                  inifile::Encode(stored.Title, utf8Text).toStdString());
     doc.SetValue(section, kStarcount.toStdString(), std::to_string(stored.StarCount));
+    if (stored.StarsPerUnit > 1)
+        doc.SetValue(section, kStarsPerUnit.toStdString(), std::to_string(stored.StarsPerUnit));
     doc.SetValue(section, kCells.toStdString(),
                  inifile::Encode(stored.Cells.join(QString()), utf8Text).toStdString());
     return doc.Render();

@@ -8,11 +8,23 @@
 #include <algorithm>
 
 #include <bit>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
 
 namespace detail {
+
+// The number of bits set. std::popcount is a library call unless the build may assume the
+// processor's instruction, which a package for every x86-64 machine cannot; the ladder counts
+// often enough for that call to be most of its time.
+constexpr int Bits(std::uint64_t x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
 
 // A set of cells, bit c x 10 + r for the cell in column c, row r: ascending bits are
 // column-major order.
@@ -29,7 +41,12 @@ struct Mask
     bool Has(int i) const { return (w[i >> 6] >> (i & 63)) & 1; }
     void Set(int i) { w[i >> 6] |= std::uint64_t(1) << (i & 63); }
     bool Empty() const { return (w[0] | w[1]) == 0; }
-    int Count() const { return std::popcount(w[0]) + std::popcount(w[1]); }
+    int Count() const { return Bits(w[0]) + Bits(w[1]); }
+    // Exactly one cell, without counting them all.
+    bool Single() const
+    {
+        return w[0] ? (w[0] & (w[0] - 1)) == 0 && w[1] == 0 : w[1] && (w[1] & (w[1] - 1)) == 0;
+    }
     int First() const { return w[0] ? std::countr_zero(w[0]) : 64 + std::countr_zero(w[1]); }
     bool Within(const Mask& o) const { return ((w[0] & ~o.w[0]) | (w[1] & ~o.w[1])) == 0; }
     bool Meets(const Mask& o) const { return ((w[0] & o.w[0]) | (w[1] & o.w[1])) != 0; }
@@ -134,12 +151,17 @@ struct Shape
 };
 
 // A position on a shape: the stars, and the open cells (neither starred nor ruled out).
+struct Trials;
+
 struct Grid
 {
     const Shape* shape = nullptr;
     Mask stars;
     Mask open;
     bool broken = false; // two stars rule each other out
+    // Where the contradictions of one explanation keep their trials for the next one; none
+    // for a single step.
+    Trials* trials = nullptr;
 
     void Star(int i)
     {
@@ -167,6 +189,26 @@ struct Grid
         return -1;
     }
     bool Dead() const { return broken || EmptyUnit() >= 0; }
+};
+
+// A star assumed on a cell and the steps of the levels below that follow from it so far.
+struct Trial
+{
+    int cell = 0;
+    Mask startStars; // the position it started from, with the star
+    Mask startOpen;
+    Grid grid; // where it stands
+    std::vector<Step> chain;
+    bool over = false; // solved, or no step follows: it leads to no contradiction
+};
+
+// The trials of the last contradiction, by cell. A trial goes the same way from the same
+// position, so where a cell's start is unchanged (the new cross lies among the cells its star
+// rules out) the next contradiction takes it up where it stood.
+struct Trials
+{
+    int below = -1;
+    std::vector<Trial> kept;
 };
 
 } // namespace detail
@@ -206,7 +248,7 @@ std::optional<Step> FindLastCell(const Grid& g, const Technique& self)
     std::optional<Step> found;
     ForEachOpenUnit(g, 0, g.shape->Units(), [&](int u) {
         const Mask open = g.OpenIn(u);
-        if (open.Count() != 1)
+        if (!open.Single())
             return false;
         found = Step{&self, {g.shape->UnitOf(u)}, CellsOf(open), {}, {}};
         return true;
@@ -233,7 +275,7 @@ std::optional<Step> FindConfinedToLine(const Grid& g, const Technique& self)
         const Mask inside = g.OpenIn(s);
         for (const int lines : {kRowUnits, kColumnUnits}) {
             const unsigned met = LinesMet(g, inside, lines);
-            if (std::popcount(met) != 1)
+            if (met == 0 || (met & (met - 1)) != 0)
                 continue;
             const int line = lines + std::countr_zero(met);
             const Mask out = g.OpenIn(line) & ~shape.Of(s);
@@ -266,12 +308,14 @@ std::optional<Step> FindTouch(const Grid& g, const Technique& self)
     const Shape& shape = *g.shape;
     std::optional<Step> found;
     ForEachOpenUnit(g, 0, shape.Units(), [&](int u) {
-        const Mask inside = g.OpenIn(u);
-        Mask out;
-        (g.open & ~shape.Of(u)).ForEach([&](int i) {
-            if (inside.Within(shape.sees[static_cast<size_t>(i)]))
-                out.Set(i);
-        });
+        // A star on a cell leaves the unit empty when it rules out each of the unit's open
+        // cells, that is when each of them rules the cell out: the cells all of them see.
+        Mask out = g.open & ~shape.Of(u);
+        for (Mask inside = g.OpenIn(u); !out.Empty() && !inside.Empty();) {
+            const int j = inside.First();
+            inside &= ~Mask::Of(j);
+            out &= shape.sees[static_cast<size_t>(j)];
+        }
         if (out.Empty())
             return false;
         found = Step{&self, {shape.UnitOf(u)}, {}, CellsOf(out), {}};
@@ -280,16 +324,135 @@ std::optional<Step> FindTouch(const Grid& g, const Technique& self)
     return found;
 }
 
+// A set of target numbers as bits: a plain number while they fit, else a mask.
+int CountOf(unsigned set)
+{
+    return detail::Bits(set);
+}
+int CountOf(const Mask& set)
+{
+    return set.Count();
+}
+bool NoneOf(unsigned set)
+{
+    return set == 0;
+}
+bool NoneOf(const Mask& set)
+{
+    return set.Empty();
+}
+int LowestOf(unsigned set)
+{
+    return std::countr_zero(set);
+}
+int LowestOf(const Mask& set)
+{
+    return set.First();
+}
+void Drop(unsigned& set, int t)
+{
+    set &= ~(1u << t);
+}
+void Drop(Mask& set, int t)
+{
+    set &= ~Mask::Of(t);
+}
+void Add(unsigned& set, int t)
+{
+    set |= 1u << t;
+}
+void Add(Mask& set, int t)
+{
+    set.Set(t);
+}
+template <class F> void ForEachOf(unsigned set, F&& f)
+{
+    for (; set; set &= set - 1)
+        f(std::countr_zero(set));
+}
+template <class F> void ForEachOf(const Mask& set, F&& f)
+{
+    set.ForEach(f);
+}
+
+// Whether some group of the sources could cross a cell: a cheap answer, so that the search of
+// every subset runs only where it finds something. Each source is matched to a target of its
+// own; where every source is, a subset meets as many targets as it has sources exactly when it
+// is closed under "a source leads to the source matched to each of its targets" (a target no
+// source is matched to closes nothing). A group crosses a cell exactly when a source outside it
+// meets one of its targets, since every open cell lies in some source. Such a group exists
+// when some source j leads to a source s whose closure is closed and leaves j out, and either
+// has two sources or another closed closure that leaves j out joins it. True also where the
+// matching leaves a source out, for the full search to decide.
+template <class Set> bool SomeGroupMayCross(const std::array<Set, kMaxSide>& targets, int m)
+{
+    std::array<std::int8_t, 128> owner;
+    owner.fill(-1);
+    // Kuhn's augmenting paths; `seen` holds the targets tried for this source.
+    Set seen{};
+    const auto augment = [&](const auto& self, int source) -> bool {
+        for (Set left = targets[static_cast<size_t>(source)] & ~seen; !NoneOf(left);) {
+            const int t = LowestOf(left);
+            Drop(left, t);
+            Add(seen, t);
+            const int other = owner[static_cast<size_t>(t)];
+            if (other < 0 || self(self, other)) {
+                owner[static_cast<size_t>(t)] = static_cast<std::int8_t>(source);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int j = 0; j < m; ++j) {
+        seen = Set{};
+        if (!augment(augment, j))
+            return true;
+    }
+    std::array<unsigned, kMaxSide> leads{};   // the sources each leads to directly
+    std::array<unsigned, kMaxSide> closure{}; // ... and through others, itself included
+    unsigned open = 0;                        // sources that meet a target no source has
+    for (int j = 0; j < m; ++j) {
+        ForEachOf(targets[static_cast<size_t>(j)], [&](int t) {
+            const int o = owner[static_cast<size_t>(t)];
+            if (o < 0)
+                open |= 1u << j;
+            else
+                leads[static_cast<size_t>(j)] |= 1u << o;
+        });
+        closure[static_cast<size_t>(j)] = leads[static_cast<size_t>(j)] | (1u << j);
+    }
+    for (int k = 0; k < m; ++k)
+        for (int j = 0; j < m; ++j)
+            if ((closure[static_cast<size_t>(j)] >> k) & 1)
+                closure[static_cast<size_t>(j)] |= closure[static_cast<size_t>(k)];
+    const auto closed = [&](int s) { return (closure[static_cast<size_t>(s)] & open) == 0; };
+    for (int j = 0; j < m; ++j)
+        for (unsigned bits = leads[static_cast<size_t>(j)] & ~(1u << j); bits; bits &= bits - 1) {
+            const int s = std::countr_zero(bits);
+            const unsigned c = closure[static_cast<size_t>(s)];
+            if (!closed(s) || ((c >> j) & 1))
+                continue;
+            if (c != (1u << s))
+                return true;
+            for (int x = 0; x < m; ++x)
+                if (x != s && closed(x) && !((closure[static_cast<size_t>(x)] >> j) & 1))
+                    return true;
+        }
+    return false;
+}
+
 // k units of one kind (the sources) whose open cells lie within k units of another (the
 // targets): the targets' stars are the sources', so the targets' other cells are crossed.
-// `targetsOf` gives a source's targets as a mask of target numbers, `target` a target's unit.
-template <class TargetsOf, class TargetUnit>
+// `targetsOf` gives a source's targets as a set of target numbers, `targetUnit` a target's
+// unit. The step is the first group, by k and then by the sources' subset read as a number
+// (the order of Gosper's enumeration of k-subsets), that crosses a cell.
+template <class Set, class TargetsOf, class TargetUnit>
 std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from, int to,
                                   TargetsOf targetsOf, TargetUnit targetUnit)
 {
     const Shape& shape = *g.shape;
     std::array<int, kMaxSide> sources{};
-    std::array<Mask, kMaxSide> targets{};
+    std::array<Set, kMaxSide> targets{};
     int m = 0;
     ForEachOpenUnit(g, from, to, [&](int u) {
         sources[static_cast<size_t>(m)] = u;
@@ -297,34 +460,43 @@ std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from
         ++m;
         return false;
     });
-    // At most N sources: sections are sources only on a board of exactly N of them.
-    for (int k = 2; k < m; ++k)
-        for (unsigned subset = (1u << k) - 1; subset < (1u << m);) {
-            Mask met;
-            Mask sourceCells;
-            for (unsigned bits = subset; bits; bits &= bits - 1) {
-                const size_t j = static_cast<size_t>(std::countr_zero(bits));
-                met |= targets[j];
-                sourceCells |= shape.Of(sources[j]);
-            }
-            if (met.Count() == k) {
-                Mask targetCells;
-                met.ForEach([&](int t) { targetCells |= shape.Of(targetUnit(t)); });
-                const Mask out = g.open & targetCells & ~sourceCells;
-                if (!out.Empty()) {
-                    Step step{&self, {}, {}, CellsOf(out), {}};
-                    for (unsigned bits = subset; bits; bits &= bits - 1)
-                        step.units.push_back(
-                            shape.UnitOf(sources[static_cast<size_t>(std::countr_zero(bits))]));
-                    met.ForEach([&](int t) { step.units.push_back(shape.UnitOf(targetUnit(t))); });
-                    return step;
-                }
-            }
-            // The next subset of k of the m sources, in ascending order (Gosper).
-            const unsigned low = subset & (0u - subset);
-            const unsigned ripple = subset + low;
-            subset = (((ripple ^ subset) >> 2) / low) | ripple;
-        }
+    if (!SomeGroupMayCross(targets, m))
+        return std::nullopt;
+    // At most N sources: sections are sources only on a board of exactly N of them. The
+    // targets that each subset of the sources meets, from the subset without its lowest
+    // source; a group is a subset of 2 to m - 1 sources that meets as many targets.
+    std::array<Set, 1u << kMaxSide> met;
+    std::array<std::uint8_t, 1u << kMaxSide> size; // the subset's number of sources
+    met[0] = Set{};
+    size[0] = 0;
+    std::array<std::uint16_t, 1u << kMaxSide> groups;
+    size_t found = 0;
+    for (unsigned subset = 1; subset < (1u << m); ++subset) {
+        const unsigned rest = subset & (subset - 1);
+        met[subset] = met[rest] | targets[static_cast<size_t>(std::countr_zero(subset))];
+        const int k = size[subset] = static_cast<std::uint8_t>(size[rest] + 1);
+        if (k >= 2 && k < m && CountOf(met[subset]) == k)
+            groups[found++] = static_cast<std::uint16_t>(subset);
+    }
+    // By k; within one k the subsets are in ascending order already.
+    std::stable_sort(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(found),
+                     [&](unsigned a, unsigned b) { return size[a] < size[b]; });
+    for (size_t k = 0; k < found; ++k) {
+        const unsigned subset = groups[k];
+        Mask sourceCells;
+        ForEachOf(subset, [&](int j) { sourceCells |= shape.Of(sources[static_cast<size_t>(j)]); });
+        Mask targetCells;
+        ForEachOf(met[subset], [&](int t) { targetCells |= shape.Of(targetUnit(t)); });
+        const Mask out = g.open & targetCells & ~sourceCells;
+        if (out.Empty())
+            continue;
+        Step step{&self, {}, {}, CellsOf(out), {}};
+        ForEachOf(subset, [&](int j) {
+            step.units.push_back(shape.UnitOf(sources[static_cast<size_t>(j)]));
+        });
+        ForEachOf(met[subset], [&](int t) { step.units.push_back(shape.UnitOf(targetUnit(t))); });
+        return step;
+    }
     return std::nullopt;
 }
 
@@ -332,25 +504,33 @@ std::optional<Step> FindConfinedGroups(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
     for (const int lines : {kRowUnits, kColumnUnits}) {
-        const auto lineSet = [&](const Mask& cells) {
-            Mask set;
-            set.w[0] = LinesMet(g, cells, lines);
-            return set;
-        };
-        if (auto step = ConfinedGroup(g, self, kSectionUnits, shape.Units(), lineSet,
-                                      [&](int t) { return lines + t; }))
+        const auto lineSet = [&](const Mask& cells) { return LinesMet(g, cells, lines); };
+        if (auto step = ConfinedGroup<unsigned>(g, self, kSectionUnits, shape.Units(), lineSet,
+                                                [&](int t) { return lines + t; }))
             return step;
     }
-    const auto sectionSet = [&](const Mask& cells) {
-        Mask set;
-        cells.ForEach([&](int i) { set.Set(shape.sectionOf[static_cast<size_t>(i)]); });
-        return set;
-    };
     const auto sectionUnit = [](int t) { return kSectionUnits + t; };
-    for (const int lines : {kRowUnits, kColumnUnits})
-        if (auto step = ConfinedGroup(g, self, lines, lines + shape.n, sectionSet, sectionUnit))
-            return step;
-    return std::nullopt;
+    // A board of more sections than fit in a number (up to 100) gets them as a mask.
+    const auto linesInSections = [&]<class Set>() -> std::optional<Step> {
+        const auto sectionSet = [&](const Mask& cells) {
+            Set set{};
+            cells.ForEach([&](int i) {
+                const int s = shape.sectionOf[static_cast<size_t>(i)];
+                if constexpr (std::is_same_v<Set, unsigned>)
+                    set |= 1u << s;
+                else
+                    set.Set(s);
+            });
+            return set;
+        };
+        for (const int lines : {kRowUnits, kColumnUnits})
+            if (auto step =
+                    ConfinedGroup<Set>(g, self, lines, lines + shape.n, sectionSet, sectionUnit))
+                return step;
+        return std::nullopt;
+    };
+    return shape.sections <= 32 ? linesInSections.template operator()<unsigned>()
+                                : linesInSections.template operator()<Mask>();
 }
 
 std::optional<Step> FirstStep(const Grid& g, int maxLevel);
@@ -358,34 +538,70 @@ std::optional<Step> FirstStep(const Grid& g, int maxLevel);
 std::optional<Step> FindContradiction(const Grid& g, const Technique& self)
 {
     const int below = self.level - 1;
-    // Every open cell is tried and the shortest chain kept: a person follows a short one, and
-    // a chain longer than the best so far is given up at once.
-    size_t best = static_cast<size_t>(-1);
-    std::optional<Step> found;
-    std::vector<Step> chain;
+    // The shortest chain, and of those the first cell's in column-major order: a person
+    // follows a short one. Every open cell's chain goes one step at a time, all of them
+    // together, so none runs further than the shortest.
+    std::vector<detail::Trial> earlier;
+    if (g.trials && g.trials->below == below)
+        earlier = std::move(g.trials->kept);
+    std::vector<detail::Trial> trials;
+    trials.reserve(static_cast<size_t>(g.open.Count()));
+    size_t next = 0;
     g.open.ForEach([&](int i) {
-        Grid trial = g;
-        trial.Star(i);
-        chain.clear();
-        for (;;) {
-            // A star of the ladder never sees another, so the chain ends in an empty unit.
-            if (const int empty = trial.EmptyUnit(); empty >= 0) {
-                if (chain.size() < best) {
-                    best = chain.size();
-                    found = Step{&self, {g.shape->UnitOf(empty)}, {}, {CellAt(i)}, chain};
-                }
-                return;
-            }
-            if (trial.Solved() || chain.size() + 1 >= best)
-                return;
-            std::optional<Step> next = FirstStep(trial, below);
-            if (!next)
-                return;
-            trial.Take(*next);
-            chain.push_back(std::move(*next));
-        }
+        detail::Trial trial{i, {}, {}, g, {}, false};
+        trial.grid.trials = nullptr;
+        trial.grid.Star(i);
+        trial.startStars = trial.grid.stars;
+        trial.startOpen = trial.grid.open;
+        while (next < earlier.size() && earlier[next].cell < i)
+            ++next;
+        if (next < earlier.size() && earlier[next].cell == i &&
+            earlier[next].startStars == trial.startStars &&
+            earlier[next].startOpen == trial.startOpen)
+            trials.push_back(std::move(earlier[next]));
+        else
+            trials.push_back(std::move(trial));
     });
-    return found;
+    const auto keep = [&] {
+        if (g.trials) {
+            g.trials->below = below;
+            g.trials->kept = std::move(trials);
+        }
+    };
+    for (size_t round = 0;; ++round) {
+        // A star of the ladder never sees another, so a chain ends in an empty unit.
+        for (detail::Trial& trial : trials) {
+            if (trial.over || trial.chain.size() != round)
+                continue;
+            if (const int empty = trial.grid.EmptyUnit(); empty >= 0) {
+                Step step{&self, {g.shape->UnitOf(empty)}, {}, {CellAt(trial.cell)}, trial.chain};
+                keep();
+                return step;
+            }
+        }
+        // The chains that go on: not solved, and with a next step. A trial taken up from the
+        // last contradiction may stand further on already.
+        bool going = false;
+        for (detail::Trial& trial : trials) {
+            if (trial.over || trial.chain.size() < round)
+                continue;
+            going = true;
+            if (trial.chain.size() > round)
+                continue;
+            std::optional<Step> step =
+                trial.grid.Solved() ? std::nullopt : FirstStep(trial.grid, below);
+            if (!step) {
+                trial.over = true;
+                continue;
+            }
+            trial.grid.Take(*step);
+            trial.chain.push_back(std::move(*step));
+        }
+        if (!going)
+            break;
+    }
+    keep();
+    return std::nullopt;
 }
 
 // The ladder, simplest first: a technique is its row here, and nothing else lists it.
@@ -508,6 +724,8 @@ Explanation Explain(const Position& position, int maxLevel)
     }
     const Shape shape(position.board);
     Grid g = GridOf(shape, position);
+    detail::Trials trials;
+    g.trials = &trials;
     while (!g.Solved() && !g.Dead()) {
         std::optional<Step> step = FirstStep(g, maxLevel);
         if (!step)

@@ -2,7 +2,7 @@
 // bytes as Morvane.ini, the steps of the window's LoadCaseList, LoadCase and SaveCase
 // (cases/casefile.cpp) through the case book they share with morvane-cases. The list is read,
 // "Default" or a listed case is read, saved and read again. Every case read must be N x N with
-// N from 1 to 10 and one whole character in every cell; its save must read back as the same
+// N from 1 to 10, one whole character in every cell and k stars per unit that the side holds; its save must read back as the same
 // case, leave the cases listed before first and in their order, and a second save must store
 // the same bytes (or the save is refused with nothing changed, for a Windows-1252 file that it
 // would turn into UTF-8). Any difference aborts. fuzz_window puts the window itself through
@@ -15,6 +15,8 @@
 #include "casestore/celltext.h"
 #include "inifile/inifile.h"
 #include "inifile/textcodec.h"
+
+#include "engine/board.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +42,8 @@ StoredCase loaded(const QString& name)
     StoredCase stored = CaseBook(kFileName).Read(name);
     require(stored.StarCount >= 1 && stored.StarCount <= 10);
     require(stored.Cells.size() == stored.StarCount * stored.StarCount);
+    require(stored.StarsPerUnit == 1 ||
+            engine::SideHoldsStars(stored.StarCount, stored.StarsPerUnit));
     for (const QString& cell : std::as_const(stored.Cells))
         require(!cell.isEmpty() && CellLetter(cell) == cell);
     return stored;

@@ -1,5 +1,6 @@
-// The shared board formats: any text is refused with a reason or read into a board that its link
-// and its pzprv3 text give back; any board and marks written read back the same.
+// The shared board formats: any text is refused with a reason or read into a board that means
+// the same board when written back and read again, as a link, as pzprv3 text and as the
+// editor's copy of that text in a link; any board and marks written read back the same.
 //
 // Input: byte 0 even, the rest is a text to read; odd, byte 1 gives N, the next N x N bytes grow
 // N sections from N first cells (each byte picks which section takes a cell next to it), some of
@@ -9,6 +10,7 @@
 #include "engine/formats.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,7 +34,25 @@ bool printable(const std::string& text)
     return true;
 }
 
-// What any read promises: a reason, or a board that both formats give back.
+// pzprv3 text as the editor's "duplicate" link holds it: each line percent-encoded, between
+// slashes.
+std::string editorCopy(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string link = "https://puzz.link/p?type=editor&";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n')
+            link += '/';
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.')
+            link += c;
+        else
+            link += std::string("%") + hex[u >> 4] + hex[u & 15];
+    }
+    return link + "/";
+}
+
+// What any read promises: a reason, or a board that every format gives back.
 void checkRead(const engine::ReadResult& read)
 {
     if (read.problem.error != engine::FormatError::None) {
@@ -46,23 +66,26 @@ void checkRead(const engine::ReadResult& read)
     require(n >= 1 && n <= engine::kMaxSide);
     require(engine::SectionCount(board) == n);
     require(board == engine::NumberedByAppearance(board));
-    require(!(read.marks.stars.Count() > 0 && read.format == engine::BoardFormat::Link));
+    // Sections come from the borders, in either format: each is one piece.
+    require(engine::SectionsConnected(board));
 
     const engine::WriteResult link = engine::WriteLink(board);
-    if (engine::SectionsConnected(board)) {
-        require(link.problem.error == engine::FormatError::None);
-        const engine::ReadResult again = engine::ReadLink(link.text);
-        require(again.problem.error == engine::FormatError::None && again.board == board);
-    } else {
-        require(read.format == engine::BoardFormat::Pzprv3);
-        require(link.problem.error == engine::FormatError::SectionInPieces && link.text.empty());
-    }
+    require(link.problem.error == engine::FormatError::None);
+    const engine::ReadResult fromLink = engine::ReadBoardText(link.text);
+    require(fromLink.problem.error == engine::FormatError::None && fromLink.board == board);
+    require(fromLink.marks == engine::Marks{});
+
     const engine::WriteResult text = engine::WritePzprv3(board, read.marks);
     require(text.problem.error == engine::FormatError::None);
     const engine::ReadResult again = engine::ReadBoardText(text.text);
     require(again.problem.error == engine::FormatError::None);
     require(again.board == board && again.marks == read.marks);
     require(again.format == engine::BoardFormat::Pzprv3);
+
+    const engine::ReadResult copied = engine::ReadBoardText(editorCopy(text.text));
+    require(copied.problem.error == engine::FormatError::None);
+    require(copied.board == board && copied.marks == read.marks);
+    require(copied.format == engine::BoardFormat::Link);
 }
 
 // N sections grown from N first cells, each cell taken by a neighbour's section as the bytes
@@ -142,8 +165,12 @@ void checkBoard(Input& in)
             marks.crosses.Set({c, r}, mark == 2);
         }
     const engine::WriteResult text = engine::WritePzprv3(board, marks);
-    if (sections != n) {
-        require(text.problem.error == engine::FormatError::SectionCount && text.text.empty());
+    if (sections != n || !engine::SectionsConnected(board)) {
+        // The same refusal as the link's, for pzprv3.
+        require(text.problem.error == link.problem.error && text.text.empty());
+        require(text.problem.section == link.problem.section);
+        require(text.problem.number == link.problem.number);
+        require(text.problem.format == engine::BoardFormat::Pzprv3);
         return;
     }
     require(text.problem.error == engine::FormatError::None);

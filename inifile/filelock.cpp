@@ -1,5 +1,6 @@
-// The save's lock on "<file>.lock" and the refusals a save makes before it, on POSIX calls: the
-// lock must be the kernel's, which ends with its process, and the reasons the system's own.
+// The save's lock on the case file (or its folder) and the refusals a save makes before it, on
+// POSIX calls: the lock must be the kernel's, which ends with its process, and the reasons the
+// system's own.
 #include "inifile/filelock.h"
 
 #include <QFile>
@@ -20,6 +21,8 @@ namespace inifile {
 namespace {
 
 constexpr std::chrono::milliseconds kTimeout{5000};
+// As deep as QSaveFile follows links.
+constexpr int kMaxLinkDepth = 128;
 
 std::chrono::milliseconds& timeout()
 {
@@ -47,15 +50,20 @@ bool cannotLock(int error)
            error == EBADF;
 }
 
-// The file a save writes: the target of a link, else the path as given.
-QString savedFile(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    const QString target = info.canonicalFilePath();
-    return target.isEmpty() ? info.absoluteFilePath() : target;
-}
-
 } // namespace
+
+QString SavedFile(const QString& fileName)
+{
+    // QSaveFile follows a chain of links as far as it goes, also to a file that does not exist
+    // yet, and writes beside its end; so must every check of what a save may write.
+    QFileInfo info(fileName);
+    for (int depth = 0; depth < kMaxLinkDepth && info.isSymbolicLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    if (info.isSymbolicLink()) // a loop: the path as given, whose stat() tells why
+        return QFileInfo(fileName).absoluteFilePath();
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
 
 QString SystemReason(int error)
 {
@@ -85,7 +93,7 @@ FileLock::WhileWaiting::~WhileWaiting()
 FileLock::FileLock(const QString& fileName)
 {
     using Clock = std::chrono::steady_clock;
-    const QString file = savedFile(fileName);
+    const QString file = SavedFile(fileName);
     const QByteArray filePath = QFile::encodeName(file);
     const QByteArray folderPath = QFile::encodeName(QFileInfo(file).absolutePath());
     const Clock::time_point deadline = Clock::now() + timeout();
@@ -169,7 +177,7 @@ FileLock::~FileLock()
 
 QString SaveRefusal(const QString& fileName)
 {
-    const QString file = savedFile(fileName);
+    const QString file = SavedFile(fileName);
     const QString folder = QFileInfo(file).absolutePath();
     const QByteArray folderPath = QFile::encodeName(folder);
     struct stat st;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,9 +71,15 @@ class IniDocument
     // would otherwise trim it or take a pair of quotes off it. Returns false, and changes
     // nothing, when one of the problems above stands in the way.
     bool SetValue(std::string_view section, std::string_view key, std::string_view value);
+    // Takes every line of the key out of the first section of that name, so that it reads as
+    // missing; a key set later is added anew. Returns whether there was one.
+    bool RemoveKey(std::string_view section, std::string_view key);
 
-    // True once a value has been set.
-    bool Modified() const { return !m_replaced.empty() || !m_added.empty() || !m_new.empty(); }
+    // True once a value has been set or a key removed.
+    bool Modified() const
+    {
+        return !m_replaced.empty() || !m_added.empty() || !m_new.empty() || !m_removed.empty();
+    }
     // The bytes to store: the bytes as given while nothing is set; otherwise every line, with
     // the set ones in their places, a UTF-8 byte-order mark kept in front. A set line ends with
     // the file's line end; a last line without one gets it only when lines follow.
@@ -156,6 +163,7 @@ class IniDocument
 
     std::map<std::uint32_t, QByteArray> m_replaced;           // content end -> new line
     std::map<std::uint32_t, std::vector<QByteArray>> m_added; // content end -> lines after it
+    std::set<std::uint32_t> m_removed;                        // content ends of removed lines
     std::vector<NewSection> m_new;
 };
 

@@ -29,6 +29,11 @@ engine::Position Tflist::PositionOnGrid() const
 
 void Tflist::ShowHint()
 {
+    if (StarsPerUnit > 1) {
+        ShowNeutral(QStringLiteral("Hints do not take boards of ") + StarsPerUnitText() +
+                    QStringLiteral(" yet"));
+        return;
+    }
     const engine::Position now = PositionOnGrid();
     const engine::ShownHint shown = engine::NextHint(now, HintShown.get());
     BoardHint hint;
@@ -70,7 +75,7 @@ void Tflist::ApplyHint()
         ManualMode = true;
     });
     // The bar keeps the step's words, unless the stars are now a solution.
-    if (hint.stars.Count() == StarCount)
+    if (hint.stars.Count() == StarCount * StarsPerUnit)
         CheckPlayerStars();
 }
 

@@ -184,6 +184,7 @@ class TestCaseFile : public QObject
     void saveWritesCase();
     void saveAndLoadKeepEveryCharacter_data();
     void saveAndLoadKeepEveryCharacter();
+    void saveKeepsTheCasesStarsPerUnit();
 
     void offerSaveYesSavesThenLoads();
     void offerSaveNoLoadsAndAsksAgain();
@@ -575,6 +576,35 @@ void TestCaseFile::saveAndLoadKeepEveryCharacter()
     QCOMPARE(p.CaseTitle(), title);
     QCOMPARE(p.Letters(), letters);
     QCOMPARE(comboItems(form), QStringList{"Default"});
+    QCOMPARE(dialogs.shown.size(), 0);
+}
+
+// The window plays one star, but a case of two keeps its key through a save of its board: a
+// save that wrote one star would take the key out and change the case. At a side that holds no
+// two-star board, the save writes one star.
+void TestCaseFile::saveKeepsTheCasesStarsPerUnit()
+{
+    QString cells;
+    for (int c = 0; c < 8; ++c)
+        cells += QString(8, QChar(u'A' + c));
+    const QByteArray before =
+        IniLines(baseLines() + QStringList{"[Two]", "Title=Two stars", "Starcount=8",
+                                           "StarsPerUnit=2", "Cells=" + cells});
+    CaseFolder folder(before);
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    p.LoadCase(QStringLiteral("Two"));
+    p.Modified() = true;
+    p.SaveCase();
+    QCOMPARE(folder.Read(), before);
+
+    form.StarCountSpin->SetValue(5);
+    p.SaveCase();
+    QVERIFY(!folder.Read().contains("StarsPerUnit"));
+    p.LoadCase(QStringLiteral("First"));
+    p.SaveCase();
+    QVERIFY(folder.Read().startsWith(IniLines(baseLines().mid(0, 4))));
     QCOMPARE(dialogs.shown.size(), 0);
 }
 

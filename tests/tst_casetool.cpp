@@ -65,6 +65,7 @@ class TestCaseTool : public QObject
     void usage();
     void listReportsEveryCaseAsTheWindowLoadsIt();
     void listJson();
+    void listShowsStarsPerUnitWhereTheFileHasKStars();
     void solveListsTheWindowsLines_data();
     void solveListsTheWindowsLines();
     void solveTheLargestList();
@@ -166,6 +167,30 @@ void TestCaseTool::listJson()
                           "\"grade\": \"no single solution\", \"damage\": \"no Title key\"}\n]\n"));
     CaseFolder empty(QByteArray("; no cases yet\r\n"));
     QCOMPARE(tool({"list", "--json", empty.CaseFile()}).out, QStringLiteral("[]\n"));
+}
+
+// k is a seventh column, and a field after the grade, only in the list of a file with a case of
+// more stars: the one-star lists above stay as they were.
+void TestCaseTool::listShowsStarsPerUnitWhereTheFileHasKStars()
+{
+    // One section: no two-star board of it has a solution, whatever the search.
+    QStringList lines = kCases;
+    lines << "[Two]"
+          << "Title=Two stars"
+          << "Starcount=8"
+          << "StarsPerUnit=2"
+          << "Cells=" + QString(64, QLatin1Char('A'));
+    CaseFolder folder(IniLines(lines));
+    const Run run = tool({"list", folder.CaseFile()});
+    QCOMPARE(run.status, 0);
+    QString expected = kListed;
+    expected.replace(QLatin1Char('\n'), QStringLiteral("\t1\n"));
+    QCOMPARE(run.out, expected + "Two\t8\t0\tconnected\tTwo stars\tno single solution\t2\n");
+
+    const Run json = tool({"list", "--json", folder.CaseFile()});
+    QVERIFY(json.out.contains(QLatin1String("\"grade\": \"Easy\", \"k\": 1, \"damage\": null}")));
+    QVERIFY(json.out.endsWith(
+        QLatin1String("\"grade\": \"no single solution\", \"k\": 2, \"damage\": null}\n]\n")));
 }
 
 void TestCaseTool::solveListsTheWindowsLines_data()

@@ -139,7 +139,7 @@ void TestClipboard::copyOfSectionsInPiecesGivesThePictureOnly()
     QVERIFY(!data->hasText());
     QCOMPARE(form.MsgBar->Caption(),
              QStringLiteral("The board is on the clipboard as a picture only: Section A is in "
-                            "five pieces; a link can only hold connected sections"));
+                            "five pieces; a link can only hold connected sections."));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -237,14 +237,14 @@ void TestClipboard::refusedPasteShowsWhyAndChangesNothing_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("two stars") << "https://puzz.link/p?starbattle/6/6/2/4ilbhgdnmhou"
                                << "Morvane places one star per row, column and section; this "
-                                  "board has 2";
+                                  "board has 2 stars per row, column and section.";
     QTest::newRow("nothing") << ""
                              << "The clipboard holds no text to open: copy a puzz.link "
-                                "link or the text of a pzprv3 file first";
+                                "link or the text of a pzprv3 file first.";
     QTest::newRow("prose") << "Dear Ann, here is the board"
-                           << "This is neither a puzz.link link nor a pzprv3 file";
+                           << "This is neither a puzz.link link nor a pzprv3 file.";
     QTest::newRow("a book") << QString(1024 * 1024 + 1, QLatin1Char('x'))
-                            << "The text on the clipboard is too long to be a board";
+                            << "The text on the clipboard is too long to be a board.";
 }
 
 void TestClipboard::refusedPasteShowsWhyAndChangesNothing()

@@ -144,6 +144,9 @@ void TestFaults::failedSaveLosesNothing_data()
     QTest::newRow("no free inodes") << "no inodes";
     // The owner's write bit rules, even for root, whom the system would let write.
     QTest::newRow("folder without its owner's write permission") << "folder 555";
+    // The same for the folder at a link's end, where the save really writes.
+    QTest::newRow("link to a case file in such a folder") << "link into 555";
+    QTest::newRow("dangling link into such a folder") << "dangling into 555";
 }
 
 void TestFaults::failedSaveLosesNothing()
@@ -164,9 +167,16 @@ void TestFaults::failedSaveLosesNothing()
         if (!isRoot() && fault != QLatin1String("read-only folder"))
             QSKIP("a full disk needs a tmpfs of its own, which only root can mount");
     }
+    // Where a link at the case file leads.
+    const QString linked = top.path() + QStringLiteral("/linked");
+    const bool throughLink = fault.endsWith(QLatin1String("into 555"));
+    if (throughLink) {
+        QVERIFY(QDir().mkdir(linked));
+        QVERIFY(QFile::link(linked + QStringLiteral("/Morvane.ini"), caseFile));
+    }
     if (fault == QLatin1String("folder in place"))
         QVERIFY(QDir().mkdir(caseFile));
-    else
+    else if (fault != QLatin1String("dangling into 555"))
         QVERIFY(writeAll(caseFile, kCaseFile));
 
     toolkit::SetExeNameForTesting(dir + QStringLiteral("/Morvane"));
@@ -192,10 +202,11 @@ void TestFaults::failedSaveLosesNothing()
         // Take every inode that is left.
         for (int i = 0; writeAll(dir + QStringLiteral("/f%1").arg(i), QByteArray()); ++i) {
         }
-    } else if (fault == QLatin1String("folder 555")) {
-        QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                               QFileDevice::ReadOther | QFileDevice::ExeOther));
+    } else if (fault == QLatin1String("folder 555") || throughLink) {
+        QVERIFY(QFile::setPermissions(throughLink ? linked : dir,
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::ExeOther));
     }
     // The system's reason, on the message's second line.
     const QString readOnlyFolder =
@@ -208,9 +219,12 @@ void TestFaults::failedSaveLosesNothing()
         {"full disk", inifile::SystemReason(ENOSPC)},
         {"no inodes", inifile::SystemReason(ENOSPC)},
         {"folder 555", readOnlyFolder},
+        {"link into 555", inifile::SystemReason(EACCES) +
+                              QStringLiteral(" The folder %1 is read-only.").arg(linked)},
     };
 
     const QByteArray before = readAll(caseFile);
+    const QStringList linkedBefore = QDir(linked).entryList(QDir::Files | QDir::Hidden);
     const QString caseLabel = form.CaseLbl->Caption();
     const QString titleLabel = form.TitleLbl->Caption();
     const QString bar = form.MsgBar->Caption();
@@ -230,7 +244,7 @@ void TestFaults::failedSaveLosesNothing()
     QCOMPARE(dialogs.shown.last().kind, toolkit::BoxKind::Error);
     QCOMPARE(dialogs.shown.last().text, QStringLiteral("Unable to write to ") +
                                             QFileInfo(caseFile).absoluteFilePath() + u'\n' +
-                                            reasons.value(fault));
+                                            reasons.value(throughLink ? "link into 555" : fault));
     QCOMPARE(readAll(caseFile), before);
     if (fault == QLatin1String("folder gone"))
         QVERIFY(!QFileInfo::exists(dir));
@@ -254,8 +268,13 @@ void TestFaults::failedSaveLosesNothing()
                          (inodes && name.startsWith(u'f')),
                      qPrintable(name));
     }
-    QFile::setPermissions(dir,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (throughLink) {
+        QVERIFY(QFileInfo(caseFile).isSymLink());
+        QCOMPARE(QDir(linked).entryList(QDir::Files | QDir::Hidden), linkedBefore);
+    }
+    for (const QString& folder : {dir, linked})
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
 }
 
 // The child half of killedSaveLeavesTheOldFile: a save that dies between writing the new

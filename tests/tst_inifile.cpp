@@ -77,6 +77,8 @@ class TestIniFile : public QObject
     void damagedFile();
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
+    void saveJudgesTheFolderAtTheLinksEnd_data();
+    void saveJudgesTheFolderAtTheLinksEnd();
 
   private:
     // Stores `value` under `section` in a new file in `encoding` and reads it back through a
@@ -469,6 +471,36 @@ void TestIniFile::writing_data()
     QTest::newRow("Windows-1252 file that stays so")
         << true << raw("[a]\r\nk=\xE9\r\nj=\xE9\r\n") << W{{"a", "k", "\u00C3\u00A9"}}
         << raw("[a]\r\nk=\xC3\xA9\r\nj=\xE9\r\n");
+    // A write of two words deletes the key: its line goes, every other byte stays.
+    QTest::newRow("key deleted, the lines around it kept")
+        << true << QByteArray("; c\n[a]\nk=1\nz=0\n\n[b]\nk=1\n") << W{{"A", "K"}}
+        << QByteArray("; c\n[a]\nz=0\n\n[b]\nk=1\n");
+    QTest::newRow("last line without end deleted")
+        << true << QByteArray("[a]\r\nk=1\r\nz=0") << W{{"a", "z"}} << QByteArray("[a]\r\nk=1\r\n");
+    QTest::newRow("deleted with its duplicates, in the first section only")
+        << true << QByteArray("[a]\r\nk=1\r\nK=2\r\n[A]\r\nk=3\r\n") << W{{"a", "k"}}
+        << QByteArray("[a]\r\n[A]\r\nk=3\r\n");
+    QTest::newRow("missing key deleted: nothing changes")
+        << true << QByteArray("[a]\nk=1") << W{{"a", "q"}, {"b", "k"}} << QByteArray("[a]\nk=1");
+    QTest::newRow("key added after a deleted one")
+        << true << QByteArray("[a]\r\nx=0\r\nk=1\r\n[b]\r\n") << W{{"a", "k"}, {"a", "j", "2"}}
+        << QByteArray("[a]\r\nx=0\r\nj=2\r\n[b]\r\n");
+    QTest::newRow("deleted after a key added behind it")
+        << true << QByteArray("[a]\r\nk=1\r\n[b]\r\n") << W{{"a", "j", "2"}, {"a", "k"}}
+        << QByteArray("[a]\r\nj=2\r\n[b]\r\n");
+    QTest::newRow("added, then deleted: the file as it was")
+        << true << QByteArray("[a]\r\nk=1") << W{{"a", "j", "2"}, {"a", "j"}}
+        << QByteArray("[a]\r\nk=1");
+    QTest::newRow("replaced, then deleted")
+        << true << QByteArray("[a]\nk=1\nz=0\n") << W{{"a", "k", "5"}, {"a", "k"}}
+        << QByteArray("[a]\nz=0\n");
+    QTest::newRow("deleted, then written again: added anew")
+        << true << QByteArray("[a]\nk=1\nz=0\n") << W{{"a", "k"}, {"a", "k", "2"}}
+        << QByteArray("[a]\nz=0\nk=2\n");
+    // The CR that stays before an empty LF line would join it into one CRLF.
+    QTest::newRow("mixed line ends, the line between a CR and an empty LF line deleted")
+        << true << QByteArray("[a]\r\nx\rk=1\n\nz=0") << W{{"a", "k"}}
+        << QByteArray("[a]\r\nx\r\n\nz=0");
 }
 
 void TestIniFile::writing()
@@ -483,8 +515,12 @@ void TestIniFile::writing()
     if (exists)
         QVERIFY(putFile(path, before));
     IniFile ini(path);
-    for (const QStringList& w : writes)
-        ini.WriteString(w.at(0), w.at(1), w.at(2));
+    for (const QStringList& w : writes) {
+        if (w.size() == 2)
+            ini.DeleteKey(w.at(0), w.at(1));
+        else
+            ini.WriteString(w.at(0), w.at(1), w.at(2));
+    }
     ini.UpdateFile();
     QCOMPARE(fileBytes(path), after);
 }
@@ -815,6 +851,101 @@ void TestIniFile::damagedFile()
 
     // Every line as it was, its line end with it; the new one ends as the first line does.
     QCOMPARE(fileBytes(path), file + "\r\nCells=new\r\n");
+}
+
+// The owner's write bit binds root too, and it binds the folder and the file that the save
+// really writes, at the end of any links: a dangling link into a read-only folder was let
+// through (the link's own folder was judged), and root then wrote into that folder.
+void TestIniFile::saveJudgesTheFolderAtTheLinksEnd_data()
+{
+    // `path` is where the save is asked to write, `target` where a link there leads ("" for no
+    // link; "a" for a link through the link "a"), `existing` whether the target is a file.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QString>("why"); // "" for a save that stores
+    const QString lockedFolder = QStringLiteral("The folder LOCKED is read-only.");
+    QTest::newRow("a new file in the read-only folder") << "locked/case.ini"
+                                                        << "" << false << lockedFolder;
+    QTest::newRow("a link to a file in the read-only folder")
+        << "open/case.ini"
+        << "locked/case.ini" << true << lockedFolder;
+    QTest::newRow("a dangling link into the read-only folder")
+        << "open/case.ini"
+        << "locked/case.ini" << false << lockedFolder;
+    QTest::newRow("a dangling link, relative, into the read-only folder")
+        << "open/case.ini"
+        << "../locked/case.ini" << false << lockedFolder;
+    QTest::newRow("a link to a dangling link into the read-only folder")
+        << "open/case.ini"
+        << "a" << false << lockedFolder;
+    QTest::newRow("a link to a read-only file")
+        << "open/case.ini"
+        << "open/readonly.ini" << true << "The file is read-only.";
+    QTest::newRow("a dangling link into a writable folder") << "open/case.ini"
+                                                            << "other/case.ini" << false << "";
+}
+
+void TestIniFile::saveJudgesTheFolderAtTheLinksEnd()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, target);
+    QFETCH(bool, existing);
+    QFETCH(QString, why);
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    for (const char* folder : {"locked", "open", "other"})
+        QVERIFY(QDir(top.path()).mkdir(QString::fromLatin1(folder)));
+    const QString locked = top.filePath(QStringLiteral("locked"));
+    const QByteArray content("[Case]\r\nTitle=stored\r\n");
+    QVERIFY(putFile(top.filePath(QStringLiteral("open/readonly.ini")), content));
+    QVERIFY(QFile::setPermissions(top.filePath(QStringLiteral("open/readonly.ini")),
+                                  QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QString saved = top.filePath(path);
+    QString end; // the file at the links' end
+    if (target == QLatin1String("a")) {
+        end = top.filePath(QStringLiteral("locked/case.ini"));
+        QVERIFY(QFile::link(end, top.filePath(QStringLiteral("open/a"))));
+        QVERIFY(QFile::link(top.filePath(QStringLiteral("open/a")), saved));
+    } else if (!target.isEmpty()) {
+        end = QDir::cleanPath(target.startsWith(QLatin1String("../"))
+                                  ? QFileInfo(saved).absolutePath() + u'/' + target
+                                  : top.filePath(target));
+        QVERIFY(QFile::link(target.startsWith(QLatin1String("../")) ? target : end, saved));
+    } else {
+        end = saved;
+    }
+    if (existing && !QFileInfo::exists(end))
+        QVERIFY(putFile(end, content));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    const auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    });
+    const QStringList lockedBefore = QDir(locked).entryList(QDir::AllEntries | QDir::Hidden);
+    const QByteArray endBefore = fileBytes(end);
+
+    why.replace(QStringLiteral("LOCKED"), locked);
+    const QString refusal = why.isEmpty() ? QString() : inifile::SystemReason(EACCES) + u' ' + why;
+    QCOMPARE(inifile::SaveRefusal(saved), refusal);
+    IniFile ini(saved, IniFile::Access::Update);
+    QVERIFY(ini.WriteString("Case", "Title", "new"));
+    if (why.isEmpty()) {
+        ini.UpdateFile();
+        QCOMPARE(IniFile(end).ReadString("Case", "Title", ""), QStringLiteral("new"));
+        QVERIFY(QFileInfo(saved).isSymLink()); // written through, not replaced
+        return;
+    }
+    try {
+        ini.UpdateFile();
+        QFAIL("UpdateFile did not throw");
+    } catch (const inifile::EIniFileException& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), "Unable to write to " + saved + u'\n' + refusal);
+    }
+    QCOMPARE(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden), lockedBefore);
+    QCOMPARE(fileBytes(end), endBefore);
+    QCOMPARE(QFileInfo(saved).isSymLink(), !target.isEmpty());
 }
 
 // Whatever stands at the path, reading neither blocks nor runs without end: only a regular file

@@ -215,25 +215,44 @@ void TestPicture::refusalsReadAsSentences_data()
     QTest::addColumn<QString>("sentence");
     QTest::newRow("two stars") << "https://puzz.link/p?starbattle/6/6/2/4ilbhgdnmhou"
                                << "Morvane places one star per row, column and section; this "
-                                  "board has 2";
+                                  "board has 2 stars per row, column and section.";
     QTest::newRow("other puzzle") << "https://puzz.link/p?nurikabe/6/6"
                                   << "This is a \"nurikabe\" puzzle; Morvane opens star battle "
-                                     "boards only";
+                                     "boards only.";
     QTest::newRow("not square") << "https://puzz.link/p?starbattle/6/5/1/0"
                                 << "This board is 6 x 5 (columns x rows); Morvane's boards are "
-                                   "square";
+                                   "square.";
     QTest::newRow("too large") << "https://puzz.link/p?starbattle/12/12/1/0"
-                               << "This board is 12 x 12; Morvane's boards are 1 x 1 to 10 x 10";
+                               << "This board is 12 x 12; Morvane's boards are 1 x 1 to 10 x 10.";
     QTest::newRow("one section") << "https://puzz.link/p?starbattle/6/6/1/000000000000"
-                                 << "This board has 1 section; a 6 x 6 board needs 6";
+                                 << "This board has 1 section; a 6 x 6 board needs 6.";
     QTest::newRow("nothing") << "hello"
-                             << "This is neither a puzz.link link nor a pzprv3 file";
+                             << "This is neither a puzz.link link nor a pzprv3 file.";
     QTest::newRow("short borders")
         << "https://puzz.link/p?starbattle/6/6/1/4ilb"
-        << "This puzz.link link is damaged: its borders should be 12 characters long, not 4";
+        << "This puzz.link link is damaged: its borders should be 12 characters long, not 4.";
     QTest::newRow("pzprv3 states") << "pzprv3\nstarbattle\n1\n1\n1\n1\n0\nx\n"
                                    << "This pzprv3 file is damaged: line 8 should hold 1 cell "
-                                      "states, each #, + or .";
+                                      "state, each # (a star), + (a cross) or . (neither).";
+    // The real numbers, however large.
+    QTest::newRow("a million stars") << "https://puzz.link/p?starbattle/6/6/1000000/4ilbhgdnmhou"
+                                     << "Morvane places one star per row, column and section; "
+                                        "this board has 1000000 stars per row, column and section.";
+    QTest::newRow("a side of 12 digits") << "https://puzz.link/p?starbattle/999999999999/"
+                                            "999999999999/1/"
+                                         << "This board is 999999999999 x 999999999999; Morvane's "
+                                            "boards are 1 x 1 to 10 x 10.";
+    QTest::newRow("a side of 19 digits")
+        << "https://puzz.link/p?starbattle/1000000000000000000/6/1/"
+        << "This puzz.link link is damaged: its columns, rows and stars should be plain numbers "
+           "of at most 18 digits.";
+    // Counted from the numbers, whatever line 6 says.
+    QTest::newRow("a count of sections that is wrong")
+        << "pzprv3\nstarbattle\n2\n2\n1\n5\n0 1\n2 2\n"
+        << "This board has 3 sections; a 2 x 2 board needs 2.";
+    QTest::newRow("pzprv3 rows no number") << "pzprv3\nstarbattle\nsix\n"
+                                           << "This pzprv3 file is damaged: line 3 should be the "
+                                              "number of rows, in at most 18 digits.";
 }
 
 void TestPicture::refusalsReadAsSentences()

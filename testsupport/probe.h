@@ -17,6 +17,7 @@ class TflistProbe
     explicit TflistProbe(Tflist& form) : f(form) {}
 
     int& StarCount() { return f.StarCount; }
+    int& StarsPerUnit() { return f.StarsPerUnit; }
     QString& AppDir() { return f.AppDir; }
     QString& CaseFile() { return f.CaseFile; }
     QString& CaseName() { return f.CaseName; }
