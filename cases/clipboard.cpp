@@ -7,6 +7,7 @@
 #include "sharing/sharedboards.h"
 
 #include "toolkit/dialogs.h"
+#include "toolkit/format.h"
 #include "toolkit/stringgrid.h"
 
 #include "engine/formats.h"
@@ -64,9 +65,21 @@ void Tflist::PasteBoard()
             QStringLiteral("The text on the clipboard is too long to be a board."));
         return;
     }
-    const engine::ReadResult read = engine::ReadBoardText(text.toStdString());
+    // A case file's sides, with every count of stars per unit the engine holds.
+    const engine::ReadResult read = engine::ReadBoardText(
+        text.toStdString(), engine::ReadLimits{engine::kMaxSide, engine::kMaxStarsPerUnit});
     if (read.problem.error != engine::FormatError::None) {
         toolkit::ShowMessage(FormatProblemText(read.problem));
+        return;
+    }
+    const int n = read.board.Side();
+    const int k = read.board.StarsPerUnit();
+    // The editor opens such a board, but it has no solution and no case can store it.
+    if (!engine::SideHoldsStars(n, k) && k > 1) {
+        toolkit::ShowMessage(toolkit::Format(
+            QStringLiteral("No %d x %d board holds %d stars per row, column and section without "
+                           "two touching."),
+            {n, n, k}));
         return;
     }
     std::uint64_t number = 0;
