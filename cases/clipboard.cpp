@@ -8,6 +8,7 @@
 
 #include "toolkit/clipboardtext.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/format.h"
 #include "toolkit/stringgrid.h"
 #include "toolkit/waiting.h"
 
@@ -71,7 +72,8 @@ void Tflist::PasteBoard()
     }
     const QString text = held.text;
     if (held.answer == toolkit::ClipboardText::Answer::TooLong) {
-        toolkit::ShowMessage(QStringLiteral("The text on the clipboard is too long to be a board."));
+        toolkit::ShowMessage(
+            QStringLiteral("The text on the clipboard is too long to be a board."));
         return;
     }
     if (text.trimmed().isEmpty()) {
@@ -79,9 +81,21 @@ void Tflist::PasteBoard()
                                             "puzz.link link or the text of a pzprv3 file first."));
         return;
     }
-    const engine::ReadResult read = engine::ReadBoardText(text.toStdString());
+    // A case file's sides, with every count of stars per unit the engine holds.
+    const engine::ReadResult read = engine::ReadBoardText(
+        text.toStdString(), engine::ReadLimits{engine::kMaxSide, engine::kMaxStarsPerUnit});
     if (read.problem.error != engine::FormatError::None) {
         toolkit::ShowMessage(FormatProblemText(read.problem));
+        return;
+    }
+    const int n = read.board.Side();
+    const int k = read.board.StarsPerUnit();
+    // The editor opens such a board, but it has no solution and no case can store it.
+    if (!engine::SideHoldsStars(n, k) && k > 1) {
+        toolkit::ShowMessage(toolkit::Format(
+            QStringLiteral("No %d x %d board holds %d stars per row, column and section without "
+                           "two touching."),
+            {n, n, k}));
         return;
     }
     std::uint64_t number = 0;
