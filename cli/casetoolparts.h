@@ -162,7 +162,8 @@ std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
                                         std::optional<engine::Grade>& grade);
 
 // cli/pictures.cpp: the picture of `job`, drawn by the picture module, or why it cannot be.
-std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes);
+std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes,
+                                       std::string& warning);
 
 // cli/importexport.cpp: import SOURCE ... and export [FILE] NAME ..., and the formats' help.
 // The help's lines of import and export, from the formats they read and write.
