@@ -235,9 +235,6 @@ class Tflist : public QWidget
     QString CaseFile; // full path of the case file for this run, chosen by FormCreate
     QString CaseName;
     QString CaseTitle;
-    // The stars per unit of the case as it was loaded or opened; the window plays one star, but
-    // a save keeps the case's own k (where the side still holds it) instead of dropping it.
-    int CaseStarsPerUnit = 1;
     bool Modified = false;
     bool StartingUp = false;
     bool ManualMode = false;

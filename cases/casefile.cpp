@@ -5,7 +5,6 @@
 
 #include "casestore/casebook.h"
 #include "casestore/celltext.h"
-#include "engine/board.h"
 
 #include "play/history.h"
 #include "toolkit/combobox.h"
@@ -61,9 +60,8 @@ void Tflist::LoadCase(const QString& Name)
     const StoredCase stored = CaseBook(CaseFileName()).Read(Name);
     CaseName = Name;
     CaseTitle = stored.Title;
-    CaseStarsPerUnit = stored.StarsPerUnit;
     StarCount = stored.StarCount;
-    StarsPerUnit = CaseBook::BoardOf(stored).StarsPerUnit();
+    StarsPerUnit = stored.StarsPerUnit;
     DescribeStarsPerUnit();
     {
         // The user has already said whether the outgoing board is to be saved; the size
@@ -100,8 +98,8 @@ void Tflist::SaveCase()
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
             stored.Cells << CellLetter(StringGrid2->Cells(c, r));
-    if (engine::SideHoldsStars(StarCount, CaseStarsPerUnit))
-        stored.StarsPerUnit = CaseStarsPerUnit;
+    // Always one the side holds: a new size brings the count down where it must.
+    stored.StarsPerUnit = StarsPerUnit;
     // The file is stored whole here or not at all; a failure (a name or title the file cannot
     // hold, the lock, the disk, a permission) raises before anything below.
     try {

@@ -51,7 +51,6 @@ void Tflist::OpenUnsavedBoard(const engine::Board& Board, const engine::Marks& M
     const int n = Board.Side();
     CaseName = Name;
     CaseTitle = Title;
-    CaseStarsPerUnit = Board.StarsPerUnit();
     if (n != StarCount) {
         // As a load changes the size: the user has answered the save offer already.
         StarCount = n;

@@ -58,7 +58,7 @@ ToolResult list(const std::vector<std::string>& args)
     for (const QString& name : names)
         read.push_back(book.Read(name));
     // k stands after the grade, and only in the list of a file that holds a case of more than
-    // one star: a file of one-star cases lists as it always has.
+    // one star: a file of one-star cases lists six columns.
     const bool showK = std::any_of(read.begin(), read.end(),
                                    [](const StoredCase& c) { return c.StarsPerUnit > 1; });
     ToolResult r;
@@ -110,7 +110,7 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
     if (auto f = openNamedCase(a.words, "solve", found))
         return fail(*f);
     const QString& name = found.name;
-    const engine::Board board = CaseBook::BoardOf(found.stored);
+    const engine::Board& board = found.board;
     Chunks chunks(out);
     int count = 0;
     if (a.json) {
@@ -137,12 +137,64 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
     return {};
 }
 
+// What check says of a board beyond what was read: its solutions, its grade where asked, its
+// sections; empty when there is nothing to say.
+std::string verdictOf(const engine::Board& board, const std::optional<engine::Grade>& maxGrade)
+{
+    std::string verdict;
+    switch (engine::SolutionUniqueness(board)) {
+    case engine::Uniqueness::None:
+        verdict = "no solution";
+        break;
+    case engine::Uniqueness::Several:
+        verdict = "more than one solution";
+        break;
+    case engine::Uniqueness::One:
+        if (maxGrade) {
+            const engine::Grade grade = engine::GradeBoard(board, engine::Uniqueness::One);
+            if (grade == engine::Grade::BeyondLogic)
+                verdict = "beyond logic";
+            else if (grade > *maxGrade)
+                verdict = "grade " + std::string(engine::GradeName(grade)) + ", above " +
+                          std::string(engine::GradeName(*maxGrade));
+        }
+        break;
+    }
+    if (!engine::SectionsConnected(board))
+        verdict += std::string(verdict.empty() ? "" : ", ") + "sections not connected";
+    if (const int sections = engine::SectionCount(board); sections != board.Side())
+        verdict += std::string(verdict.empty() ? "" : ", ") + std::to_string(sections) +
+                   (sections == 1 ? " section" : " sections") + " on a " +
+                   std::to_string(board.Side()) + " \u00D7 " + std::to_string(board.Side()) +
+                   " board";
+    return verdict;
+}
+
 ToolResult check(const std::vector<std::string>& args)
 {
+    Arguments given;
+    if (auto f = parse(args, {.grade = "--max-grade"}, given))
+        return fail(*f);
+    const std::vector<std::string>& words = given.words;
+    std::optional<engine::Grade> maxGrade;
+    // A board in place of the FILE: checked as it is, without storing it.
+    if (words.size() == 1 &&
+        (IsSourceWord(words[0]) || IsBoardFile(QString::fromStdString(words[0])))) {
+        if (auto f = ParseGradeOption(given.grade, maxGrade))
+            return fail(*f);
+        SourceBoard source;
+        if (auto f = ReadSource(words[0], source))
+            return fail(*f);
+        const std::string verdict = verdictOf(source.read.board, maxGrade);
+        if (verdict.empty())
+            return {};
+        return {kExitFailed,
+                tsvField(QString::fromStdString(source.label)) + ": " + verdict + "\n",
+                {}};
+    }
     CaseList cases;
     if (auto f = openCaseList(args, "check", false, cases, "--max-grade"))
         return fail(*f);
-    std::optional<engine::Grade> maxGrade;
     if (auto f = ParseGradeOption(cases.args.grade, maxGrade))
         return fail(*f);
     ToolResult r;
@@ -153,32 +205,7 @@ ToolResult check(const std::vector<std::string>& args)
         const engine::Board board = CaseBook::BoardOf(stored);
         // What was read comes first: it explains the verdicts on the board that follow.
         std::string why = utf8(damageText(cases.file.book->Damage(name, stored)));
-        std::string verdict;
-        switch (engine::SolutionUniqueness(board)) {
-        case engine::Uniqueness::None:
-            verdict = "no solution";
-            break;
-        case engine::Uniqueness::Several:
-            verdict = "more than one solution";
-            break;
-        case engine::Uniqueness::One:
-            if (maxGrade) {
-                const engine::Grade grade = engine::GradeBoard(board, engine::Uniqueness::One);
-                if (grade == engine::Grade::BeyondLogic)
-                    verdict = "beyond logic";
-                else if (grade > *maxGrade)
-                    verdict = "grade " + std::string(engine::GradeName(grade)) + ", above " +
-                              std::string(engine::GradeName(*maxGrade));
-            }
-            break;
-        }
-        if (!engine::SectionsConnected(board))
-            verdict += std::string(verdict.empty() ? "" : ", ") + "sections not connected";
-        if (const int sections = engine::SectionCount(board); sections != board.Side())
-            verdict += std::string(verdict.empty() ? "" : ", ") + std::to_string(sections) +
-                       (sections == 1 ? " section" : " sections") + " on a " +
-                       std::to_string(board.Side()) + " \u00D7 " + std::to_string(board.Side()) +
-                       " board";
+        const std::string verdict = verdictOf(board, maxGrade);
         if (!verdict.empty())
             why += (why.empty() ? "" : "; ") + verdict;
         if (!why.empty()) {

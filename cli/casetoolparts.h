@@ -10,6 +10,7 @@
 #include "inifile/textcodec.h"
 
 #include "engine/board.h"
+#include "engine/formats.h"
 #include "engine/logic.h"
 
 #include <QString>
@@ -140,8 +141,14 @@ struct NamedCase
     QString file;
     QString name;
     casestore::StoredCase stored;
+    engine::Board board; // the stored case's, or the source's
+    bool fromSource = false;
+    engine::Marks marks; // a pzprv3 source's; a case holds none
 };
-// Reads it, or says why not. Precondition: one or two words.
+// Reads it, or says why not. Precondition: one or two words. One word is a board SOURCE in
+// place of the NAME where it is "-" or a link, or where the case file holds no such case and
+// it names a board file (IsBoardFile); `name` is then the source's label and `stored` holds
+// only the title that import would give it.
 std::optional<Failure> openNamedCase(const std::vector<std::string>& words, const char* command,
                                      NamedCase& found);
 
@@ -164,6 +171,21 @@ std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
 // cli/pictures.cpp: the picture of `job`, drawn by the picture module, or why it cannot be.
 std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes,
                                        std::string& warning);
+
+// cli/importexport.cpp: boards given in place of a case, read for every side and star count
+// the engine holds.
+struct SourceBoard
+{
+    engine::ReadResult read;
+    QString file;      // the file read; empty for a link or standard input
+    std::string label; // how output names it: the link, the file, or "standard input"
+    QString title;     // the title that import gives it
+};
+// Whether the word is a source by its form alone: "-" (standard input) or a link.
+bool IsSourceWord(const std::string& word);
+// Whether the file's text is a board's (pzprv3 text, or a link), which no case file's is.
+bool IsBoardFile(const QString& path);
+std::optional<Failure> ReadSource(const std::string& source, SourceBoard& out);
 
 // cli/importexport.cpp: import SOURCE ... and export [FILE] NAME ..., and the formats' help.
 // The help's lines of import and export, from the formats they read and write.

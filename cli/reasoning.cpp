@@ -95,7 +95,7 @@ ToolResult ExplainCase(const std::vector<std::string>& args)
     NamedCase found;
     if (auto f = openNamedCase(a.words, "explain", found))
         return fail(*f);
-    const engine::Board board = CaseBook::BoardOf(found.stored);
+    const engine::Board& board = found.board;
     const engine::Explanation e = engine::Explain(board);
     const std::string grade(engine::GradeName(engine::GradeBoard(board, e)));
     const engine::Stars open = engine::OpenCells(e.end);

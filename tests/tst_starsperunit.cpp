@@ -7,6 +7,7 @@
 #include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
+#include "toolkit/button.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"
@@ -52,6 +53,7 @@ class TestStarsPerUnit : public QObject
     void ctrlKIsAChangeOfTheCase();
     void newSizeKeepsTheCountWhereItCan_data();
     void newSizeKeepsTheCountWhereItCan();
+    void savedCountLoadsBack();
 };
 
 void TestStarsPerUnit::ctrlKStepsThroughTheCountsTheSideHolds_data()
@@ -168,6 +170,43 @@ void TestStarsPerUnit::newSizeKeepsTheCountWhereItCan()
     QCOMPARE(p.StarsPerUnit(), k);
     QCOMPARE(form.MsgBar->Caption(), bar.isEmpty() ? before : bar);
     QCOMPARE(form.CaseLbl->accessibleDescription(), k > 1 ? kTwo : QString());
+}
+
+// Catches a save that drops the count or writes it where a one-star case has none, and a load
+// that does not bring it back to the board, the bar and the labels.
+void TestStarsPerUnit::savedCountLoadsBack()
+{
+    CaseFolder folder(defaultCase(10));
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    pressCtrlK(form);
+    dialogs.AnswerText(QStringLiteral("Two")).AnswerText(QStringLiteral("Two stars"));
+    form.SaveBtn->click();
+    const auto file = [](const QStringList& twoStars) {
+        return IniLines(QStringList{QStringLiteral("[Default]"), QStringLiteral("Title=Stars"),
+                                    QStringLiteral("Starcount=10"),
+                                    QStringLiteral("Cells=") + slanted(10), QStringLiteral("[Two]"),
+                                    QStringLiteral("Title=Two stars"),
+                                    QStringLiteral("Starcount=10")} +
+                        twoStars + QStringList{QStringLiteral("Cells=") + slanted(10)});
+    };
+    const QByteArray saved = file({QStringLiteral("StarsPerUnit=2")});
+    QCOMPARE(folder.Read(), saved);
+    QCOMPARE(form.MsgBar->Caption(), QStringLiteral("Two     Two stars     ") + kTwo);
+
+    p.LoadCase(QStringLiteral("Default"));
+    QCOMPARE(p.StarsPerUnit(), 1);
+    p.LoadCase(QStringLiteral("Two"));
+    QCOMPARE(p.StarsPerUnit(), 2);
+    QCOMPARE(form.MsgBar->Caption(), QStringLiteral("Case: Two     Title: Two stars     ") + kTwo);
+    QCOMPARE(form.TitleLbl->accessibleDescription(), kTwo);
+
+    // Back to one star, saved again: the key goes.
+    pressCtrlK(form);
+    p.SaveCase();
+    QCOMPARE(folder.Read(), file({}));
+    QCOMPARE(dialogs.Pending(), 0);
 }
 
 MORVANE_TEST_MAIN(TestStarsPerUnit)

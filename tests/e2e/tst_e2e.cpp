@@ -83,6 +83,7 @@ const QRect kListBox = scaled(51, 366, 299, 207);
 const QRect kCaseInBox = scaled(51, 722, 282, 31);
 const QRect kStarCountSpin = scaled(1146, 335, 59, 38);
 const int kListItemHeight = scaled(23);
+const QRect kMsgBar = scaled(16, 811, 1153, 29);
 const QPoint kBarePanel = scaled(385, 480);     // left of the board, below Memo4: bare panel
 const QPoint kRestingPlace = scaled(1240, 820); // bare panel: no hover effect, no hint
 
@@ -92,6 +93,8 @@ const QRgb kCellEdge = 0x808080;
 
 const char* const kWindowName = "^Morvane, Version 2\\.0$";
 const char* const kConfirmName = "^Confirm$";
+// A plain message box is captioned with the program's name.
+const char* const kMessageName = "^Morvane$";
 // The combo box's drop-down list carries no WM_NAME of its own, but the program's class.
 const char* const kProgramClass = "^Morvane$";
 
@@ -160,6 +163,14 @@ std::vector<std::vector<int>> solve(const Case& board)
     } while (std::next_permutation(rows.begin(), rows.end()));
     return found;
 }
+
+// A 10 x 10 board of two stars per row, column and section with one solution, its ten sections
+// each one piece, and that solution's stars as (column, row) from 0.
+const QString kTwoStarCells = QStringLiteral("AAAABBBBBBAAAACBBDBBAAAACCCDDDAAECCCFFDFEEEGGGGFFFEEG"
+                                             "GGGGGFFEEEGGGGGFFEEEHHHGIIIEJJJHHHIIIJJJJHHHIII");
+const QList<QPoint> kTwoStarSolution = {{0, 4}, {0, 6}, {1, 0}, {1, 2}, {2, 7}, {2, 9}, {3, 3},
+                                        {3, 5}, {4, 1}, {4, 8}, {5, 4}, {5, 6}, {6, 1}, {6, 8},
+                                        {7, 3}, {7, 5}, {8, 7}, {8, 9}, {9, 0}, {9, 2}};
 
 bool nearWhite(QRgb p)
 {
@@ -264,11 +275,13 @@ class TestEndToEnd : public QObject
     void typedNameInOpenListLoadsThatCase();
     void wheelStepsOnlyTheFocusedSpinEdit();
     void closingWithTypedNumberAsksAndWritesNothing();
+    void twoStarBoardPlayedToTheCongratulation();
 
   private:
     QString run(const QString& program, const QStringList& args, int* exitCode = nullptr,
                 int timeoutMs = 10000);
     bool startXServer();
+    bool startProgram(const QStringList& args);
     void stopAll();
     void stop(QProcess& process);
 
@@ -278,6 +291,7 @@ class TestEndToEnd : public QObject
                    int timeoutMs = 5000);
     QString visibleWindow(const char* option, const char* regex);
     bool waitForWindow(const char* option, const char* regex, QString& id, int timeoutMs);
+    void waitForFocus(const QString& window);
     bool answerNo(const QString& step);
     QString answerNoIfAsked(const QString& step);
     bool openCaseList();
@@ -462,6 +476,16 @@ bool TestEndToEnd::waitForWindow(const char* option, const char* regex, QString&
     return false;
 }
 
+// Waits up to five seconds for the window to hold the focus, so that a key reaches it.
+void TestEndToEnd::waitForFocus(const QString& window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000 &&
+           run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() != window)
+        QThread::msleep(100);
+}
+
 // Answers the open confirmation box with No from the keyboard: "n" is its No button's
 // mnemonic. Waits for the box to hold the focus first, so the key cannot reach the main window.
 bool TestEndToEnd::answerNo(const QString& step)
@@ -473,13 +497,10 @@ bool TestEndToEnd::answerNo(const QString& step)
         return false;
     }
     for (int attempt = 0; attempt < 3; ++attempt) {
+        waitForFocus(box);
+        key({QStringLiteral("n")});
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 5000 &&
-               run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() != box)
-            QThread::msleep(100);
-        key({QStringLiteral("n")});
-        timer.restart();
         while (timer.elapsed() < 3000) {
             if (visibleWindow("--name", kConfirmName).isEmpty())
                 return true;
@@ -733,6 +754,14 @@ void TestEndToEnd::initTestCase()
         m_shippedCaseFile = file.readAll();
     }
 
+    QVERIFY2(startProgram({}), qPrintable(m_failure));
+    m_board = m_default;
+}
+
+// Starts the copy of the program with `args` and waits for its main window.
+bool TestEndToEnd::startProgram(const QStringList& args)
+{
+    const QString exe = m_dir.filePath(QStringLiteral("Morvane"));
     QProcessEnvironment appEnv = m_xenv;
     for (const char* name : {"QT_QPA_PLATFORM", "QT_FONT_DPI", "QT_SCALE_FACTOR",
                              "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
@@ -740,7 +769,7 @@ void TestEndToEnd::initTestCase()
         appEnv.remove(QString::fromLatin1(name));
     appEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
-    QVERIFY(QDir().mkpath(runtime));
+    QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     appEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     // A copy with its case file in a writable folder keeps using that file: nothing may appear
@@ -748,20 +777,26 @@ void TestEndToEnd::initTestCase()
     appEnv.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
     m_app.setProcessEnvironment(appEnv);
     m_app.setWorkingDirectory(m_dir.path());
-    m_app.setStandardOutputFile(m_dir.filePath(QStringLiteral("morvane.log")));
-    m_app.setStandardErrorFile(m_dir.filePath(QStringLiteral("morvane.log")));
-    m_app.start(exe, {});
-    QVERIFY2(m_app.waitForStarted(10000), "the program did not start");
+    m_app.setStandardOutputFile(m_dir.filePath(QStringLiteral("morvane.log")), QIODevice::Append);
+    m_app.setStandardErrorFile(m_dir.filePath(QStringLiteral("morvane.log")), QIODevice::Append);
+    m_app.start(exe, args);
+    if (!m_app.waitForStarted(10000)) {
+        m_failure = QStringLiteral("the program did not start");
+        return false;
+    }
 
-    rc = -1;
+    int rc = -1;
     const QString found =
         run(QStringLiteral("xdotool"),
             {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
              QStringLiteral("--name"), QString::fromLatin1(kWindowName)},
             &rc, 30000);
     m_window = found.section(QLatin1Char('\n'), 0, 0).trimmed();
-    QVERIFY2(rc == 0 && !m_window.isEmpty(), "the main window did not appear");
-    m_board = m_default;
+    if (rc != 0 || m_window.isEmpty()) {
+        m_failure = QStringLiteral("the main window did not appear");
+        return false;
+    }
+    return true;
 }
 
 void TestEndToEnd::init()
@@ -1128,6 +1163,75 @@ void TestEndToEnd::closingWithTypedNumberAsksAndWritesNothing()
     QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_app.exitCode(), 0);
     QVERIFY2(caseFileMismatch().isEmpty(), "closing wrote the case file");
+}
+
+// A board of two stars per row, column and section, the case file's own, played star by star
+// with right clicks to the congratulation: the running check counts two a unit, and the box
+// comes with the twentieth star, not the tenth. Its picture is the README's third.
+void TestEndToEnd::twoStarBoardPlayedToTheCongratulation()
+{
+    stop(m_app); // still running where the close request could not be sent
+    const QString file = m_dir.filePath(QStringLiteral("TwoStars.ini"));
+    {
+        QFile ini(file);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Default]\nTitle=Two stars\nStarcount=10\nStarsPerUnit=2\nCells=" +
+                  kTwoStarCells.toLatin1() + '\n');
+    }
+    QVERIFY2(startProgram({QStringLiteral("--cases"), file}), qPrintable(m_failure));
+    m_board = Case{10, kTwoStarCells};
+    m_stars.clear();
+    if (!waitUntil(
+            QStringLiteral("two-star-board"), [&] { return boardMismatch(m_board, {}); }, 10000))
+        QFAIL(qPrintable(m_failure));
+
+    const auto barInk = [&](QRgb ink) {
+        int found = 0;
+        for (int y = kMsgBar.top(); y <= kMsgBar.bottom(); ++y)
+            for (int x = kMsgBar.left(); x <= kMsgBar.right(); ++x)
+                found += pixel(QPoint(x, y)) == ink;
+        return found;
+    };
+    for (const QPoint star : kTwoStarSolution) {
+        QVERIFY2(visibleWindow("--name", kMessageName).isEmpty(),
+                 "a box came before the last star");
+        click(cellCentre(star.x(), star.y()), 3);
+        m_stars.insert(star.x() * 10 + star.y());
+        if (m_stars.size() == kTwoStarSolution.size())
+            break;
+        // Every star so far keeps the rules: the bar is green, never maroon.
+        if (!waitUntil(QStringLiteral("two-star-%1").arg(m_stars.size()), [&] {
+                const QString problem = boardMismatch(m_board, m_stars);
+                if (!problem.isEmpty())
+                    return problem;
+                return barInk(0x008000) > 0 && barInk(0x800000) == 0
+                           ? QString()
+                           : QStringLiteral("the message bar is not green");
+            }))
+            QFAIL(qPrintable(m_failure));
+    }
+
+    QString box;
+    QVERIFY2(waitForWindow("--name", kMessageName, box, 10000),
+             "no congratulation came with the last star");
+    waitForFocus(box);
+    key({QStringLiteral("Return")});
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000 && !visibleWindow("--name", kMessageName).isEmpty())
+        QThread::msleep(100);
+    QVERIFY2(visibleWindow("--name", kMessageName).isEmpty(), "the congratulation stayed open");
+    click(kRestingPlace);
+    if (!waitUntil(QStringLiteral("two-star-solved"), [&] {
+            const QString problem = boardMismatch(m_board, m_stars);
+            return !problem.isEmpty()      ? problem
+                   : barInk(0x008000) == 0 ? QStringLiteral("the message bar is not green")
+                                           : QString();
+        }))
+        QFAIL(qPrintable(m_failure));
+    QVERIFY(m_shot.save(kDesignDensity
+                            ? QStringLiteral("/tmp/morvane-e2e-twostars.png")
+                            : QStringLiteral("/tmp/morvane-e2e-twostars-%1dpi.png").arg(kDpi)));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
