@@ -48,6 +48,10 @@ const char kUsageOptions[] =
     "when that folder can be written, else (and for an installed copy) Morvane.ini\n"
     "in the user's data folder, $XDG_DATA_HOME/Morvane, made from the shipped cases.\n"
     "\n"
+    "solve, explain and export take a board SOURCE in place of [FILE] NAME, and check\n"
+    "in place of FILE: a puzz.link link, a pzprv3 file, or - for standard input, of\n"
+    "any side up to 25 and 1 to 6 stars per unit, read and not stored.\n"
+    "\n"
     "GRADE is ";
 const char kUsageTail[] =
     ": the hardest deduction a board needs.\n"

@@ -73,21 +73,50 @@ std::optional<Failure> findCase(CaseBook& book, const QString& file, const QStri
     return fileError(file, "no case named \"" + quoted(wanted) + "\"");
 }
 
+namespace {
+
+std::optional<Failure> openSource(const std::string& word, NamedCase& found)
+{
+    SourceBoard source;
+    if (auto f = ReadSource(word, source))
+        return f;
+    found.fromSource = true;
+    found.file = source.file;
+    found.name = QString::fromStdString(source.label);
+    found.stored = {};
+    found.stored.Title = source.title;
+    found.board = source.read.board;
+    found.marks = source.read.marks;
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<Failure> openNamedCase(const std::vector<std::string>& words, const char* command,
                                      NamedCase& found)
 {
+    if (words.size() == 1 && IsSourceWord(words[0]))
+        return openSource(words[0], found);
     found.file = words.size() == 2 ? fileArgument(words, 0) : DefaultCaseFile();
     const QString wanted = QString::fromStdString(words.back());
     // Two words are FILE and NAME: a case name typed first is taken for the file.
-    if (auto f = readable(found.file, words.size() == 2 ? std::string(" (read as the FILE of '") +
-                                                              command + " FILE NAME')"
-                                                        : std::string()))
-        return f;
-    CaseBook book(found.file);
-    if (auto f = findCase(book, found.file, wanted, found.name))
-        return f;
-    found.stored = book.Read(found.name);
-    return std::nullopt;
+    std::optional<Failure> missing =
+        readable(found.file, words.size() == 2
+                                 ? std::string(" (read as the FILE of '") + command + " FILE NAME')"
+                                 : std::string());
+    if (!missing) {
+        CaseBook book(found.file);
+        missing = findCase(book, found.file, wanted, found.name);
+        if (!missing) {
+            found.stored = book.Read(found.name);
+            found.board = CaseBook::BoardOf(found.stored);
+            return std::nullopt;
+        }
+    }
+    // A case of that name comes first; only where there is none is the word a board's file.
+    if (words.size() == 1 && IsBoardFile(wanted))
+        return openSource(words[0], found);
+    return missing;
 }
 
 ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QString& base,

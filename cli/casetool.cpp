@@ -58,19 +58,26 @@ ToolResult list(const std::vector<std::string>& args)
     for (const QString& name : names)
         read.push_back(book.Read(name));
     // k stands after the grade, and only in the list of a file that holds a case of more than
-    // one star: a file of one-star cases lists as it always has.
+    // one star: a file of one-star cases lists six columns.
     const bool showK = std::any_of(read.begin(), read.end(),
                                    [](const StoredCase& c) { return c.StarsPerUnit > 1; });
+    std::vector<engine::Board> boards;
+    std::vector<int> counts;
+    for (const StoredCase& stored : read) {
+        boards.push_back(CaseBook::BoardOf(stored));
+        counts.push_back(engine::CountSolutions(boards.back(), 2));
+    }
+    const std::vector<engine::Grade> grades = GradeBoards(boards, counts);
     ToolResult r;
     r.out = a.json ? "[" : "";
     bool first = true;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         const StoredCase& stored = read[size_t(i)];
-        const engine::Board board = CaseBook::BoardOf(stored);
-        const int solutions = engine::CountSolutions(board, 2);
+        const engine::Board& board = boards[size_t(i)];
+        const int solutions = counts[size_t(i)];
         const bool connected = engine::SectionsConnected(board);
-        const std::string grade = GradeText(board, solutions);
+        const std::string grade(engine::GradeName(grades[size_t(i)]));
         const std::string k = std::to_string(stored.StarsPerUnit);
         if (a.json) {
             const QStringList damage = book.Damage(name, stored);
@@ -110,7 +117,7 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
     if (auto f = openNamedCase(a.words, "solve", found))
         return fail(*f);
     const QString& name = found.name;
-    const engine::Board board = CaseBook::BoardOf(found.stored);
+    const engine::Board& board = found.board;
     Chunks chunks(out);
     int count = 0;
     if (a.json) {
@@ -137,48 +144,95 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
     return {};
 }
 
+// What check says of a board beyond what was read: its solutions, its grade where asked (the
+// board's, where it has one solution and a maximum is given), its sections; empty when there is
+// nothing to say.
+std::string verdictOf(const engine::Board& board, const std::optional<engine::Grade>& maxGrade,
+                      engine::Uniqueness uniqueness, engine::Grade grade)
+{
+    std::string verdict;
+    switch (uniqueness) {
+    case engine::Uniqueness::None:
+        verdict = "no solution";
+        break;
+    case engine::Uniqueness::Several:
+        verdict = "more than one solution";
+        break;
+    case engine::Uniqueness::One:
+        if (maxGrade) {
+            if (grade == engine::Grade::BeyondLogic)
+                verdict = "beyond logic";
+            else if (grade > *maxGrade)
+                verdict = "grade " + std::string(engine::GradeName(grade)) + ", above " +
+                          std::string(engine::GradeName(*maxGrade));
+        }
+        break;
+    }
+    if (!engine::SectionsConnected(board))
+        verdict += std::string(verdict.empty() ? "" : ", ") + "sections not connected";
+    if (const int sections = engine::SectionCount(board); sections != board.Side())
+        verdict += std::string(verdict.empty() ? "" : ", ") + std::to_string(sections) +
+                   (sections == 1 ? " section" : " sections") + " on a " +
+                   std::to_string(board.Side()) + " \u00D7 " + std::to_string(board.Side()) +
+                   " board";
+    return verdict;
+}
+
 ToolResult check(const std::vector<std::string>& args)
 {
+    Arguments given;
+    if (auto f = parse(args, {.grade = "--max-grade"}, given))
+        return fail(*f);
+    const std::vector<std::string>& words = given.words;
+    std::optional<engine::Grade> maxGrade;
+    // A board in place of the FILE: checked as it is, without storing it.
+    if (words.size() == 1 &&
+        (IsSourceWord(words[0]) || IsBoardFile(QString::fromStdString(words[0])))) {
+        if (auto f = ParseGradeOption(given.grade, maxGrade))
+            return fail(*f);
+        SourceBoard source;
+        if (auto f = ReadSource(words[0], source))
+            return fail(*f);
+        const engine::Board& board = source.read.board;
+        const engine::Uniqueness uniqueness = engine::SolutionUniqueness(board);
+        const std::string verdict = verdictOf(board, maxGrade, uniqueness,
+                                              maxGrade && uniqueness == engine::Uniqueness::One
+                                                  ? engine::GradeBoard(board, uniqueness)
+                                                  : engine::Grade::NoSingleSolution);
+        if (verdict.empty())
+            return {};
+        return {kExitFailed,
+                tsvField(QString::fromStdString(source.label)) + ": " + verdict + "\n",
+                {}};
+    }
     CaseList cases;
     if (auto f = openCaseList(args, "check", false, cases, "--max-grade"))
         return fail(*f);
-    std::optional<engine::Grade> maxGrade;
     if (auto f = ParseGradeOption(cases.args.grade, maxGrade))
         return fail(*f);
     ToolResult r;
     if (cases.file.names.isEmpty())
         return {kExitFailed, {}, "morvane-cases: " + utf8(cases.file.path) + ": holds no cases\n"};
+    // The grades first, all at once: only of the boards of one solution, and only when asked.
+    std::vector<StoredCase> read;
+    std::vector<engine::Board> boards;
+    std::vector<engine::Uniqueness> uniqueness;
+    std::vector<int> graded;
     for (const QString& name : cases.file.names) {
-        const StoredCase stored = cases.file.book->Read(name);
-        const engine::Board board = CaseBook::BoardOf(stored);
+        read.push_back(cases.file.book->Read(name));
+        boards.push_back(CaseBook::BoardOf(read.back()));
+        uniqueness.push_back(engine::SolutionUniqueness(boards.back()));
+        graded.push_back(maxGrade && uniqueness.back() == engine::Uniqueness::One ? 1 : 0);
+    }
+    const std::vector<engine::Grade> grades = GradeBoards(boards, graded);
+    for (qsizetype i = 0; i < cases.file.names.size(); ++i) {
+        const QString& name = cases.file.names[i];
+        const StoredCase& stored = read[size_t(i)];
+        const engine::Board& board = boards[size_t(i)];
         // What was read comes first: it explains the verdicts on the board that follow.
         std::string why = utf8(damageText(cases.file.book->Damage(name, stored)));
-        std::string verdict;
-        switch (engine::SolutionUniqueness(board)) {
-        case engine::Uniqueness::None:
-            verdict = "no solution";
-            break;
-        case engine::Uniqueness::Several:
-            verdict = "more than one solution";
-            break;
-        case engine::Uniqueness::One:
-            if (maxGrade) {
-                const engine::Grade grade = engine::GradeBoard(board, engine::Uniqueness::One);
-                if (grade == engine::Grade::BeyondLogic)
-                    verdict = "beyond logic";
-                else if (grade > *maxGrade)
-                    verdict = "grade " + std::string(engine::GradeName(grade)) + ", above " +
-                              std::string(engine::GradeName(*maxGrade));
-            }
-            break;
-        }
-        if (!engine::SectionsConnected(board))
-            verdict += std::string(verdict.empty() ? "" : ", ") + "sections not connected";
-        if (const int sections = engine::SectionCount(board); sections != board.Side())
-            verdict += std::string(verdict.empty() ? "" : ", ") + std::to_string(sections) +
-                       (sections == 1 ? " section" : " sections") + " on a " +
-                       std::to_string(board.Side()) + " \u00D7 " + std::to_string(board.Side()) +
-                       " board";
+        const std::string verdict =
+            verdictOf(board, maxGrade, uniqueness[size_t(i)], grades[size_t(i)]);
         if (!verdict.empty())
             why += (why.empty() ? "" : "; ") + verdict;
         if (!why.empty()) {

@@ -10,6 +10,7 @@
 #include "inifile/textcodec.h"
 
 #include "engine/board.h"
+#include "engine/formats.h"
 #include "engine/logic.h"
 
 #include <QString>
@@ -140,8 +141,14 @@ struct NamedCase
     QString file;
     QString name;
     casestore::StoredCase stored;
+    engine::Board board; // the stored case's, or the source's
+    bool fromSource = false;
+    engine::Marks marks; // a pzprv3 source's; a case holds none
 };
-// Reads it, or says why not. Precondition: one or two words.
+// Reads it, or says why not. Precondition: one or two words. One word is a board SOURCE in
+// place of the NAME where it is "-" or a link, or where the case file holds no such case and
+// it names a board file (IsBoardFile); `name` is then the source's label and `stored` holds
+// only the title that import would give it.
 std::optional<Failure> openNamedCase(const std::vector<std::string>& words, const char* command,
                                      NamedCase& found);
 
@@ -154,15 +161,33 @@ ToolResult StoreNewCase(const Arguments& a, const casestore::StoredCase& stored,
 
 // cli/reasoning.cpp: explain [FILE] NAME [--json], and the grades of list and check.
 ToolResult ExplainCase(const std::vector<std::string>& args);
-// The board's grade as list shows it, "Easy" ... "Beyond logic", "no single solution", for a
-// board with that many solutions (counted to 2).
-std::string GradeText(const engine::Board& board, int solutions);
+// The grades of many boards as GradeBoard gives each, with the number of solutions each has
+// (counted to two): each distinct board graded once, on every processor of the machine, so that
+// a long file of hard boards takes seconds, not minutes.
+std::vector<engine::Grade> GradeBoards(const std::vector<engine::Board>& boards,
+                                       const std::vector<int>& solutions);
 // The grade a --grade or --max-grade value names, Easy to Expert in any case, or why not.
 std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
                                         std::optional<engine::Grade>& grade);
 
 // cli/pictures.cpp: the picture of `job`, drawn by the picture module, or why it cannot be.
-std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes);
+std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes,
+                                       std::string& warning);
+
+// cli/importexport.cpp: boards given in place of a case, read for every side and star count
+// the engine holds.
+struct SourceBoard
+{
+    engine::ReadResult read;
+    QString file;      // the file read; empty for a link or standard input
+    std::string label; // how output names it: the link, the file, or "standard input"
+    QString title;     // the title that import gives it
+};
+// Whether the word is a source by its form alone: "-" (standard input) or a link.
+bool IsSourceWord(const std::string& word);
+// Whether the file's text is a board's (pzprv3 text, or a link), which no case file's is.
+bool IsBoardFile(const QString& path);
+std::optional<Failure> ReadSource(const std::string& source, SourceBoard& out);
 
 // cli/importexport.cpp: import SOURCE ... and export [FILE] NAME ..., and the formats' help.
 // The help's lines of import and export, from the formats they read and write.

@@ -122,7 +122,7 @@ std::optional<Failure> writeStream(const QString& path, const QByteArray& bytes)
 // is followed, as a shell's redirection follows it: the file it names is written, the link
 // stays. Standard output under any name (/dev/stdout, /proc/self/fd/1), a character device and
 // a FIFO are written as streams.
-std::optional<Failure> writeOut(const Arguments& a, const QString& caseFile,
+std::optional<Failure> writeOut(const Arguments& a, const QString& caseFile, const char* fileRole,
                                 const QByteArray& bytes, const ToolOutput& out)
 {
     const auto toStandardOutput = [&] {
@@ -148,7 +148,7 @@ std::optional<Failure> writeOut(const Arguments& a, const QString& caseFile,
                 path, std::string(S_ISBLK(there.st_mode) ? "is a block device" : "is a socket") +
                           "; OUT names a file, a character device or a FIFO");
         if (QFileInfo(path).canonicalFilePath() == QFileInfo(caseFile).canonicalFilePath())
-            return fileError(path, "is the case file itself; choose another OUT");
+            return fileError(path, std::string("is ") + fileRole + " itself; choose another OUT");
     }
     // The case file's rule, at the end of OUT's links: a folder or a file made read-only refuses
     // OUT even for root.
@@ -221,6 +221,7 @@ struct ExportInput
     const Arguments& args;
     int pixels;
     const QString& title;
+    std::string& warning; // what the picture is too small to show, for standard error
 };
 
 // The bytes of the case in a format, or why it cannot be written.
@@ -247,7 +248,7 @@ std::optional<std::string> picture(const ExportInput& in, bool svg, QByteArray& 
     job.stars = in.marks.stars;
     job.pixels = in.pixels;
     job.title = in.title;
-    return DrawPicture(job, bytes);
+    return DrawPicture(job, bytes, in.warning);
 }
 
 struct FormatRow
@@ -256,7 +257,7 @@ struct FormatRow
     std::string_view noun;   // what it is, in a refusal
     std::string_view writes; // how export writes the case, in the help
     std::string_view reads;  // what import reads it from, in the help; empty: not read
-    engine::ReadResult (*read)(std::string_view text); // import's reader, or null
+    engine::ReadResult (*read)(std::string_view text, engine::ReadLimits limits); // or null
     engine::BoardFormat readsAs; // the text that `read` takes, as the engine tells it
     unsigned takes;              // the bits of the options it takes
     Writer write;
@@ -431,6 +432,63 @@ std::string ImportExportUsage()
     return usage + wrapped(kColumn, kColumn, description);
 }
 
+bool IsSourceWord(const std::string& word)
+{
+    return word == "-" || isLink(word);
+}
+
+bool IsBoardFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    std::string text;
+    if (readSourceFile(path, text))
+        return false;
+    if (engine::TextFormatOf(text) == engine::BoardFormat::Pzprv3)
+        return true;
+    // A link in a file without sections: a case file with a link in a title has its sections.
+    if (!engine::HoldsLink(text))
+        return false;
+    const QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
+    return std::none_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.trimmed().startsWith(QLatin1Char('['));
+    });
+}
+
+std::optional<Failure> ReadSource(const std::string& source, SourceBoard& out)
+{
+    std::string text;
+    out.file.clear();
+    if (source == "-") {
+        if (auto f = readStandardInput(text))
+            return f;
+        out.label = "standard input";
+    } else if (isLink(source)) {
+        text = source;
+        out.label = QString::fromStdString(source).trimmed().toStdString();
+    } else {
+        out.file = QString::fromStdString(source);
+        if (auto f = readSourceFile(out.file, text))
+            return f;
+        out.label = source;
+    }
+    // The engine tells which text it is, as it does for the window's Ctrl+V.
+    const engine::BoardFormat kind = engine::TextFormatOf(text);
+    const auto reader =
+        std::find_if(std::begin(kFormats), std::end(kFormats),
+                     [&](const FormatRow& f) { return f.read && f.readsAs == kind; });
+    out.read = reader->read(text, engine::kEveryBoard);
+    if (out.read.problem.error != engine::FormatError::None) {
+        const std::string where = out.file.isEmpty() ? std::string() : utf8(out.file) + ": ";
+        return Failure{kExitUsage, "morvane-cases: " + where +
+                                       utf8(FormatProblemText(out.read.problem)) + "\n"};
+    }
+    out.title = ImportedTitle(out.read.format);
+    if (out.read.format == engine::BoardFormat::Pzprv3 && !out.file.isEmpty())
+        out.title = QStringLiteral("Imported from %1").arg(QFileInfo(out.file).fileName());
+    return std::nullopt;
+}
+
 ToolResult ImportCase(const std::vector<std::string>& args)
 {
     Arguments a;
@@ -440,36 +498,26 @@ ToolResult ImportCase(const std::vector<std::string>& args)
         return fail(usageError("import takes no --seed"));
     if (a.words.empty() || a.words.size() > 2)
         return fail(usageError("import takes SOURCE [--name NAME] [--title TITLE] [FILE]"));
-    const std::string& source = a.words[0];
-    std::string text;
-    QString fromFile;
-    if (source == "-") {
-        if (auto f = readStandardInput(text))
-            return fail(*f);
-    } else if (isLink(source)) {
-        text = source;
-    } else {
-        fromFile = QString::fromStdString(source);
-        if (auto f = readSourceFile(fromFile, text))
-            return fail(*f);
-    }
-    // The engine tells which text it is, as it does for the window's Ctrl+V.
-    const engine::BoardFormat kind = engine::TextFormatOf(text);
-    const auto reader =
-        std::find_if(std::begin(kFormats), std::end(kFormats),
-                     [&](const FormatRow& f) { return f.read && f.readsAs == kind; });
-    const engine::ReadResult read = reader->read(text);
-    if (read.problem.error != engine::FormatError::None) {
-        const std::string where = fromFile.isEmpty() ? std::string() : utf8(fromFile) + ": ";
-        return fail(
-            {kExitUsage, "morvane-cases: " + where + utf8(FormatProblemText(read.problem)) + "\n"});
-    }
-    QString title = ImportedTitle(read.format);
-    if (a.title)
-        title = QString::fromStdString(*a.title);
-    else if (read.format == engine::BoardFormat::Pzprv3 && !fromFile.isEmpty())
-        title = QStringLiteral("Imported from %1").arg(QFileInfo(fromFile).fileName());
-    return StoreNewCase(a, CaseOfBoard(read.board, title), QStringLiteral("Imported"), 1);
+    SourceBoard source;
+    if (auto f = ReadSource(a.words[0], source))
+        return fail(*f);
+    const engine::Board& board = source.read.board;
+    const std::string where = source.file.isEmpty() ? std::string() : utf8(source.file) + ": ";
+    const std::string side = std::to_string(board.Side()) + " x " + std::to_string(board.Side());
+    // What a case file cannot hold is refused rather than stored as something else.
+    if (board.Side() > engine::kMaxSide)
+        return fail({kExitUsage, "morvane-cases: " + where + "This board is " + side +
+                                     "; a case file holds boards up to 10 x 10. solve, check, "
+                                     "explain and export take it as it is, in place of a case "
+                                     "name (morvane-cases solve SOURCE).\n"});
+    if (board.StarsPerUnit() > 1 && !engine::SideHoldsStars(board.Side(), board.StarsPerUnit()))
+        return fail({kExitUsage, "morvane-cases: " + where + "No " + side + " board holds " +
+                                     std::to_string(board.StarsPerUnit()) +
+                                     " stars per row, column and section without two touching, "
+                                     "so a case file does not store it; solve, check, explain "
+                                     "and export take it as it is.\n"});
+    const QString title = a.title ? QString::fromStdString(*a.title) : source.title;
+    return StoreNewCase(a, CaseOfBoard(board, title), QStringLiteral("Imported"), 1);
 }
 
 ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& out)
@@ -502,7 +550,7 @@ ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& ou
     if (auto f = openNamedCase(a.words, "export", found))
         return fail(*f);
     const QString& name = found.name;
-    const engine::Board board = CaseBook::BoardOf(found.stored);
+    const engine::Board& board = found.board;
 
     engine::Marks marks;
     if (a.solution) {
@@ -523,13 +571,19 @@ ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& ou
         });
     }
 
-    const ExportInput input{board, marks, a, pixels, found.stored.Title};
+    std::string warning;
+    const ExportInput input{board, marks, a, pixels, found.stored.Title, warning};
     QByteArray bytes;
     if (const std::optional<std::string> refused = format->write(input, bytes))
         return fail({kExitUsage, "morvane-cases: \"" + utf8(name) + "\": " + *refused + "\n"});
-    if (auto f = writeOut(a, found.file, bytes, out))
+    if (auto f = writeOut(a, found.file, found.fromSource ? "the board's file" : "the case file",
+                          bytes, out))
         return fail(*f);
-    return {};
+    // Written all the same: the picture is what was asked for, only too small to read.
+    ToolResult result;
+    if (!warning.empty())
+        result.err = "morvane-cases: warning: \"" + utf8(name) + "\": " + warning + "\n";
+    return result;
 }
 
 } // namespace casetool

@@ -120,18 +120,21 @@ FormatProblem otherPuzzle(std::string_view type, Malformed otherwise)
 }
 
 // The checks both formats make on the numbers before the board.
-FormatProblem sizeProblem(std::int64_t cols, std::int64_t rows, std::int64_t stars)
+FormatProblem sizeProblem(std::int64_t cols, std::int64_t rows, std::int64_t stars,
+                          ReadLimits limits)
 {
     FormatProblem p;
     p.cols = cols;
     p.rows = rows;
-    if (stars != 1) {
+    if (stars < 1 || stars > limits.maxStarsPerUnit) {
         p.error = FormatError::StarCount;
         p.number = stars;
+        p.expected = limits.maxStarsPerUnit;
     } else if (cols != rows) {
         p.error = FormatError::NotSquare;
-    } else if (cols < 1 || cols > kMaxSide) {
+    } else if (cols < 1 || cols > limits.maxSide) {
         p.error = FormatError::SideOutOfRange;
+        p.expected = limits.maxSide;
     }
     return p;
 }
@@ -264,7 +267,7 @@ Board NumberedByAppearance(const Board& board)
     std::array<int, 256> number;
     number.fill(-1);
     int next = 0;
-    Board out(board.Side());
+    Board out(board.Side(), board.StarsPerUnit());
     for (int r = 0; r < board.Side(); ++r)
         for (int c = 0; c < board.Side(); ++c) {
             int& k = number[board.Section({c, r})];
@@ -428,7 +431,7 @@ int hexValue(char c)
 }
 
 // The editor's copy of a file: its lines percent-encoded between slashes.
-ReadResult readFileLink(std::string_view part)
+ReadResult readFileLink(std::string_view part, ReadLimits limits)
 {
     std::string text;
     for (size_t i = 0; i < part.size(); ++i) {
@@ -445,7 +448,7 @@ ReadResult readFileLink(std::string_view part)
             i += 2;
         }
     }
-    ReadResult result = ReadPzprv3(text);
+    ReadResult result = ReadPzprv3(text, limits);
     if (result.problem.error == FormatError::None)
         result.format = BoardFormat::Link;
     return result;
@@ -458,7 +461,7 @@ bool HoldsLink(std::string_view text)
     return findLink(text).has_value();
 }
 
-ReadResult ReadLink(std::string_view text)
+ReadResult ReadLink(std::string_view text, ReadLimits limits)
 {
     constexpr BoardFormat kFormat = BoardFormat::Link;
     const std::optional<std::string_view> found = findLink(text);
@@ -471,7 +474,7 @@ ReadResult ReadLink(std::string_view text)
     const size_t slash = rest.find('/');
     const std::string_view type = rest.substr(0, slash);
     if (isFileType(type))
-        return readFileLink(rest);
+        return readFileLink(rest, limits);
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     std::string_view suffix = type;
     if (!skipPrefix(suffix, kType) || std::find(std::begin(kTypeSuffixes), std::end(kTypeSuffixes),
@@ -497,7 +500,7 @@ ReadResult ReadLink(std::string_view text)
     const std::int64_t stars = plainNumber(parts[2]);
     if (cols < 0 || rows < 0 || stars < 0)
         return refused(kFormat, malformed(Malformed::LinkNumber));
-    if (FormatProblem p = sizeProblem(cols, rows, stars); p.error != FormatError::None)
+    if (FormatProblem p = sizeProblem(cols, rows, stars, limits); p.error != FormatError::None)
         return refused(kFormat, p);
 
     const int n = static_cast<int>(cols);
@@ -532,10 +535,11 @@ ReadResult ReadLink(std::string_view text)
     ReadResult result;
     result.format = kFormat;
     result.board = board;
+    result.board.SetStarsPerUnit(static_cast<int>(stars));
     return result;
 }
 
-ReadResult ReadPzprv3(std::string_view text)
+ReadResult ReadPzprv3(std::string_view text, ReadLimits limits)
 {
     constexpr BoardFormat kFormat = BoardFormat::Pzprv3;
     const std::vector<std::string_view> lines = linesOf(withoutByteOrderMark(text));
@@ -572,7 +576,7 @@ ReadResult ReadPzprv3(std::string_view text)
     if (lines.size() <= 5)
         return ended(6);
     const std::int64_t rows = numbers[0], cols = numbers[1], stars = numbers[2];
-    if (FormatProblem p = sizeProblem(cols, rows, stars); p.error != FormatError::None)
+    if (FormatProblem p = sizeProblem(cols, rows, stars, limits); p.error != FormatError::None)
         return refused(kFormat, p);
     const int n = static_cast<int>(cols);
 
@@ -599,6 +603,7 @@ ReadResult ReadPzprv3(std::string_view text)
     ReadResult result;
     result.format = kFormat;
     result.board = board;
+    result.board.SetStarsPerUnit(static_cast<int>(stars));
 
     // The marks; a file of the bare board stops after its sections.
     const size_t first = static_cast<size_t>(6 + n);
@@ -635,9 +640,10 @@ BoardFormat TextFormatOf(std::string_view text)
     return isPzprv3Word(start.substr(0, end)) ? BoardFormat::Pzprv3 : BoardFormat::Link;
 }
 
-ReadResult ReadBoardText(std::string_view text)
+ReadResult ReadBoardText(std::string_view text, ReadLimits limits)
 {
-    return TextFormatOf(text) == BoardFormat::Pzprv3 ? ReadPzprv3(text) : ReadLink(text);
+    return TextFormatOf(text) == BoardFormat::Pzprv3 ? ReadPzprv3(text, limits)
+                                                     : ReadLink(text, limits);
 }
 
 WriteResult WriteLink(const Board& board)
@@ -668,7 +674,8 @@ WriteResult WriteLink(const Board& board)
             bits.push_back(board.Section({c, r}) != board.Section({c, r + 1}));
     pack(bits);
     const std::string side = std::to_string(n);
-    result.text = "https://puzz.link/p?starbattle/" + side + "/" + side + "/1/" + borders;
+    result.text = "https://puzz.link/p?starbattle/" + side + "/" + side + "/" +
+                  std::to_string(board.StarsPerUnit()) + "/" + borders;
     // The editor ends a link that would end in a slash with one more, so that a link shortener
     // keeps it whole: a 1 x 1 board's borders are empty.
     if (!isAlnum(result.text.back()))
@@ -686,7 +693,8 @@ WriteResult WritePzprv3(const Board& board, const Marks& marks)
     const Board numbered = NumberedByAppearance(board);
     const std::string side = std::to_string(n);
     std::string& out = result.text;
-    out = "pzprv3\nstarbattle\n" + side + "\n" + side + "\n1\n" + side + "\n";
+    out = "pzprv3\nstarbattle\n" + side + "\n" + side + "\n" +
+          std::to_string(board.StarsPerUnit()) + "\n" + side + "\n";
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c)
             out += std::to_string(numbered.Section({c, r})) + " ";

@@ -22,9 +22,9 @@ enum class FormatError
     Unrecognised,    // neither a puzz.link link nor pzprv3 text
     OtherPuzzle,     // another puzzle type, named in `text`
     Malformed,       // damaged; `malformed` says where
-    StarCount,       // `number` stars to a row, column and section instead of one
+    StarCount,       // `number` stars to a row, column and section, not 1 to `expected`
     NotSquare,       // `cols` x `rows` with cols != rows
-    SideOutOfRange,  // square, but not 1 x 1 to 10 x 10
+    SideOutOfRange,  // square, but not 1 x 1 to `expected` x `expected`
     SectionCount,    // `number` sections on a board of side `cols`
     SectionInPieces, // writing: section `section` is `number` pieces, which `format` cannot hold
 };
@@ -86,31 +86,44 @@ struct WriteResult
     FormatProblem problem; // error None when `text` holds the board
 };
 
+// The boards a reader takes: sides up to `maxSide` and up to `maxStarsPerUnit` stars per unit,
+// also more than a board of the side can hold, as the editor opens them (such a board has no
+// solution). The defaults are a case file's, as the window reads: 1 x 1 to 10 x 10, one star.
+struct ReadLimits
+{
+    int maxSide = kMaxSide;
+    int maxStarsPerUnit = 1;
+};
+// Every board the engine holds.
+inline constexpr ReadLimits kEveryBoard{kMaxBoardSide, kMaxStarsPerUnit};
+
 // A link, as the editor opens it (the forms are the rows of kLinkForms in formats.cpp): the
 // first one in the text, which may stand in a sentence or be followed by punctuation or more
 // lines. https://puzz.link/p?starbattle/<cols>/<rows>/<stars>/<borders>, with or without the
 // scheme, on puzz.link or pzv.jp, "p" or "p.html", any "key=value&" after the "?", "_edit" or
 // "_play" after the type, or bare from the type on; or the editor's copy of a whole file,
 // "?pzprv3/starbattle/..." with its lines between slashes, read as ReadPzprv3 reads the file.
-ReadResult ReadLink(std::string_view text);
+ReadResult ReadLink(std::string_view text, ReadLimits limits = {});
 // pzprv3 text ("pzprv3" or "pzprv3.<version>"), its lines ended by LF, CRLF or CR: the lines
 // pzprv3, starbattle, rows, columns, stars, sections, a line of section numbers per row, then a
 // line of cell states per row (which may be left out: no marks). As in the editor, the sections
 // are the areas that the borders between different numbers enclose: a number in two pieces is
 // two sections, and the count on line 6 is not read. Lines after those are ignored.
-ReadResult ReadPzprv3(std::string_view text);
+ReadResult ReadPzprv3(std::string_view text, ReadLimits limits = {});
 // Which of the two a text is, as its first word says: pzprv3 text, else a link.
 BoardFormat TextFormatOf(std::string_view text);
 // Either, as TextFormatOf says.
-ReadResult ReadBoardText(std::string_view text);
+ReadResult ReadBoardText(std::string_view text, ReadLimits limits = {});
 // Whether the text holds a link of one of the forms ReadLink reads, damaged or not.
 bool HoldsLink(std::string_view text);
 
-// The board's link, lower case, as the editor writes it (a 1 x 1 board's ends in "1//").
+// The board's link, lower case, as the editor writes it (a 1 x 1 board's ends in "1//"), with
+// its stars per unit.
 // Refused unless the board has N sections, each one piece.
 WriteResult WriteLink(const Board& board);
-// The board's pzprv3 text with its marks, a line break after every line. Refused unless the
-// board has N sections, each one piece: the editor would read each piece as a section.
+// The board's pzprv3 text with its stars per unit and its marks, a line break after every line.
+// Refused unless the board has N sections, each one piece: the editor would read each piece as a
+// section.
 WriteResult WritePzprv3(const Board& board, const Marks& marks = {});
 
 // The same sections numbered 0, 1, ... in order of first appearance, row after row: two boards

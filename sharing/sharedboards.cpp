@@ -88,6 +88,12 @@ QString sentence(const engine::FormatProblem& p)
                malformedText(p);
     }
     case engine::FormatError::StarCount:
+        if (p.expected > 1)
+            return QStringLiteral("Morvane places 1 to %1 stars per row, column and section; "
+                                  "this board has %2 %3 per row, column and section")
+                .arg(p.expected)
+                .arg(p.number)
+                .arg(p.number == 1 ? QStringLiteral("star") : QStringLiteral("stars"));
         return QStringLiteral("Morvane places one star per row, column and section; this board "
                               "has %1 %2 per row, column and section")
             .arg(p.number)
@@ -96,8 +102,10 @@ QString sentence(const engine::FormatProblem& p)
         return QStringLiteral("This board is %1 (columns x rows); Morvane's boards are square")
             .arg(side(p.cols, p.rows));
     case engine::FormatError::SideOutOfRange:
-        return QStringLiteral("This board is %1; Morvane's boards are 1 x 1 to 10 x 10")
-            .arg(side(p.cols, p.rows));
+        return QStringLiteral("This board is %1; Morvane's boards are 1 x 1 to %2")
+            .arg(side(p.cols, p.rows))
+            .arg(side(p.expected > 0 ? p.expected : engine::kMaxSide,
+                      p.expected > 0 ? p.expected : engine::kMaxSide));
     case engine::FormatError::SectionCount:
         return QStringLiteral("This board has %1 %2; a %3 board needs %4")
             .arg(p.number)
@@ -128,6 +136,7 @@ StoredCase CaseOfBoard(const engine::Board& board, const QString& title)
     StoredCase stored;
     stored.Title = title;
     stored.StarCount = board.Side();
+    stored.StarsPerUnit = board.StarsPerUnit();
     for (const char letter : engine::Letters(board))
         stored.Cells << QString(QLatin1Char(letter));
     return stored;

@@ -312,7 +312,7 @@ void TestEngine::checkCountsKStarsPerUnit_data()
     QTest::newRow("k 2, diagonal") << 2 << "1,1 2,2" << R::Diagonal << 2 << 2 << 2;
     QTest::newRow("k 2, diagonal before touching")
         << 2 << "1,2 2,2 3,1" << R::Diagonal << 2 << 2 << 2;
-    // One star per unit: a pair side by side breaks its column or row first, as before.
+    // One star per unit: a pair side by side breaks its column or row first.
     QTest::newRow("k 1, right below") << 1 << "1,1 1,2" << R::Column << 1 << 2 << 2;
     QTest::newRow("k 1, right beside") << 1 << "1,1 2,1" << R::Row << 2 << 1 << 2;
 }

@@ -132,7 +132,7 @@ void TestFormats::knownLinkReadsAsItsBoard()
 {
     QFETCH(QString, link);
     for (const auto read : {engine::ReadLink, engine::ReadBoardText}) {
-        const engine::ReadResult result = read(link.toStdString());
+        const engine::ReadResult result = read(link.toStdString(), {});
         QCOMPARE(result.problem.error, engine::FormatError::None);
         QCOMPARE(result.format, engine::BoardFormat::Link);
         QVERIFY(result.board == fromRows(kKnownRows));

@@ -26,10 +26,12 @@ struct Run
     QString err;
 };
 
-Run tool(const QStringList& args, const QByteArray& input = {})
+Run tool(const QStringList& args, const QByteArray& input = {},
+         const QString& program = QStringLiteral(MORVANE_CASES_PATH), const QString& folder = {})
 {
     QProcess process;
-    process.start(QStringLiteral(MORVANE_CASES_PATH), args);
+    process.setWorkingDirectory(folder);
+    process.start(program, args);
     process.write(input);
     process.closeWriteChannel();
     Run run;
@@ -81,6 +83,10 @@ class TestSharing : public QObject
     void exportPictures();
     void exportRefusals_data();
     void exportRefusals();
+    void sourceInPlaceOfACase_data();
+    void sourceInPlaceOfACase();
+    void caseNameComesBeforeABoardFile();
+    void starsPerUnitTravelBothWays();
     void exportOut_data();
     void exportOut();
 };
@@ -146,10 +152,31 @@ void TestSharing::importRefusals_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("message");
     const QString import = QStringLiteral("import");
-    QTest::newRow("two stars") << QStringList{import, QStringLiteral("-")}
-                               << QByteArray("pzprv3\nstarbattle\n6\n6\n2\n6\n")
-                               << "morvane-cases: Morvane places one star per row, column and "
-                                  "section; this board has 2 stars per row, column and section.\n";
+    // Stars per unit beyond what the engine holds, or what the side can hold, are refused as
+    // the text is read; a board larger than a case file's is refused naming what takes it.
+    QTest::newRow("seven stars") << QStringList{import, QStringLiteral("-")}
+                                 << QByteArray("pzprv3\nstarbattle\n25\n25\n7\n25\n")
+                                 << "morvane-cases: Morvane places 1 to 6 stars per row, column "
+                                    "and section; this board has 7 stars per row, column and "
+                                    "section.\n";
+    QTest::newRow("two stars on 6 x 6")
+        << QStringList{import, QStringLiteral("-")}
+        << QByteArray(kPzprv3).replace("\n6\n6\n1\n", "\n6\n6\n2\n")
+        << "morvane-cases: No 6 x 6 board holds 2 stars per row, column and section without two "
+           "touching, so a case file does not store it; solve, check, explain and export take it "
+           "as it is.\n";
+    QTest::newRow("12 x 12")
+        << QStringList{import, QStringLiteral("https://puzz.link/p?starbattle/12/12/2/") +
+                                   QString(27, QLatin1Char('0')) + QString(26, QLatin1Char('v')) +
+                                   QLatin1Char('o')}
+        << QByteArray()
+        << "morvane-cases: This board is 12 x 12; a case file holds boards up to 10 x 10. solve, "
+           "check, explain and export take it as it is, in place of a case name (morvane-cases "
+           "solve SOURCE).\n";
+    QTest::newRow("26 x 26")
+        << QStringList{import, QStringLiteral("https://puzz.link/p?starbattle/26/26/1/")}
+        << QByteArray()
+        << "morvane-cases: This board is 26 x 26; Morvane's boards are 1 x 1 to 25 x 25.\n";
     QTest::newRow("other puzzle")
         << QStringList{import, QStringLiteral("https://puzz.link/p?lits/6/6/abc")} << QByteArray()
         << "morvane-cases: This is a \"lits\" puzzle; Morvane opens star battle boards only.\n";
@@ -226,6 +253,19 @@ void TestSharing::exportPictures()
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QVERIFY(svg.out.contains("viewBox=\"0 0 480 480\""));
     QVERIFY(svg.out.contains("<title>The known board</title>"));
+
+    // Too small to read: drawn all the same, and said on standard error.
+    const Run small =
+        tool({QStringLiteral("export"), file, QStringLiteral("Known"), QStringLiteral("--format"),
+              QStringLiteral("png"), QStringLiteral("--size"), QStringLiteral("40"),
+              QStringLiteral("--letters"), QStringLiteral("-o"), out});
+    QCOMPARE(small.status, 0);
+    QVERIFY2(small.err.startsWith(QStringLiteral("morvane-cases: warning: \"Known\": at 40 pixels "
+                                                 "the cells of this 6 x 6 board are 6 pixels wide, "
+                                                 "too small to read the letters; ")),
+             qPrintable(small.err));
+    QVERIFY(image.load(out, "PNG"));
+    QCOMPARE(image.size(), QSize(40, 40));
 }
 
 void TestSharing::exportRefusals_data()
@@ -292,6 +332,124 @@ void TestSharing::exportRefusals()
         QCOMPARE(run.err, message);
     QVERIFY(run.out.isEmpty());
     QCOMPARE(folder.Read(), before);
+}
+
+// The known board with k stars per unit, as a link and as pzprv3 text.
+QString linkWithStars(int k)
+{
+    return QString(kLink).replace(QStringLiteral("/6/6/1/"), QStringLiteral("/6/6/%1/").arg(k));
+}
+QByteArray pzprv3WithStars(int k, bool marks)
+{
+    QByteArray text =
+        QByteArray(kPzprv3).replace("\n6\n6\n1\n", "\n6\n6\n" + QByteArray::number(k) + "\n");
+    if (!marks) {
+        const qsizetype at = text.indexOf("+ # ");
+        text = text.left(at) + QByteArray(". . . . . . \n").repeated(6);
+    }
+    return text;
+}
+
+// Each row: a command that takes a case, given a board instead (a link, - with the pzprv3 text
+// on standard input, or a pzprv3 file), and the same command on the stored case: both say the
+// same, byte for byte, apart from the name.
+void TestSharing::sourceInPlaceOfACase_data()
+{
+    QTest::addColumn<QStringList>("command"); // the words before the board or [FILE] NAME
+    QTest::addColumn<QStringList>("after");   // the options after it
+    QTest::addColumn<QString>("source");      // "-", "file" or the link
+    QTest::addColumn<int>("status");
+    const QStringList none;
+    QTest::newRow("solve, link") << QStringList{"solve"} << none << kLink << 0;
+    QTest::newRow("solve, standard input") << QStringList{"solve"} << none << "-" << 0;
+    QTest::newRow("solve, pzprv3 file") << QStringList{"solve"} << none << "file" << 0;
+    QTest::newRow("explain, link") << QStringList{"explain"} << none << kLink << 0;
+    QTest::newRow("explain --json, file")
+        << QStringList{"explain"} << QStringList{"--json"} << "file" << 0;
+    QTest::newRow("export pzprv3, link")
+        << QStringList{"export"} << QStringList{"--format", "pzprv3"} << kLink << 0;
+    QTest::newRow("export link --solution refused, file")
+        << QStringList{"export"} << QStringList{"--format", "link", "--solution"} << "file" << 2;
+    QTest::newRow("export png, standard input")
+        << QStringList{"export"} << QStringList{"--format", "png", "--size", "40"} << "-" << 0;
+}
+
+void TestSharing::sourceInPlaceOfACase()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QStringList, after);
+    QFETCH(QString, source);
+    QFETCH(int, status);
+    CaseFolder folder(IniLines(kCases));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("known.txt"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(kPzprv3) == kPzprv3.size());
+    f.close();
+    const QString word = source == QLatin1String("file") ? file : source;
+    const Run fromSource =
+        tool(command + QStringList{word} + after, source == QLatin1String("-") ? kPzprv3 : "");
+    const Run fromCase =
+        tool(command + QStringList{folder.CaseFile(), QStringLiteral("Known")} + after);
+    QCOMPARE(fromSource.status, status);
+    QCOMPARE(fromCase.status, status);
+    const QString label = source == QLatin1String("-") ? QStringLiteral("standard input") : word;
+    QCOMPARE(fromSource.out,
+             QByteArray(fromCase.out).replace("\"Known\"", '"' + label.toUtf8() + '"'));
+    QCOMPARE(fromSource.err, fromCase.err);
+    QVERIFY(!fromSource.out.isEmpty() || !fromSource.err.isEmpty());
+}
+
+// A word that names a stored case stays that case, though a board file of that name is there;
+// check takes a board file, a link or standard input in place of the FILE.
+void TestSharing::caseNameComesBeforeABoardFile()
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("morvane-cases"));
+    QVERIFY(QFile::copy(QStringLiteral(MORVANE_CASES_PATH), copy));
+    QFile ini(dir.filePath(QStringLiteral("Morvane.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(IniLines({"[board.txt]", "Starcount=4", "Cells=ABCDABCDABCDABCD"}));
+    ini.close();
+    QFile board(dir.filePath(QStringLiteral("board.txt")));
+    QVERIFY(board.open(QIODevice::WriteOnly));
+    board.write(kPzprv3);
+    board.close();
+    QCOMPARE(tool({"solve", "board.txt"}, {}, copy, dir.path()).out,
+             QByteArray("2413\n3142\n 2 solutions found\n"));
+
+    QCOMPARE(tool({"check", QStringLiteral("board.txt")}, {}, copy, dir.path()).status, 0);
+    const Run rows = tool({"check", "-"}, "pzprv3\nstarbattle\n4\n4\n1\n4\n0 0 0 0\n"
+                                          "1 1 1 1\n2 2 2 2\n3 3 3 3\n");
+    QCOMPARE(rows.out, QByteArray("standard input: more than one solution\n"));
+    QCOMPARE(rows.status, 1);
+}
+
+// The known pair with two stars per unit: a link becomes pzprv3 text and back with its k, and a
+// 10 x 10 board of two stars is stored with StarsPerUnit=2 and exported as it was read.
+void TestSharing::starsPerUnitTravelBothWays()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("two.txt"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(pzprv3WithStars(2, true));
+    f.close();
+    QCOMPARE(tool({"export", linkWithStars(2), "--format", "pzprv3"}).out,
+             pzprv3WithStars(2, false));
+    QCOMPARE(tool({"export", file, "--format", "link"}).out, linkWithStars(2).toUtf8() + "\n");
+    // No 6 x 6 board holds two stars a unit: it is solved as it is, and has no solution.
+    QCOMPARE(tool({"solve", linkWithStars(2)}).out, QByteArray("No solutions found\n"));
+
+    // Rows as sections, 10 x 10.
+    const QString rows10 = QStringLiteral("https://puzz.link/p?starbattle/10/10/2/") +
+                           QString(18, QLatin1Char('0')) + QString(18, QLatin1Char('v'));
+    CaseFolder folder(IniLines(kCases));
+    QCOMPARE(tool({"import", rows10, "--name", "Rows", folder.CaseFile()}).status, 0);
+    QVERIFY(folder.Read().contains("[Rows]\r\nTitle=Imported from puzz.link\r\nStarcount=10\r\n"
+                                   "StarsPerUnit=2\r\nCells="));
+    QCOMPARE(tool({"export", folder.CaseFile(), "Rows", "--format", "link"}).out,
+             rows10.toUtf8() + "\n");
 }
 
 void TestSharing::exportOut_data()
@@ -428,4 +586,5 @@ void TestSharing::exportOut()
 }
 
 QTEST_MAIN(TestSharing)
+
 #include "tst_sharing.moc"
