@@ -19,6 +19,7 @@
 #include "toolkit/shape.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
+#include "toolkit/waiting.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -420,4 +421,19 @@ void Tflist::ShowNeutral(const QString& text)
     MsgBar->SetFontColor(palette().color(QPalette::WindowText));
     MsgBar->SetFontBold(false);
     MsgBar->SetCaption(text);
+}
+
+toolkit::Waiting Tflist::ShownWait(const QString& Why)
+{
+    const QString before = MsgBar->Caption();
+    const QColor colour = MsgBar->FontColor();
+    const bool bold = MsgBar->FontBold();
+    return toolkit::Waiting([this, Why] { ShowNeutral(Why); },
+                            [this, Why, before, colour, bold] {
+                                if (MsgBar->Caption() != Why)
+                                    return;
+                                MsgBar->SetFontColor(colour);
+                                MsgBar->SetFontBold(bold);
+                                MsgBar->SetCaption(before);
+                            });
 }

@@ -40,6 +40,7 @@ class ListBox;
 class Shape;
 class SpinEdit;
 class StringGrid;
+class Waiting;
 } // namespace toolkit
 
 class Tflist : public QWidget
@@ -223,6 +224,9 @@ class Tflist : public QWidget
     void ShowCaseLine(bool WithStars = false);
     // The message bar's text in the neutral style: window-text colour, regular.
     void ShowNeutral(const QString& text);
+    // A wait for another program, shown once it lasts a moment: a busy cursor, and `Why` in
+    // the message bar until the wait ends; then the bar as it was, unless another text came.
+    toolkit::Waiting ShownWait(const QString& Why);
     // "Program solution ... displayed" for ShownSolution (solver/showsolution.cpp).
     void ShowSolutionLine();
 

@@ -5,6 +5,7 @@
 
 #include "casestore/casebook.h"
 #include "casestore/celltext.h"
+#include "inifile/filelock.h"
 
 #include "play/history.h"
 #include "toolkit/combobox.h"
@@ -13,6 +14,7 @@
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
+#include "toolkit/waiting.h"
 
 #include <QScopedValueRollback>
 
@@ -90,6 +92,10 @@ void Tflist::LoadCase(const QString& Name)
 
 void Tflist::SaveCase()
 {
+    // While another program holds the file's lock, the window keeps painting and says why.
+    toolkit::Waiting wait = ShownWait(
+        QStringLiteral("Another program is writing the case file; waiting for it to finish."));
+    const inifile::FileLock::WhileWaiting ticks([&wait] { wait.Tick(); });
     // Under the file's lock from the read to the rename: a save of another window or of
     // morvane-cases in the meantime keeps its case, since this one changes only its own keys
     // in the file as it finds it then.

@@ -36,6 +36,12 @@ std::function<void()>& busy()
     return hook;
 }
 
+std::function<void()>& waiting()
+{
+    static std::function<void()> tick;
+    return tick;
+}
+
 // Errors by which the file system says it has no locks at all (an NFS mount without a lock
 // service, some FUSE systems), as opposed to a lock that another process holds.
 bool cannotLock(int error)
@@ -72,6 +78,16 @@ void FileLock::SetTimeoutForTesting(std::chrono::milliseconds t)
 void FileLock::SetBusyForTesting(std::function<void()> hook)
 {
     busy() = std::move(hook);
+}
+
+FileLock::WhileWaiting::WhileWaiting(std::function<void()> tick) : m_before(std::move(waiting()))
+{
+    waiting() = std::move(tick);
+}
+
+FileLock::WhileWaiting::~WhileWaiting()
+{
+    waiting() = std::move(m_before);
 }
 
 FileLock::FileLock(const QString& fileName)
@@ -119,6 +135,8 @@ FileLock::FileLock(const QString& fileName)
             }
             if (busy())
                 busy()();
+            if (waiting())
+                waiting()();
             const Clock::time_point now = Clock::now();
             if (now >= deadline) {
                 ::close(fd);

@@ -30,6 +30,20 @@ class FileLock
     // Why the lock could not be had: the system's reason, or that another program is writing.
     const QString& Why() const { return m_why; }
 
+    // While one lives, `tick` runs between tries whenever the lock is found taken, at least
+    // every 50 ms of the wait: a window keeps painting from there. The last one made counts.
+    class WhileWaiting
+    {
+      public:
+        explicit WhileWaiting(std::function<void()> tick);
+        ~WhileWaiting();
+        WhileWaiting(const WhileWaiting&) = delete;
+        WhileWaiting& operator=(const WhileWaiting&) = delete;
+
+      private:
+        std::function<void()> m_before;
+    };
+
     // Tests: a shorter wait, and a call each time the lock is found taken. Null restores.
     static void SetTimeoutForTesting(std::chrono::milliseconds timeout);
     static void SetBusyForTesting(std::function<void()> hook);

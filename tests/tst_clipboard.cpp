@@ -89,6 +89,7 @@ class TestClipboard : public QObject
     void pasteOpensALinkAsANewUnsavedCase();
     void pastedPzprv3BringsItsStarsAndCrosses();
     void pasteOffersToSaveFirst();
+    void pasteOpensATwoStarLink();
     void refusedPasteShowsWhyAndChangesNothing_data();
     void refusedPasteShowsWhyAndChangesNothing();
 };
@@ -231,13 +232,46 @@ void TestClipboard::pasteOffersToSaveFirst()
     QVERIFY(p.Modified());
 }
 
+// Catches a link of two stars per unit refused, opened as a board of one, or copied back out
+// as one: the board keeps its count through the paste, the bar and the labels say it.
+void TestClipboard::pasteOpensATwoStarLink()
+{
+    const QString link = QStringLiteral(
+        "https://puzz.link/p?starbattle/10/10/2/2248mhj94a8sal2i64022g3cs38024d7ao20");
+    CaseFolder folder(cases());
+    FakeDialogs dialogs;
+    Seeds seeds;
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    QGuiApplication::clipboard()->setText(link);
+    press(form, Qt::Key_V);
+
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(p.StarCount(), 10);
+    QCOMPARE(p.StarsPerUnit(), 2);
+    QCOMPARE(p.Letters(),
+             QStringLiteral("AAAAGGGGGGAAAAEGGIGGAAAAEEEIIIAABEEEHHIHBBBDDDDHHHBBDDDDDDHHBB"
+                            "BDDDDDHHBBBFFFDJJJBCCCFFFJJJCCCCFFFJJJ"));
+    const QString two = QStringLiteral("2 stars per row, column and section");
+    QCOMPARE(form.MsgBar->Caption(),
+             QStringLiteral("Case: Imported10-4242     Title: Imported from puzz.link     ") + two);
+    QCOMPARE(form.CaseLbl->accessibleDescription(), two);
+    QCOMPARE(form.TitleLbl->accessibleDescription(), two);
+    press(form, Qt::Key_C);
+    QCOMPARE(QGuiApplication::clipboard()->text(), link);
+}
+
 void TestClipboard::refusedPasteShowsWhyAndChangesNothing_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("two stars") << "https://puzz.link/p?starbattle/6/6/2/4ilbhgdnmhou"
-                               << "Morvane places one star per row, column and section; this "
-                                  "board has 2 stars per row, column and section.";
+    QTest::newRow("two stars on 6 x 6")
+        << "https://puzz.link/p?starbattle/6/6/2/4ilbhgdnmhou"
+        << "No 6 x 6 board holds 2 stars per row, column and section without two touching.";
+    QTest::newRow("seven stars") << "https://puzz.link/p?starbattle/6/6/7/4ilbhgdnmhou"
+                                 << "Morvane places 1 to 6 stars per row, column and section; "
+                                    "this board has 7 stars per row, column and section.";
     QTest::newRow("nothing") << ""
                              << "The clipboard holds no text to open: copy a puzz.link "
                                 "link or the text of a pzprv3 file first.";

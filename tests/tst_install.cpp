@@ -195,6 +195,8 @@ void TestInstall::installPutsEveryFileInPlace()
         QStringLiteral("share/doc/morvane/docs/screenshot.png"), // where the README shows it
         QStringLiteral("share/doc/morvane/docs/screenshot-96dpi.png"),
         QStringLiteral("share/doc/morvane/docs/screenshot-twostars.png"),
+        QStringLiteral("share/doc/morvane/docs/hint.png"),
+        QStringLiteral("share/doc/morvane/docs/hint-96dpi.png"),
         QStringLiteral("share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml"),
         QStringLiteral("share/morvane/Morvane.ini"),
     };
