@@ -169,7 +169,8 @@ std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
                                         std::optional<engine::Grade>& grade);
 
 // cli/pictures.cpp: the picture of `job`, drawn by the picture module, or why it cannot be.
-std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes);
+std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes,
+                                       std::string& warning);
 
 // cli/importexport.cpp: boards given in place of a case, read for every side and star count
 // the engine holds.

@@ -221,6 +221,7 @@ struct ExportInput
     const Arguments& args;
     int pixels;
     const QString& title;
+    std::string& warning; // what the picture is too small to show, for standard error
 };
 
 // The bytes of the case in a format, or why it cannot be written.
@@ -247,7 +248,7 @@ std::optional<std::string> picture(const ExportInput& in, bool svg, QByteArray& 
     job.stars = in.marks.stars;
     job.pixels = in.pixels;
     job.title = in.title;
-    return DrawPicture(job, bytes);
+    return DrawPicture(job, bytes, in.warning);
 }
 
 struct FormatRow
@@ -570,14 +571,19 @@ ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& ou
         });
     }
 
-    const ExportInput input{board, marks, a, pixels, found.stored.Title};
+    std::string warning;
+    const ExportInput input{board, marks, a, pixels, found.stored.Title, warning};
     QByteArray bytes;
     if (const std::optional<std::string> refused = format->write(input, bytes))
         return fail({kExitUsage, "morvane-cases: \"" + utf8(name) + "\": " + *refused + "\n"});
     if (auto f = writeOut(a, found.file, found.fromSource ? "the board's file" : "the case file",
                           bytes, out))
         return fail(*f);
-    return {};
+    // Written all the same: the picture is what was asked for, only too small to read.
+    ToolResult result;
+    if (!warning.empty())
+        result.err = "morvane-cases: warning: \"" + utf8(name) + "\": " + warning + "\n";
+    return result;
 }
 
 } // namespace casetool

@@ -19,7 +19,8 @@ struct PictureJob
     QString title; // the SVG document's
 };
 
-// The module's one entry: draws `job` into `bytes`.
-using DrawPictureEntry = void (*)(const PictureJob& job, QByteArray& bytes);
+// The module's one entry: draws `job` into `bytes`, and says in `warning` what the picture is
+// too small to show legibly (or leaves it empty).
+using DrawPictureEntry = void (*)(const PictureJob& job, QByteArray& bytes, QString& warning);
 inline constexpr char kDrawPictureEntry[] = "morvane_cases_draw_picture";
 inline constexpr char kPictureModuleName[] = "morvane-cases-pictures.so";

@@ -37,7 +37,8 @@ template <class Make> QByteArray withGuiApplication(const Make& make)
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT void morvane_cases_draw_picture(const PictureJob& job, QByteArray& bytes)
+extern "C" Q_DECL_EXPORT void morvane_cases_draw_picture(const PictureJob& job, QByteArray& bytes,
+                                                         QString& warning)
 {
     static_assert(std::is_same_v<decltype(&morvane_cases_draw_picture), DrawPictureEntry>);
     sharing::PictureOptions options;
@@ -45,6 +46,7 @@ extern "C" Q_DECL_EXPORT void morvane_cases_draw_picture(const PictureJob& job, 
     options.letters = job.letters;
     options.stars = job.stars;
     bytes = withGuiApplication([&] {
+        warning = sharing::PictureLegibility(job.board, options, job.pixels);
         return job.svg ? sharing::BoardSvg(job.board, options, job.pixels, job.title)
                        : sharing::BoardPng(job.board, options, job.pixels);
     });

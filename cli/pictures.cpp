@@ -7,7 +7,8 @@
 
 namespace casetool {
 
-std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes)
+std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes,
+                                       std::string& warning)
 {
     const QString file = PictureModuleFile();
     if (file.isEmpty())
@@ -18,7 +19,9 @@ std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes)
     const auto draw = reinterpret_cast<DrawPictureEntry>(module.resolve(kDrawPictureEntry));
     if (!draw)
         return "pictures cannot be drawn: " + utf8(module.errorString());
-    draw(job, bytes);
+    QString said;
+    draw(job, bytes, said);
+    warning = utf8(said);
     return std::nullopt;
 }
 

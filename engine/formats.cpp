@@ -267,7 +267,7 @@ Board NumberedByAppearance(const Board& board)
     std::array<int, 256> number;
     number.fill(-1);
     int next = 0;
-    Board out(board.Side());
+    Board out(board.Side(), board.StarsPerUnit());
     for (int r = 0; r < board.Side(); ++r)
         for (int c = 0; c < board.Side(); ++c) {
             int& k = number[board.Section({c, r})];

@@ -53,7 +53,7 @@ std::string editorCopy(const std::string& text)
 }
 
 // What any read promises: a reason, or a board that every format gives back.
-void checkRead(const engine::ReadResult& read)
+void checkRead(const engine::ReadResult& read, engine::ReadLimits limits = {})
 {
     if (read.problem.error != engine::FormatError::None) {
         require(read.board == engine::Board());
@@ -63,7 +63,8 @@ void checkRead(const engine::ReadResult& read)
     }
     const engine::Board& board = read.board;
     const int n = board.Side();
-    require(n >= 1 && n <= engine::kMaxSide);
+    require(n >= 1 && n <= limits.maxSide);
+    require(board.StarsPerUnit() >= 1 && board.StarsPerUnit() <= limits.maxStarsPerUnit);
     require(engine::SectionCount(board) == n);
     require(board == engine::NumberedByAppearance(board));
     // Sections come from the borders, in either format: each is one piece.
@@ -71,18 +72,18 @@ void checkRead(const engine::ReadResult& read)
 
     const engine::WriteResult link = engine::WriteLink(board);
     require(link.problem.error == engine::FormatError::None);
-    const engine::ReadResult fromLink = engine::ReadBoardText(link.text);
+    const engine::ReadResult fromLink = engine::ReadBoardText(link.text, limits);
     require(fromLink.problem.error == engine::FormatError::None && fromLink.board == board);
     require(fromLink.marks == engine::Marks{});
 
     const engine::WriteResult text = engine::WritePzprv3(board, read.marks);
     require(text.problem.error == engine::FormatError::None);
-    const engine::ReadResult again = engine::ReadBoardText(text.text);
+    const engine::ReadResult again = engine::ReadBoardText(text.text, limits);
     require(again.problem.error == engine::FormatError::None);
     require(again.board == board && again.marks == read.marks);
     require(again.format == engine::BoardFormat::Pzprv3);
 
-    const engine::ReadResult copied = engine::ReadBoardText(editorCopy(text.text));
+    const engine::ReadResult copied = engine::ReadBoardText(editorCopy(text.text), limits);
     require(copied.problem.error == engine::FormatError::None);
     require(copied.board == board && copied.marks == read.marks);
     require(copied.format == engine::BoardFormat::Link);
@@ -189,6 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         checkRead(engine::ReadBoardText(text));
         checkRead(engine::ReadLink(text));
         checkRead(engine::ReadPzprv3(text));
+        // Every board the engine holds: k stars per unit, sides up to 25.
+        checkRead(engine::ReadBoardText(text, engine::kEveryBoard), engine::kEveryBoard);
     } else {
         checkBoard(in);
     }

@@ -253,6 +253,19 @@ void TestSharing::exportPictures()
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QVERIFY(svg.out.contains("viewBox=\"0 0 480 480\""));
     QVERIFY(svg.out.contains("<title>The known board</title>"));
+
+    // Too small to read: drawn all the same, and said on standard error.
+    const Run small =
+        tool({QStringLiteral("export"), file, QStringLiteral("Known"), QStringLiteral("--format"),
+              QStringLiteral("png"), QStringLiteral("--size"), QStringLiteral("40"),
+              QStringLiteral("--letters"), QStringLiteral("-o"), out});
+    QCOMPARE(small.status, 0);
+    QVERIFY2(small.err.startsWith(QStringLiteral("morvane-cases: warning: \"Known\": at 40 pixels "
+                                                 "the cells of this 6 x 6 board are 6 pixels wide, "
+                                                 "too small to read the letters; ")),
+             qPrintable(small.err));
+    QVERIFY(image.load(out, "PNG"));
+    QCOMPARE(image.size(), QSize(40, 40));
 }
 
 void TestSharing::exportRefusals_data()
