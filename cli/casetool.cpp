@@ -61,16 +61,23 @@ ToolResult list(const std::vector<std::string>& args)
     // one star: a file of one-star cases lists six columns.
     const bool showK = std::any_of(read.begin(), read.end(),
                                    [](const StoredCase& c) { return c.StarsPerUnit > 1; });
+    std::vector<engine::Board> boards;
+    std::vector<int> counts;
+    for (const StoredCase& stored : read) {
+        boards.push_back(CaseBook::BoardOf(stored));
+        counts.push_back(engine::CountSolutions(boards.back(), 2));
+    }
+    const std::vector<engine::Grade> grades = GradeBoards(boards, counts);
     ToolResult r;
     r.out = a.json ? "[" : "";
     bool first = true;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         const StoredCase& stored = read[size_t(i)];
-        const engine::Board board = CaseBook::BoardOf(stored);
-        const int solutions = engine::CountSolutions(board, 2);
+        const engine::Board& board = boards[size_t(i)];
+        const int solutions = counts[size_t(i)];
         const bool connected = engine::SectionsConnected(board);
-        const std::string grade = GradeText(board, solutions);
+        const std::string grade(engine::GradeName(grades[size_t(i)]));
         const std::string k = std::to_string(stored.StarsPerUnit);
         if (a.json) {
             const QStringList damage = book.Damage(name, stored);
@@ -137,12 +144,14 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
     return {};
 }
 
-// What check says of a board beyond what was read: its solutions, its grade where asked, its
-// sections; empty when there is nothing to say.
-std::string verdictOf(const engine::Board& board, const std::optional<engine::Grade>& maxGrade)
+// What check says of a board beyond what was read: its solutions, its grade where asked (the
+// board's, where it has one solution and a maximum is given), its sections; empty when there is
+// nothing to say.
+std::string verdictOf(const engine::Board& board, const std::optional<engine::Grade>& maxGrade,
+                      engine::Uniqueness uniqueness, engine::Grade grade)
 {
     std::string verdict;
-    switch (engine::SolutionUniqueness(board)) {
+    switch (uniqueness) {
     case engine::Uniqueness::None:
         verdict = "no solution";
         break;
@@ -151,7 +160,6 @@ std::string verdictOf(const engine::Board& board, const std::optional<engine::Gr
         break;
     case engine::Uniqueness::One:
         if (maxGrade) {
-            const engine::Grade grade = engine::GradeBoard(board, engine::Uniqueness::One);
             if (grade == engine::Grade::BeyondLogic)
                 verdict = "beyond logic";
             else if (grade > *maxGrade)
@@ -185,7 +193,12 @@ ToolResult check(const std::vector<std::string>& args)
         SourceBoard source;
         if (auto f = ReadSource(words[0], source))
             return fail(*f);
-        const std::string verdict = verdictOf(source.read.board, maxGrade);
+        const engine::Board& board = source.read.board;
+        const engine::Uniqueness uniqueness = engine::SolutionUniqueness(board);
+        const std::string verdict = verdictOf(board, maxGrade, uniqueness,
+                                              maxGrade && uniqueness == engine::Uniqueness::One
+                                                  ? engine::GradeBoard(board, uniqueness)
+                                                  : engine::Grade::NoSingleSolution);
         if (verdict.empty())
             return {};
         return {kExitFailed,
@@ -200,12 +213,26 @@ ToolResult check(const std::vector<std::string>& args)
     ToolResult r;
     if (cases.file.names.isEmpty())
         return {kExitFailed, {}, "morvane-cases: " + utf8(cases.file.path) + ": holds no cases\n"};
+    // The grades first, all at once: only of the boards of one solution, and only when asked.
+    std::vector<StoredCase> read;
+    std::vector<engine::Board> boards;
+    std::vector<engine::Uniqueness> uniqueness;
+    std::vector<int> graded;
     for (const QString& name : cases.file.names) {
-        const StoredCase stored = cases.file.book->Read(name);
-        const engine::Board board = CaseBook::BoardOf(stored);
+        read.push_back(cases.file.book->Read(name));
+        boards.push_back(CaseBook::BoardOf(read.back()));
+        uniqueness.push_back(engine::SolutionUniqueness(boards.back()));
+        graded.push_back(maxGrade && uniqueness.back() == engine::Uniqueness::One ? 1 : 0);
+    }
+    const std::vector<engine::Grade> grades = GradeBoards(boards, graded);
+    for (qsizetype i = 0; i < cases.file.names.size(); ++i) {
+        const QString& name = cases.file.names[i];
+        const StoredCase& stored = read[size_t(i)];
+        const engine::Board& board = boards[size_t(i)];
         // What was read comes first: it explains the verdicts on the board that follow.
         std::string why = utf8(damageText(cases.file.book->Damage(name, stored)));
-        const std::string verdict = verdictOf(board, maxGrade);
+        const std::string verdict =
+            verdictOf(board, maxGrade, uniqueness[size_t(i)], grades[size_t(i)]);
         if (!verdict.empty())
             why += (why.empty() ? "" : "; ") + verdict;
         if (!why.empty()) {

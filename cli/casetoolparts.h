@@ -161,9 +161,11 @@ ToolResult StoreNewCase(const Arguments& a, const casestore::StoredCase& stored,
 
 // cli/reasoning.cpp: explain [FILE] NAME [--json], and the grades of list and check.
 ToolResult ExplainCase(const std::vector<std::string>& args);
-// The board's grade as list shows it, "Easy" ... "Beyond logic", "no single solution", for a
-// board with that many solutions (counted to 2).
-std::string GradeText(const engine::Board& board, int solutions);
+// The grades of many boards as GradeBoard gives each, with the number of solutions each has
+// (counted to two): each distinct board graded once, on every processor of the machine, so that
+// a long file of hard boards takes seconds, not minutes.
+std::vector<engine::Grade> GradeBoards(const std::vector<engine::Board>& boards,
+                                       const std::vector<int>& solutions);
 // The grade a --grade or --max-grade value names, Easy to Expert in any case, or why not.
 std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
                                         std::optional<engine::Grade>& grade);

@@ -116,6 +116,7 @@ struct Shape
         for (int c = 0; c < n; ++c)
             for (int r = 0; r < n; ++r) {
                 const int i = CellIndex({c, r});
+
                 Mask m =
                     unit[static_cast<size_t>(kRowUnits + r)] |
                     unit[static_cast<size_t>(kColumnUnits + c)] |
@@ -195,16 +196,17 @@ struct Grid
 struct Trial
 {
     int cell = 0;
-    Mask startStars; // the position it started from, with the star
-    Mask startOpen;
     Grid grid; // where it stands
     std::vector<Step> chain;
+    // The stars and open cells it passed through: path[t] after t steps of the chain.
+    std::vector<std::array<Mask, 2>> path;
     bool over = false; // solved, or no step follows: it leads to no contradiction
 };
 
 // The trials of the last contradiction, by cell. A trial goes the same way from the same
-// position, so where a cell's start is unchanged (the new cross lies among the cells its star
-// rules out) the next contradiction takes it up where it stood.
+// position, so where a cell's trial reaches a position that its last trial passed through (at
+// once, when the new cross lies among the cells its star rules out; else once a star of the
+// chain rules the cross out), it takes up the rest of that trial.
 struct Trials
 {
     int below = -1;
@@ -257,12 +259,24 @@ std::optional<Step> FindLastCell(const Grid& g, const Technique& self)
 }
 
 // The line units (rows or columns, from `lines`) that the cells meet.
+// The rows of column c that the cells hold, as bits.
+unsigned ColumnBits(const Mask& cells, int c)
+{
+    const int b = c * kMaxSide;
+    const std::uint64_t bits = b >= 64        ? cells.w[1] >> (b - 64)
+                               : b + 10 <= 64 ? cells.w[0] >> b
+                                              : (cells.w[0] >> b) | (cells.w[1] << (64 - b));
+    return static_cast<unsigned>(bits & 0x3ff);
+}
+
+// The line units (rows or columns, from `lines`) that the cells meet, as bits.
 unsigned LinesMet(const Grid& g, const Mask& cells, int lines)
 {
     unsigned met = 0;
-    for (int k = 0; k < g.shape->n; ++k)
-        if (cells.Meets(g.shape->Of(lines + k)))
-            met |= 1u << k;
+    for (int c = 0; c < g.shape->n; ++c) {
+        const unsigned rows = ColumnBits(cells, c);
+        met |= lines == kRowUnits ? rows : unsigned(rows != 0) << c;
+    }
     return met;
 }
 
@@ -388,8 +402,10 @@ template <class Set> bool SomeGroupMayCross(const std::array<Set, kMaxSide>& tar
 {
     std::array<std::int8_t, 128> owner;
     owner.fill(-1);
-    // Kuhn's augmenting paths; `seen` holds the targets tried for this source.
+    // Kuhn's augmenting paths; `seen` holds the targets tried for this source, `taken` those
+    // matched.
     Set seen{};
+    Set taken{};
     const auto augment = [&](const auto& self, int source) -> bool {
         for (Set left = targets[static_cast<size_t>(source)] & ~seen; !NoneOf(left);) {
             const int t = LowestOf(left);
@@ -397,13 +413,22 @@ template <class Set> bool SomeGroupMayCross(const std::array<Set, kMaxSide>& tar
             Add(seen, t);
             const int other = owner[static_cast<size_t>(t)];
             if (other < 0 || self(self, other)) {
+                Add(taken, t);
                 owner[static_cast<size_t>(t)] = static_cast<std::int8_t>(source);
                 return true;
             }
         }
         return false;
     };
+    // Most sources take a free target at once; the others look for an augmenting path.
     for (int j = 0; j < m; ++j) {
+        const Set free = targets[static_cast<size_t>(j)] & ~taken;
+        if (!NoneOf(free)) {
+            const int t = LowestOf(free);
+            Add(taken, t);
+            owner[static_cast<size_t>(t)] = static_cast<std::int8_t>(j);
+            continue;
+        }
         seen = Set{};
         if (!augment(augment, j))
             return true;
@@ -421,10 +446,12 @@ template <class Set> bool SomeGroupMayCross(const std::array<Set, kMaxSide>& tar
         });
         closure[static_cast<size_t>(j)] = leads[static_cast<size_t>(j)] | (1u << j);
     }
+    // Warshall's closure, without branches: they would be guessed wrong half the time.
     for (int k = 0; k < m; ++k)
         for (int j = 0; j < m; ++j)
-            if ((closure[static_cast<size_t>(j)] >> k) & 1)
-                closure[static_cast<size_t>(j)] |= closure[static_cast<size_t>(k)];
+            closure[static_cast<size_t>(j)] |=
+                (0u - ((closure[static_cast<size_t>(j)] >> k) & 1u)) &
+                closure[static_cast<size_t>(k)];
     const auto closed = [&](int s) { return (closure[static_cast<size_t>(s)] & open) == 0; };
     for (int j = 0; j < m; ++j)
         for (unsigned bits = leads[static_cast<size_t>(j)] & ~(1u << j); bits; bits &= bits - 1) {
@@ -537,30 +564,48 @@ std::optional<Step> FirstStep(const Grid& g, int maxLevel);
 
 std::optional<Step> FindContradiction(const Grid& g, const Technique& self)
 {
+    using detail::Trial;
     const int below = self.level - 1;
     // The shortest chain, and of those the first cell's in column-major order: a person
     // follows a short one. Every open cell's chain goes one step at a time, all of them
     // together, so none runs further than the shortest.
-    std::vector<detail::Trial> earlier;
+    std::vector<Trial> earlier;
     if (g.trials && g.trials->below == below)
         earlier = std::move(g.trials->kept);
-    std::vector<detail::Trial> trials;
+    std::vector<Trial> trials;
+    std::vector<Trial*> before; // each trial's last one, while it may still meet its path
     trials.reserve(static_cast<size_t>(g.open.Count()));
+    before.reserve(trials.capacity());
+    // Takes up the rest of the trial's last one where it stands where that one stood.
+    const auto meet = [](Trial& trial, Trial*& last) {
+        const size_t t = trial.chain.size();
+        if (t >= last->path.size()) {
+            last = nullptr;
+            return;
+        }
+        if (last->path[t] != std::array<Mask, 2>{trial.grid.stars, trial.grid.open})
+            return;
+        trial.chain.insert(trial.chain.end(), std::make_move_iterator(last->chain.begin() + t),
+                           std::make_move_iterator(last->chain.end()));
+        trial.path.insert(trial.path.end(), last->path.begin() + static_cast<std::ptrdiff_t>(t + 1),
+                          last->path.end());
+        trial.grid = last->grid;
+        trial.over = last->over;
+        last = nullptr;
+    };
     size_t next = 0;
     g.open.ForEach([&](int i) {
-        detail::Trial trial{i, {}, {}, g, {}, false};
+        Trial trial{i, g, {}, {}, false};
         trial.grid.trials = nullptr;
         trial.grid.Star(i);
-        trial.startStars = trial.grid.stars;
-        trial.startOpen = trial.grid.open;
+        trial.path.push_back({trial.grid.stars, trial.grid.open});
         while (next < earlier.size() && earlier[next].cell < i)
             ++next;
-        if (next < earlier.size() && earlier[next].cell == i &&
-            earlier[next].startStars == trial.startStars &&
-            earlier[next].startOpen == trial.startOpen)
-            trials.push_back(std::move(earlier[next]));
-        else
-            trials.push_back(std::move(trial));
+        Trial* last = next < earlier.size() && earlier[next].cell == i ? &earlier[next] : nullptr;
+        if (last)
+            meet(trial, last);
+        trials.push_back(std::move(trial));
+        before.push_back(last);
     });
     const auto keep = [&] {
         if (g.trials) {
@@ -568,34 +613,48 @@ std::optional<Step> FindContradiction(const Grid& g, const Technique& self)
             g.trials->kept = std::move(trials);
         }
     };
+    // A star of the ladder never sees another, so a chain ends in an empty unit: the first
+    // trial, in the order of the cells, whose chain ends so after the fewest steps.
+    const auto ends = [&](Trial& trial, size_t round) {
+        return !trial.over && trial.chain.size() == round && trial.grid.EmptyUnit() >= 0;
+    };
+    const auto contradiction = [&](Trial& trial) {
+        Step step{&self,
+                  {g.shape->UnitOf(trial.grid.EmptyUnit())},
+                  {},
+                  {CellAt(trial.cell)},
+                  trial.chain};
+        keep();
+        return step;
+    };
+    for (Trial& trial : trials)
+        if (ends(trial, 0))
+            return contradiction(trial);
     for (size_t round = 0;; ++round) {
-        // A star of the ladder never sees another, so a chain ends in an empty unit.
-        for (detail::Trial& trial : trials) {
-            if (trial.over || trial.chain.size() != round)
-                continue;
-            if (const int empty = trial.grid.EmptyUnit(); empty >= 0) {
-                Step step{&self, {g.shape->UnitOf(empty)}, {}, {CellAt(trial.cell)}, trial.chain};
-                keep();
-                return step;
-            }
-        }
-        // The chains that go on: not solved, and with a next step. A trial taken up from the
-        // last contradiction may stand further on already.
+        // The chains that go on one step: not solved, and with a next step. A trial that took
+        // up its last one may stand further on already. Every trial before the first to end
+        // at this round is a step on, so none of them ends sooner or before it.
         bool going = false;
-        for (detail::Trial& trial : trials) {
+        for (size_t k = 0; k < trials.size(); ++k) {
+            Trial& trial = trials[k];
             if (trial.over || trial.chain.size() < round)
                 continue;
             going = true;
-            if (trial.chain.size() > round)
-                continue;
-            std::optional<Step> step =
-                trial.grid.Solved() ? std::nullopt : FirstStep(trial.grid, below);
-            if (!step) {
-                trial.over = true;
-                continue;
+            if (trial.chain.size() == round) {
+                std::optional<Step> step =
+                    trial.grid.Solved() ? std::nullopt : FirstStep(trial.grid, below);
+                if (!step) {
+                    trial.over = true;
+                    continue;
+                }
+                trial.grid.Take(*step);
+                trial.chain.push_back(std::move(*step));
+                trial.path.push_back({trial.grid.stars, trial.grid.open});
+                if (before[k])
+                    meet(trial, before[k]);
             }
-            trial.grid.Take(*step);
-            trial.chain.push_back(std::move(*step));
+            if (ends(trial, round + 1))
+                return contradiction(trial);
         }
         if (!going)
             break;
