@@ -4,6 +4,7 @@
 #include "app/u_morvane.h"
 
 #include "casestore/celltext.h"
+#include "play/hint.h"
 #include "sharing/sectioncolors.h"
 #include "toolkit/combobox.h"
 #include "toolkit/format.h"
@@ -17,6 +18,11 @@
 #include <QAbstractItemView>
 #include <QPlainTextEdit>
 
+using casestore::CellLetter;
+using casestore::CellStarred;
+using sharing::SectionColors;
+using sharing::SectionName;
+
 namespace {
 
 // The colours' names, in the order of the section letters.
@@ -26,7 +32,7 @@ static_assert(std::size(kColorNames) == SectionColors.size());
 
 } // namespace
 
-QString SectionName(const QString& Letter)
+QString sharing::SectionName(const QString& Letter)
 {
     QString name = QStringLiteral("Section ") + Letter;
     const int index = Letter.size() == 1 ? Letter.at(0).unicode() - 'A' : -1;

@@ -5,6 +5,7 @@
 #include "app/messagebar.h"
 
 #include "casestore/caselocation.h"
+#include "play/hint.h"
 #include "play/history.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
@@ -18,6 +19,7 @@
 #include "toolkit/shape.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
+#include "toolkit/waiting.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -405,7 +407,7 @@ void Tflist::FormCreate(QObject* /*Sender*/)
     AppDir = QFileInfo(toolkit::ExeName()).absolutePath() + QLatin1Char('/');
     // One file for the whole run: the one the command line names, else the usual place, which
     // on an installed copy's first start is created from the shipped cases.
-    CaseFile = m_caseFileArgument.isEmpty() ? cases::CaseFilePath(AppDir)
+    CaseFile = m_caseFileArgument.isEmpty() ? casestore::CaseFilePath(AppDir)
                                             : QFileInfo(m_caseFileArgument).absoluteFilePath();
     CaseName = QStringLiteral("Default");
     StartingUp = true;
@@ -419,4 +421,19 @@ void Tflist::ShowNeutral(const QString& text)
     MsgBar->SetFontColor(palette().color(QPalette::WindowText));
     MsgBar->SetFontBold(false);
     MsgBar->SetCaption(text);
+}
+
+toolkit::Waiting Tflist::ShownWait(const QString& Why)
+{
+    const QString before = MsgBar->Caption();
+    const QColor colour = MsgBar->FontColor();
+    const bool bold = MsgBar->FontBold();
+    return toolkit::Waiting([this, Why] { ShowNeutral(Why); },
+                            [this, Why, before, colour, bold] {
+                                if (MsgBar->Caption() != Why)
+                                    return;
+                                MsgBar->SetFontColor(colour);
+                                MsgBar->SetFontBold(bold);
+                                MsgBar->SetCaption(before);
+                            });
 }

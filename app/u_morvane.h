@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/board.h"
-#include "play/hint.h"
+#include "engine/logic.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,9 +14,11 @@
 #include <optional>
 #include <span>
 
-// The undo list (play/history.h) is held by pointer, so that this header needs neither type.
+// The undo list (play/history.h) and the hint on the board (play/hint.h) are held by pointer,
+// so that this header needs none of those types.
 class BoardHistory;
 struct BoardPosition;
+struct BoardHint;
 
 class QFrame;
 class QKeyEvent;
@@ -38,6 +40,7 @@ class ListBox;
 class Shape;
 class SpinEdit;
 class StringGrid;
+class Waiting;
 } // namespace toolkit
 
 class Tflist : public QWidget
@@ -123,6 +126,18 @@ class Tflist : public QWidget
     void RenameHintCells();
 
     // Board
+    // Ctrl+K (board/starsperunit.cpp): the next count of stars per unit that a board of this
+    // side can hold, after the last back to one; like a new size, the stars, the crosses and
+    // the solution list go, and the board counts as changed.
+    void CycleStarsPerUnit();
+    // The count after a new side: the largest one up to the current one that the side holds.
+    // True when that is another count.
+    bool FitStarsPerUnit();
+    // "2 stars per row, column and section".
+    QString StarsPerUnitText() const;
+    // The case and title labels describe a board of more than one star by its count for a
+    // screen reader; a one-star board's describe nothing.
+    void DescribeStarsPerUnit();
     void ClearStars();
     void ClearStarsAndList();
     int CountStars() const;
@@ -135,9 +150,8 @@ class Tflist : public QWidget
     // Over a drawn cell: the section's letter (Ctrl+L), the keyboard cursor.
     void DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, const QString& Letter);
     void DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
-    // A cross in the middle of the cell in `Ink`: bold for the player's own, thin for one a
-    // hint is to make.
-    static void DrawCross(toolkit::Canvas& Canvas, const QRect& Rect, const QColor& Ink, bool Thin);
+    // The player's cross in the middle of the cell, in `Ink`.
+    static void DrawCross(toolkit::Canvas& Canvas, const QRect& Rect, const QColor& Ink);
 
     // Case store
     void LoadCaseList();
@@ -189,6 +203,7 @@ class Tflist : public QWidget
     void ForgetHint();
     // The board, its stars and the player's crosses, as the ladder takes them.
     engine::Position PositionOnGrid() const;
+    // The hint's outline and its stars and crosses to come (board/overlays.cpp).
     void DrawHintMarks(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect);
     void NewBoard();        // cases/newboard.cpp
     void NewBoardOfGrade(); // the grade asked for first
@@ -204,15 +219,22 @@ class Tflist : public QWidget
     void CopyBoard();
     void PasteBoard();
 
-    // The case line in the message bar, in the neutral style, after a load or a save.
-    void ShowCaseLine();
+    // The case line in the message bar, in the neutral style, after a load or a save; on a
+    // board of more stars than one, or `WithStars`, followed by the count of stars per unit.
+    void ShowCaseLine(bool WithStars = false);
     // The message bar's text in the neutral style: window-text colour, regular.
     void ShowNeutral(const QString& text);
+    // A wait for another program, shown once it lasts a moment: a busy cursor, and `Why` in
+    // the message bar until the wait ends; then the bar as it was, unless another text came.
+    toolkit::Waiting ShownWait(const QString& Why);
     // "Program solution ... displayed" for ShownSolution (solver/showsolution.cpp).
     void ShowSolutionLine();
 
     // ---- State ----
     int StarCount = 0;
+    // k: the stars every row, column and section holds in a solution, 1 for every case that
+    // does not say otherwise.
+    int StarsPerUnit = 1;
     QString AppDir;
     QString CaseFile; // full path of the case file for this run, chosen by FormCreate
     QString CaseName;
@@ -223,8 +245,9 @@ class Tflist : public QWidget
     // The listed line whose stars the board shows; emptied whenever the stars go.
     QString ShownSolution;
     bool Loading = false; // a load is setting the spin edit
-    // The board came from Ctrl+N (or another source than the file) and has not been saved:
-    // "Clear Stars" has no stored version to go back to, so it only takes the stars away.
+    // The board came from Ctrl+N (or another source than the file), or its save under
+    // CaseName was refused, and it has not been saved since: where the file does not hold
+    // CaseName, "Clear Stars" has no stored version to go back to and only takes the stars away.
     bool UnsavedNewCase = false;
     // Cells the player has ruled out. Not in the cell texts, so the check, the search and the
     // case file never see them; whatever takes the stars away takes these too.
@@ -233,7 +256,7 @@ class Tflist : public QWidget
     // Keys (play/)
     std::unique_ptr<BoardHistory> History; // never null
     bool ShowLetters = false; // Ctrl+L: each section's letter in its cells and palette row
-    std::optional<BoardHint> HintShown; // the hint on the board, until the next action
+    std::unique_ptr<BoardHint> HintShown; // the hint on the board, until the next action
     engine::Grade NewBoardGrade = engine::Grade::Medium; // of the next new board (Ctrl+N)
     bool CursorShown = false; // the board's keyboard cursor, drawn while the board has the focus
     int CursorCol = 0;

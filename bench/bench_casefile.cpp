@@ -1,9 +1,9 @@
-// Measures the case file at its size limit (16 MB) in shapes that used to cost most: a pick in
+// Measures the case file at its size limit (16 MB) in the shapes that cost most: a pick in
 // the case list of the real window (CaseInBoxClick, which reads the whole file afresh), and
 // the memory that reading the file takes at its peak, as a multiple of the file's size; and
 // the save of a small file, with and without the save's lock.
-#include "tests/support/casefolder.h"
-#include "tests/support/probe.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "inifile/inifile.h"
@@ -34,7 +34,7 @@ enum Shape
 };
 const char* const kShapeNames[] = {"cases", "empty_lines", "brackets", "headers", "one_section"};
 
-constexpr qsizetype kLimit = toolkit::IniFile::kMaxFileBytes;
+constexpr qsizetype kLimit = inifile::IniFile::kMaxFileBytes;
 
 QByteArray picked()
 {
@@ -133,7 +133,7 @@ void BM_ReadPeak(benchmark::State& state)
         const long long before = heapNow.load();
         heapPeak = before;
         {
-            toolkit::IniFile ini(folder.CaseFile());
+            inifile::IniFile ini(folder.CaseFile());
             QStringList names;
             ini.ReadSections(names);
             if (!every)
@@ -178,10 +178,10 @@ void BM_SaveLayer(benchmark::State& state)
         return;
     }
     CaseFolder folder(shipped.readAll());
-    const auto access = locked ? toolkit::IniFile::Access::Update : toolkit::IniFile::Access::Read;
+    const auto access = locked ? inifile::IniFile::Access::Update : inifile::IniFile::Access::Read;
     int k = 0;
     for (auto _ : state) {
-        toolkit::IniFile ini(folder.CaseFile(), access);
+        inifile::IniFile ini(folder.CaseFile(), access);
         ini.WriteString(QStringLiteral("Default"), QStringLiteral("Title"),
                         QStringLiteral("Saved %1").arg(++k % 2));
         ini.UpdateFile();

@@ -3,9 +3,9 @@
 // the engine's search, "FIND ALL SOLUTIONS" in the window hidden and shown (also as a screen
 // reader meets it), the list view alone at two lengths, morvane-cases solve as a whole process,
 // the uniqueness check of every shipped case, the generator, and the ladder of deductions (an
-// explanation, a hint, a board of a chosen grade). Every benchmark reports `floor_ratio`: its
-// fastest run over the floor's fastest run in the same process.
-#include "tests/support/casefolder.h"
+// explanation, the slowest boards to explain, a hint, a board of a chosen grade). Every benchmark
+// reports `floor_ratio`: its fastest run over the floor's fastest run in the same process.
+#include "testsupport/casefolder.h"
 
 #include "app/u_morvane.h"
 #include "casestore/storedcase.h"
@@ -36,10 +36,15 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
+
+using casestore::ReadStoredCase;
+using casestore::StoredCase;
 
 extern char** environ;
 
@@ -287,7 +292,8 @@ void BM_ListShown(benchmark::State& state)
 }
 
 // morvane-cases solve on the rows board as a whole process, start-up included, its lines
-// written to a file.
+// written to a new file. The run before's file goes first, untimed: truncating its 5 MB is the
+// file system's work, not the tool's, and costs about a third of the tool's own run on ext4.
 void BM_CasesSolve(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -307,6 +313,7 @@ void BM_CasesSolve(benchmark::State& state)
     char* argv[] = {tool, solve, const_cast<char*>(casesPath.constData()), name, nullptr};
     Fastest fastest;
     for (auto _ : state) {
+        QFile::remove(out);
         fastest.Start();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -333,7 +340,7 @@ void BM_CasesSolve(benchmark::State& state)
 // Whether each shipped case has exactly one solution; the slowest case is the figure.
 void BM_Unique(benchmark::State& state)
 {
-    toolkit::IniFile ini(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
+    inifile::IniFile ini(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
     QStringList names;
     ini.ReadSections(names);
     std::vector<engine::Board> boards;
@@ -423,6 +430,81 @@ void BM_Explain(benchmark::State& state)
         state.counters["floor_ratio"] = median / floorMs;
 }
 
+// The slowest boards for the ladder found so far (side 10, sections as letters, column-major
+// as the case file stores them): the two a user found slow, several solutions and one, and the
+// slowest that BM_ExplainWorst's climb reached from them. A slower board the climb prints
+// joins the list.
+const char* const kSlowestBoards[] = {
+    "CCAGCGGGCGCAGGGGCGGCHHBHFJAGIGFIFIGBIEECIGJEDCJGIGEAGEGFIDCGJJEDHFEEHEEGJCEADHFJDCCCCACHEG"
+    "BEDHAGEAIJ",
+    "AFBFBCGAFAFCFCGGJCEAICGAFFBAABBEABBDFCGJBGBCCFEIBHDBIFFHBJCDJFFCFGAFCBFDCGEBBFAFEEFFJCHICJ"
+    "CAFAFIBBAC",
+    "CCAGCGGGCGCAGGGGCGGCHJBHFJAGIGFIFIGBIIECIGJEDCJGIGEAGIGFIDCGJJEDHAECAEEGJCEACHFJDCCCCACHEI"
+    "BEJHAGEAIJ",
+    "AFBFBCGAFAFCFCGGJCEAICGAFFFAABBEABBDFCGJBGBCCFEIBHDBIFFHBJCDJFFCFGAFCBFDCGEABFAFEEFFJCHICJ"
+    "CAFAFIBBAC",
+};
+
+// The longer of grading and explaining the board, its fastest of three runs.
+double gradingMs(const engine::Board& board)
+{
+    Fastest grade;
+    Fastest explain;
+    for (int run = 0; run < 3; ++run) {
+        grade.Start();
+        benchmark::DoNotOptimize(engine::GradeBoard(board));
+        grade.Stop();
+        explain.Start();
+        benchmark::DoNotOptimize(engine::Explain(board));
+        explain.Stop();
+    }
+    return std::max(grade.Ms(), explain.Ms());
+}
+
+// Grading and explaining each of the slowest boards: the slowest is the figure, to stay under
+// 20 ms. With an argument, a hill-climb of that many changes from each board (one to three
+// cells given a random section "A" to "J", kept when the board grows no faster), which prints
+// any board slower than the list's slowest.
+void BM_ExplainWorst(benchmark::State& state)
+{
+    const int changes = static_cast<int>(state.range(0));
+    std::vector<std::string> boards(std::begin(kSlowestBoards), std::end(kSlowestBoards));
+    double kept = 0;
+    double climbed = 0;
+    for (auto _ : state) {
+        std::vector<double> ms;
+        for (const std::string& cells : boards)
+            ms.push_back(gradingMs(engine::ParseBoard(kN, cells).board));
+        kept = *std::max_element(ms.begin(), ms.end());
+        state.counters["median_ms"] = medianOf(ms);
+        std::mt19937_64 random(1);
+        climbed = kept;
+        for (size_t b = 0; b < boards.size() && changes > 0; ++b) {
+            std::string cells = boards[b];
+            double now = ms[b];
+            for (int change = 0; change < changes; ++change) {
+                std::string next = cells;
+                for (int k = 1 + static_cast<int>(random() % 3); k > 0; --k)
+                    next[random() % next.size()] = static_cast<char>('A' + random() % 10);
+                const double t = gradingMs(engine::ParseBoard(kN, next).board);
+                if (t >= now) {
+                    now = t;
+                    cells = next;
+                }
+            }
+            if (now > kept)
+                std::fprintf(stderr, "BM_ExplainWorst: %.2f ms for %s\n", now, cells.c_str());
+            climbed = std::max(climbed, now);
+        }
+    }
+    state.counters["boards"] = static_cast<double>(boards.size());
+    state.counters["slowest_ms"] = kept;
+    if (changes > 0)
+        state.counters["climbed_slowest_ms"] = climbed;
+    if (floorMs > 0)
+        state.counters["floor_ratio"] = kept / floorMs;
+}
+
 // A board of one grade at N = 10 for seeds 1 to 20: the median time a board, and how many
 // boards were graded for each one kept.
 void BM_GenerateGrade(benchmark::State& state)
@@ -458,7 +540,7 @@ void BM_GenerateGrade(benchmark::State& state)
 // slowest hint is the figure.
 void BM_LadderHint(benchmark::State& state)
 {
-    toolkit::IniFile ini(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
+    inifile::IniFile ini(QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.ini"));
     QStringList names;
     ini.ReadSections(names);
     std::vector<engine::Position> positions;
@@ -513,6 +595,7 @@ BENCHMARK(BM_CasesSolve)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_Unique)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Generate)->DenseRange(4, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Explain)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExplainWorst)->Arg(0)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateGrade)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LadderHint)->Iterations(3)->Unit(benchmark::kMillisecond);
 

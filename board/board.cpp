@@ -13,6 +13,10 @@
 
 #include <string>
 
+using casestore::CellCodePoint;
+using casestore::CellLetter;
+using casestore::CellStarred;
+
 void Tflist::ClearStars()
 {
     for (int c = 0; c < StarCount; ++c)
@@ -68,5 +72,7 @@ engine::Board Tflist::BoardOnGrid() const
             const QString s = StringGrid2->Cells(c, r);
             letters += CellCodePoint(s);
         }
-    return engine::ParseBoard(StarCount, letters).board;
+    engine::Board board = engine::ParseBoard(StarCount, letters).board;
+    board.SetStarsPerUnit(StarsPerUnit);
+    return board;
 }

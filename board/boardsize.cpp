@@ -40,10 +40,10 @@ void Tflist::CountChange(QObject* /*Sender*/)
     const int n = StarCount;
     StringGrid2->SetRowCount(n);
     StringGrid2->SetColCount(n);
-    FitGridToCells(*StringGrid2);
+    util::FitGridToCells(*StringGrid2);
     ColorGrid->SetRowCount(n);
     ColorGrid->update();
-    FitGridToCells(*ColorGrid);
+    util::FitGridToCells(*ColorGrid);
     if (n > oldN) {
         // Ring k, the cells whose larger coordinate is k, becomes the new section "A" + k.
         for (int c = 0; c < n; ++c)
@@ -53,6 +53,9 @@ void Tflist::CountChange(QObject* /*Sender*/)
     }
     if (!StartingUp)
         ClearStarsAndList();
+    // A load sets its own count after this; a new size that cannot hold the count says so.
+    if (FitStarsPerUnit() && !Loading)
+        ShowCaseLine(true);
     Modified = false;
     History->Clear();
 }

@@ -7,6 +7,11 @@
 #include "toolkit/image.h"
 #include "toolkit/stringgrid.h"
 
+using casestore::CellLetter;
+using casestore::CellStarred;
+using sharing::LetterColor;
+using sharing::SectionColor;
+
 void Tflist::StringGrid2DrawCell(toolkit::StringGrid& Sender, int ACol, int ARow, const QRect& Rect)
 {
     const QString s = StringGrid2->Cells(ACol, ARow);
@@ -20,7 +25,7 @@ void Tflist::StringGrid2DrawCell(toolkit::StringGrid& Sender, int ACol, int ARow
         canvas.StretchDraw(Rect, StarImage->TransparentPicture());
     // Black or white, as the section's letter would be.
     if (HasCross(ACol, ARow))
-        DrawCross(canvas, Rect, LetterColor(SectionColor(s.at(0))), false);
+        DrawCross(canvas, Rect, LetterColor(SectionColor(s.at(0))));
     DrawHintMarks(canvas, ACol, ARow, Rect);
     DrawCursor(canvas, ACol, ARow, Rect);
     DrawSectionLetter(canvas, Rect, CellLetter(s));

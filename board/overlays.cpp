@@ -1,13 +1,116 @@
 // What the keys add over a drawn cell: the section's letter, for players who cannot tell the
-// colours apart, the board's keyboard cursor, and the player's crosses. None is drawn until its
-// key (or, for a cross, the middle button) is used.
+// colours apart, the board's keyboard cursor, the player's crosses, and a hint's marks. None is
+// drawn until its key (or, for a cross, the middle button) is used.
 #include "app/u_morvane.h"
 
+#include "play/hint.h"
 #include "sharing/sectioncolors.h"
 #include "toolkit/canvas.h"
+#include "toolkit/image.h"
 #include "toolkit/stringgrid.h"
 
 #include <QFontMetrics>
+
+#include <functional>
+
+using sharing::LetterColor;
+using sharing::SectionColor;
+
+namespace {
+
+// A hint's marks are white with a black rim, one figure on every section colour: the white
+// stands out on the dark colours, the rim on the light ones, and each against the other. The
+// rim is a pixel on a 32-pixel cell.
+const QColor kMarkRim(Qt::black);
+const QColor kMarkFill(Qt::white);
+
+int MarkRim(const QRect& cell)
+{
+    return std::max(1, cell.height() / 32);
+}
+
+// The hint's outline: a band along the edge of the cells read, rim, white, rim, the same along
+// the whole unit whatever its colours. Wider than the cursor's frame and in two inks, where the
+// cursor is one, so that the two never look alike.
+struct OutlineBand
+{
+    int rim;
+    int fill;
+    int Width() const { return 2 * rim + fill; }
+};
+
+OutlineBand BandOf(const QRect& cell)
+{
+    return {MarkRim(cell), std::max(1, cell.height() / 16)};
+}
+
+// Where a cell's crosses go: the middle third, clear of the letter's corner.
+QRect CrossBox(const QRect& cell)
+{
+    const int inset = cell.height() * 11 / 32;
+    return cell.adjusted(inset, inset, -inset, -inset);
+}
+
+// The part of the outline that cell `cell` draws, from its top left corner: its own pixels and
+// the grid lines to its right and below where they lie between cells read, so that the band
+// runs on unbroken. `read(dc, dr)`: whether the cell at that offset from this one is read (no
+// cell off the board is). Each pixel's ink follows from its distance to the nearest cell not
+// read, its grid lines counted with it: a straight band along a side, and around a corner,
+// inner or outer, the same band bent.
+QImage OutlinePiece(const QRect& cell, int line, const std::function<bool(int, int)>& read)
+{
+    const OutlineBand band = BandOf(cell);
+    const int width = cell.width() + (read(1, 0) ? line : 0);
+    const int height = cell.height() + (read(0, 1) ? line : 0);
+    QImage piece(width, height, QImage::Format_ARGB32_Premultiplied);
+    piece.fill(Qt::transparent);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= cell.width();
+            const bool below = y >= cell.height();
+            if (right && below && !read(1, 1))
+                continue; // the crossing of the lines beside a cell not read
+            int distance = band.Width();
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    if ((dc == 0 && dr == 0) || read(dc, dr))
+                        continue;
+                    // How far this pixel lies inside the grid lines around that cell.
+                    const int across = std::max(0, dc > 0 ? cell.width() - x : dc < 0 ? x + 1 : 0);
+                    const int down = std::max(0, dr > 0 ? cell.height() - y : dr < 0 ? y + 1 : 0);
+                    distance = std::min(distance, std::max(across, down) - 1);
+                }
+            if (distance >= band.Width())
+                continue;
+            const bool fill = distance >= band.rim && distance < band.rim + band.fill;
+            piece.setPixelColor(x, y, fill ? kMarkFill : kMarkRim);
+        }
+    return piece;
+}
+
+// `picture`'s shape grown by `radius` pixels all round, in `ink`: the rim to draw under it.
+QImage Silhouette(const QImage& picture, int radius, const QColor& ink)
+{
+    const QImage alpha = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage out(picture.width() + 2 * radius, picture.height() + 2 * radius, QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            int most = 0;
+            for (int dy = -radius; dy <= radius; ++dy)
+                for (int dx = -radius; dx <= radius; ++dx) {
+                    const int sx = x - radius + dx;
+                    const int sy = y - radius + dy;
+                    if (alpha.rect().contains(sx, sy))
+                        most = std::max(most, qAlpha(alpha.pixel(sx, sy)));
+                }
+            QColor c = ink;
+            c.setAlpha(most);
+            out.setPixelColor(x, y, c);
+        }
+    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
 
 void Tflist::DrawSectionLetter(toolkit::Canvas& Canvas, const QRect& Rect, const QString& Letter)
 {
@@ -42,8 +145,10 @@ void Tflist::DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect
     if (!CursorShown || !StringGrid2->hasFocus() || CursorCell() != QPoint(ACol, ARow))
         return;
     // A frame just inside the gray edge, two pixels wide on a 32-pixel cell, in black or white
-    // as the section's letter would be, so it shows on all ten colours.
-    const int inset = std::max(1, Rect.height() / 32);
+    // as the section's letter would be, so it shows on all ten colours; on a cell that a hint
+    // outlines, just inside the outline, so that both show.
+    const bool outlined = HintShown && HintShown->read.Has({ACol, ARow});
+    const int inset = outlined ? BandOf(Rect).Width() : std::max(1, Rect.height() / 32);
     const int width = std::max(2, Rect.height() / 16);
     const QRect outer = Rect.adjusted(inset, inset, -inset, -inset);
     const QRect inner = outer.adjusted(width, width, -width, -width);
@@ -56,13 +161,51 @@ void Tflist::DrawCursor(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect
         QRect(QPoint(inner.right() + 1, inner.top()), QPoint(outer.right(), inner.bottom())));
 }
 
-void Tflist::DrawCross(toolkit::Canvas& Canvas, const QRect& Rect, const QColor& Ink, bool Thin)
+void Tflist::DrawCross(toolkit::Canvas& Canvas, const QRect& Rect, const QColor& Ink)
 {
-    // A small diagonal cross in the middle third of the cell, clear of the letter's corner.
-    const int inset = Rect.height() * 11 / 32;
-    const QRect box = Rect.adjusted(inset, inset, -inset, -inset);
+    // A small diagonal cross, three pixels wide on a 32-pixel cell.
+    const QRect box = CrossBox(Rect);
     Canvas.SetPenColor(Ink);
-    const int width = Thin ? std::max(1, Rect.height() / 32) : std::max(2, Rect.height() * 3 / 32);
+    const int width = std::max(2, Rect.height() * 3 / 32);
     Canvas.Line(box.topLeft(), box.bottomRight(), width);
     Canvas.Line(box.topRight(), box.bottomLeft(), width);
+}
+
+void Tflist::DrawHintMarks(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect)
+{
+    if (!HintShown)
+        return;
+    const engine::Cell at{ACol, ARow};
+    const int rim = MarkRim(Rect);
+    if (HintShown->read.Has(at)) {
+        const auto read = [&](int dc, int dr) {
+            const int c = ACol + dc;
+            const int r = ARow + dr;
+            return c >= 0 && r >= 0 && c < StarCount && r < StarCount &&
+                   HintShown->read.Has({c, r});
+        };
+        Canvas.Draw(Rect.topLeft(), OutlinePiece(Rect, StringGrid2->GridLineWidth(), read));
+    }
+    if (HintShown->starMarks.Has(at)) {
+        // A star of half the cell's size, the board's own picture: one to come.
+        const int inset = Rect.height() / 4;
+        const QRect box = Rect.adjusted(inset, inset, -inset, -inset);
+        const QImage star = StarImage->TransparentPicture().scaled(
+            box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        Canvas.Draw(box.topLeft() - QPoint(rim, rim), Silhouette(star, rim, kMarkRim));
+        Canvas.Draw(box.topLeft(), star);
+    }
+    if (HintShown->crossMarks.Has(at)) {
+        // A thin white cross in a rim, its ends rimmed too: one to come.
+        const QRect box = CrossBox(Rect);
+        const int fill = std::max(1, Rect.height() / 32);
+        const QPoint end(rim, rim);
+        Canvas.SetPenColor(kMarkRim);
+        Canvas.Line(box.topLeft() - end, box.bottomRight() + end, fill + 2 * rim);
+        Canvas.Line(box.topRight() + QPoint(rim, -rim), box.bottomLeft() + QPoint(-rim, rim),
+                    fill + 2 * rim);
+        Canvas.SetPenColor(kMarkFill);
+        Canvas.Line(box.topLeft(), box.bottomRight(), fill);
+        Canvas.Line(box.topRight(), box.bottomLeft(), fill);
+    }
 }

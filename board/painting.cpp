@@ -13,6 +13,8 @@
 
 #include <QCursor>
 
+using sharing::SectionColor;
+
 void Tflist::ColorGridClick(QObject* /*Sender*/)
 {
     const int r = ColorGrid->Row();
@@ -65,5 +67,8 @@ void Tflist::StringGrid2Exit(QObject* /*Sender*/)
 {
     CheckColorCount();
     // Four spaces here, where a load or a save puts five; the bar keeps its colour and style.
-    MsgBar->SetCaption(CaseLbl->Caption() + QStringLiteral("    ") + TitleLbl->Caption());
+    QString line = CaseLbl->Caption() + QStringLiteral("    ") + TitleLbl->Caption();
+    if (StarsPerUnit > 1)
+        line += QStringLiteral("    ") + StarsPerUnitText();
+    MsgBar->SetCaption(line);
 }

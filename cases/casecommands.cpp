@@ -8,6 +8,10 @@
 #include "toolkit/combobox.h"
 #include "toolkit/dialogs.h"
 
+using casestore::CaseBook;
+using casestore::CaseNameRefusal;
+using casestore::CaseTitleRefusal;
+
 void Tflist::CaseInBoxClick(QObject* /*Sender*/)
 {
     LoadCase(CaseInBox->currentText());
@@ -38,9 +42,9 @@ void Tflist::SaveBtnClick(QObject* /*Sender*/)
     // again: refuse it before anything changes. The current name came from the file (or is
     // "Default") and stores as it stands, even where a hand-edited file holds an odd one; the
     // file's character set must still hold it, since the file may have changed meanwhile.
-    const toolkit::TextEncoding encoding = CaseBook(CaseFileName()).Encoding();
+    const inifile::TextEncoding encoding = CaseBook(CaseFileName()).Encoding();
     QString refusal = CaseNameRefusal(name, encoding);
-    if (name == CaseName && !toolkit::FirstUnencodable(name, encoding))
+    if (name == CaseName && !inifile::FirstUnencodable(name, encoding))
         refusal.clear();
     if (!refusal.isEmpty()) {
         toolkit::ShowMessage(refusal);

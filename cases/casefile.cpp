@@ -5,6 +5,7 @@
 
 #include "casestore/casebook.h"
 #include "casestore/celltext.h"
+#include "inifile/filelock.h"
 
 #include "play/history.h"
 #include "toolkit/combobox.h"
@@ -13,8 +14,13 @@
 #include "toolkit/listbox.h"
 #include "toolkit/spinedit.h"
 #include "toolkit/stringgrid.h"
+#include "toolkit/waiting.h"
 
 #include <QScopedValueRollback>
+
+using casestore::CaseBook;
+using casestore::CellLetter;
+using casestore::StoredCase;
 
 QString Tflist::CaseFileName() const
 {
@@ -57,6 +63,8 @@ void Tflist::LoadCase(const QString& Name)
     CaseName = Name;
     CaseTitle = stored.Title;
     StarCount = stored.StarCount;
+    StarsPerUnit = stored.StarsPerUnit;
+    DescribeStarsPerUnit();
     {
         // The user has already said whether the outgoing board is to be saved; the size
         // handler must not ask again with the incoming case's name in place.
@@ -84,17 +92,30 @@ void Tflist::LoadCase(const QString& Name)
 
 void Tflist::SaveCase()
 {
+    // While another program holds the file's lock, the window keeps painting and says why.
+    toolkit::Waiting wait = ShownWait(
+        QStringLiteral("Another program is writing the case file; waiting for it to finish."));
+    const inifile::FileLock::WhileWaiting ticks([&wait] { wait.Tick(); });
     // Under the file's lock from the read to the rename: a save of another window or of
     // morvane-cases in the meantime keeps its case, since this one changes only its own keys
     // in the file as it finds it then.
-    CaseBook book(CaseFileName(), toolkit::IniFile::Access::Update);
+    CaseBook book(CaseFileName(), inifile::IniFile::Access::Update);
     StoredCase stored{CaseTitle, StarCount, {}};
     for (int c = 0; c < StarCount; ++c)
         for (int r = 0; r < StarCount; ++r)
             stored.Cells << CellLetter(StringGrid2->Cells(c, r));
+    // Always one the side holds: a new size brings the count down where it must.
+    stored.StarsPerUnit = StarsPerUnit;
     // The file is stored whole here or not at all; a failure (a name or title the file cannot
-    // hold, the lock, the disk) raises before anything below.
-    book.Save(CaseName, stored);
+    // hold, the lock, the disk, a permission) raises before anything below.
+    try {
+        book.Save(CaseName, stored);
+    } catch (...) {
+        // Nothing is stored under the name the board now has, so it is unsaved as a new board
+        // is: "Clear Stars" must not reload that name from the file, which may not hold it.
+        UnsavedNewCase = true;
+        throw;
+    }
     UnsavedNewCase = false;
     CaseLbl->SetCaption(CaseName);
     TitleLbl->SetCaption(CaseTitle);
@@ -105,7 +126,10 @@ void Tflist::SaveCase()
     CaseInBox->setCurrentIndex(CaseInBox->count() - 1);
 }
 
-void Tflist::ShowCaseLine()
+void Tflist::ShowCaseLine(bool WithStars)
 {
-    ShowNeutral(CaseLbl->Caption() + QStringLiteral("     ") + TitleLbl->Caption());
+    QString line = CaseLbl->Caption() + QStringLiteral("     ") + TitleLbl->Caption();
+    if (WithStars || StarsPerUnit > 1)
+        line += QStringLiteral("     ") + StarsPerUnitText();
+    ShowNeutral(line);
 }

@@ -6,8 +6,11 @@
 #include "sharing/boardpicture.h"
 #include "sharing/sharedboards.h"
 
+#include "toolkit/clipboardtext.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/format.h"
 #include "toolkit/stringgrid.h"
+#include "toolkit/waiting.h"
 
 #include "engine/formats.h"
 
@@ -15,10 +18,17 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+using sharing::BoardImage;
+using sharing::FormatProblemText;
+using sharing::ImportedTitle;
+using sharing::PictureOptions;
+
 namespace {
 
-// Far more than any board's text; the clipboard may hold a whole book.
+// Far more than any board's text, in bytes; the clipboard may hold a whole book.
 constexpr qsizetype kLongestText = 1024 * 1024;
+// How long the program holding the clipboard has to answer.
+constexpr std::chrono::milliseconds kClipboardWait{2000};
 
 } // namespace
 
@@ -48,19 +58,44 @@ void Tflist::CopyBoard()
 
 void Tflist::PasteBoard()
 {
-    const QString text = QGuiApplication::clipboard()->text();
+    toolkit::ClipboardText held;
+    {
+        // The program holding the clipboard answers at once, or is given up on: the window keeps
+        // painting meanwhile, and says why it waits.
+        toolkit::Waiting wait =
+            ShownWait(QStringLiteral("Waiting for the program holding the clipboard to answer."));
+        held = toolkit::ReadClipboardText(kClipboardWait, kLongestText, [&wait] { wait.Tick(); });
+    }
+    if (held.answer == toolkit::ClipboardText::Answer::NoAnswer) {
+        toolkit::ShowMessage(QStringLiteral("The program holding the clipboard did not answer."));
+        return;
+    }
+    const QString text = held.text;
+    if (held.answer == toolkit::ClipboardText::Answer::TooLong) {
+        toolkit::ShowMessage(
+            QStringLiteral("The text on the clipboard is too long to be a board."));
+        return;
+    }
     if (text.trimmed().isEmpty()) {
         toolkit::ShowMessage(QStringLiteral("The clipboard holds no text to open: copy a "
-                                            "puzz.link link or the text of a pzprv3 file first"));
+                                            "puzz.link link or the text of a pzprv3 file first."));
         return;
     }
-    if (text.size() > kLongestText) {
-        toolkit::ShowMessage(QStringLiteral("The text on the clipboard is too long to be a board"));
-        return;
-    }
-    const engine::ReadResult read = engine::ReadBoardText(text.toStdString());
+    // A case file's sides, with every count of stars per unit the engine holds.
+    const engine::ReadResult read = engine::ReadBoardText(
+        text.toStdString(), engine::ReadLimits{engine::kMaxSide, engine::kMaxStarsPerUnit});
     if (read.problem.error != engine::FormatError::None) {
         toolkit::ShowMessage(FormatProblemText(read.problem));
+        return;
+    }
+    const int n = read.board.Side();
+    const int k = read.board.StarsPerUnit();
+    // The editor opens such a board, but it has no solution and no case can store it.
+    if (!engine::SideHoldsStars(n, k) && k > 1) {
+        toolkit::ShowMessage(toolkit::Format(
+            QStringLiteral("No %d x %d board holds %d stars per row, column and section without "
+                           "two touching."),
+            {n, n, k}));
         return;
     }
     std::uint64_t number = 0;

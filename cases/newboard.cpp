@@ -20,16 +20,18 @@
 
 #include <QScopedValueRollback>
 
+using casestore::CaseBook;
+
 QString Tflist::FreshBoardName(const QString& Prefix, int N, std::uint64_t& Seed) const
 {
     CaseBook book(CaseFileName());
-    const toolkit::TextEncoding encoding = book.Encoding();
+    const inifile::TextEncoding encoding = book.Encoding();
     // The name must be new to the file (also past what the list shows) and to the case on the
     // board, which the save offer that follows may store: one or the other by the file's own
     // folding.
     const auto taken = [&](const QString& name) {
         return book.SameName(name, CaseName) || book.Holds(name) ||
-               !toolkit::IniFile::SectionNameProblem(name, encoding).isEmpty();
+               !inifile::IniFile::SectionNameProblem(name, encoding).isEmpty();
     };
     QString name;
     // A million numbers against the names one file can hold: a free one comes at once, but a
@@ -59,6 +61,8 @@ void Tflist::OpenUnsavedBoard(const engine::Board& Board, const engine::Marks& M
         StringGrid2->SetColCount(n);
         StringGrid2->SetRowCount(n);
     }
+    StarsPerUnit = Board.StarsPerUnit();
+    DescribeStarsPerUnit();
     ClearCrosses();
     ForgetHint();
     for (int c = 0; c < n; ++c)

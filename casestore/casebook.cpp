@@ -3,8 +3,10 @@
 
 #include "casestore/celltext.h"
 
-CaseBook::CaseBook(const QString& path, toolkit::IniFile::Access access)
-    : m_ini(std::make_unique<toolkit::IniFile>(path, access))
+namespace casestore {
+
+CaseBook::CaseBook(const QString& path, inifile::IniFile::Access access)
+    : m_ini(std::make_unique<inifile::IniFile>(path, access))
 {
 }
 
@@ -41,35 +43,35 @@ void CaseBook::Save(const QString& name, const StoredCase& stored)
     m_ini->UpdateFile();
     // Questions after the save read the stored file afresh, without the lock, which the save
     // has let go.
-    m_ini = std::make_unique<toolkit::IniFile>(m_ini->FileName(), toolkit::IniFile::Access::Read);
+    m_ini = std::make_unique<inifile::IniFile>(m_ini->FileName(), inifile::IniFile::Access::Read);
     m_folded.reset();
 }
 
 bool CaseBook::SameName(const QString& a, const QString& b)
 {
-    const toolkit::TextEncoding encoding = m_ini->Encoding();
-    return toolkit::FoldCase(a, encoding) == toolkit::FoldCase(b, encoding);
+    const inifile::TextEncoding encoding = m_ini->Encoding();
+    return inifile::FoldCase(a, encoding) == inifile::FoldCase(b, encoding);
 }
 
 std::optional<QString> CaseBook::Find(const QString& wanted)
 {
-    const toolkit::TextEncoding encoding = m_ini->Encoding();
-    const QString folded = toolkit::FoldCase(wanted, encoding);
+    const inifile::TextEncoding encoding = m_ini->Encoding();
+    const QString folded = inifile::FoldCase(wanted, encoding);
     for (const QString& name : EveryCase())
-        if (toolkit::FoldCase(name, encoding) == folded)
+        if (inifile::FoldCase(name, encoding) == folded)
             return name;
     return std::nullopt;
 }
 
 bool CaseBook::Holds(const QString& name)
 {
-    const toolkit::TextEncoding encoding = m_ini->Encoding();
+    const inifile::TextEncoding encoding = m_ini->Encoding();
     if (!m_folded) {
         m_folded.emplace();
         for (const QString& existing : EveryCase())
-            m_folded->insert(toolkit::FoldCase(existing, encoding));
+            m_folded->insert(inifile::FoldCase(existing, encoding));
     }
-    return m_folded->contains(toolkit::FoldCase(name, encoding));
+    return m_folded->contains(inifile::FoldCase(name, encoding));
 }
 
 QString CaseBook::FreeName(const QString& base)
@@ -81,7 +83,7 @@ QString CaseBook::FreeName(const QString& base)
     }
 }
 
-toolkit::TextEncoding CaseBook::Encoding()
+inifile::TextEncoding CaseBook::Encoding()
 {
     return m_ini->Encoding();
 }
@@ -96,5 +98,9 @@ engine::Board CaseBook::BoardOf(const StoredCase& stored)
     std::u32string letters;
     for (const QString& letter : stored.Cells)
         letters += CellCodePoint(letter);
-    return engine::ParseBoard(stored.StarCount, letters).board;
+    engine::Board board = engine::ParseBoard(stored.StarCount, letters).board;
+    board.SetStarsPerUnit(stored.StarsPerUnit);
+    return board;
 }
+
+} // namespace casestore

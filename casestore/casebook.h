@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+namespace casestore {
+
 class CaseBook
 {
   public:
@@ -24,7 +26,7 @@ class CaseBook
     // Update the read takes the save's lock, held until Save (or the book's end), so that a
     // save changes only its own case in the file as it finds it then.
     explicit CaseBook(const QString& path,
-                      toolkit::IniFile::Access access = toolkit::IniFile::Access::Read);
+                      inifile::IniFile::Access access = inifile::IniFile::Access::Read);
 
     // The cases as the window's drop-down lists them: in file order, as many names as its
     // list buffer holds.
@@ -49,9 +51,9 @@ class CaseBook
     // `base`, else "`base` 2", "`base` 3" ...: the first name that no case of the file has.
     QString FreeName(const QString& base);
 
-    toolkit::TextEncoding Encoding();
+    inifile::TextEncoding Encoding();
     // The file itself, for what a caller reports of it: its state, its problem, its lock.
-    toolkit::IniFile& File() { return *m_ini; }
+    inifile::IniFile& File() { return *m_ini; }
 
     // A case as an INI section of a UTF-8 file, keys in the order a save writes them: the case
     // to print where there is no file to store it in.
@@ -60,7 +62,9 @@ class CaseBook
     static engine::Board BoardOf(const StoredCase& stored);
 
   private:
-    std::unique_ptr<toolkit::IniFile> m_ini; // never null
+    std::unique_ptr<inifile::IniFile> m_ini; // never null
     // Every case's name folded, made at the first Holds and dropped by a save.
     std::optional<QSet<QString>> m_folded;
 };
+
+} // namespace casestore

@@ -11,7 +11,7 @@
 #define MORVANE_DATA_FROM_BINDIR "../share/morvane" // the install layout, set by the build
 #endif
 
-namespace cases {
+namespace casestore {
 
 namespace {
 
@@ -79,4 +79,4 @@ QString CaseFilePath(const QString& exeDir)
     return user;
 }
 
-} // namespace cases
+} // namespace casestore

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace cases {
+namespace casestore {
 
 // The folder that holds the user's own case file when the executable's folder is no place
 // for it: QStandardPaths' AppDataLocation of the application "Morvane" (it follows
@@ -29,4 +29,4 @@ bool UserCanWrite(const QString& dir);
 //   stays missing: the board starts empty and the first save creates it or names it.
 QString CaseFilePath(const QString& exeDir);
 
-} // namespace cases
+} // namespace casestore

@@ -3,9 +3,11 @@
 
 #include "inifile/inifile.h"
 
-QString CaseNameRefusal(const QString& name, toolkit::TextEncoding encoding, qsizetype quoteAtMost)
+namespace casestore {
+
+QString CaseNameRefusal(const QString& name, inifile::TextEncoding encoding, qsizetype quoteAtMost)
 {
-    const QString problem = toolkit::IniFile::SectionNameProblem(name, encoding);
+    const QString problem = inifile::IniFile::SectionNameProblem(name, encoding);
     if (problem.isEmpty())
         return {};
     QString shown = name;
@@ -21,10 +23,12 @@ QString CaseNameRefusal(const QString& name, toolkit::TextEncoding encoding, qsi
     return QStringLiteral("The case cannot be saved under the name \"%1\": %2").arg(shown, problem);
 }
 
-QString CaseTitleRefusal(const QString& title, toolkit::TextEncoding encoding)
+QString CaseTitleRefusal(const QString& title, inifile::TextEncoding encoding)
 {
-    const QString problem = toolkit::IniFile::ValueProblem(title, encoding);
+    const QString problem = inifile::IniFile::ValueProblem(title, encoding);
     if (problem.isEmpty())
         return {};
     return QStringLiteral("The case cannot be saved with that title: %1").arg(problem);
 }
+
+} // namespace casestore

@@ -6,10 +6,14 @@
 
 #include <QString>
 
+namespace casestore {
+
 // Why a case file in `encoding` (IniFile::Encoding) cannot take `name` as a new case name, or
 // empty when it can: the name must read back from the file unchanged.
 // A refusal quotes the name whole, or its first `quoteAtMost` characters where that is given.
-QString CaseNameRefusal(const QString& name, toolkit::TextEncoding encoding,
+QString CaseNameRefusal(const QString& name, inifile::TextEncoding encoding,
                         qsizetype quoteAtMost = -1);
 // Why a case file in `encoding` cannot take `title`, or empty when it can.
-QString CaseTitleRefusal(const QString& title, toolkit::TextEncoding encoding);
+QString CaseTitleRefusal(const QString& title, inifile::TextEncoding encoding);
+
+} // namespace casestore

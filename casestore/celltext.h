@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace casestore {
+
 // How many UTF-16 units the letter at `pos` takes: 2 for a surrogate pair, else 1 (0 at the end).
 inline qsizetype LetterLength(const QString& text, qsizetype pos = 0)
 {
@@ -35,3 +37,5 @@ inline char32_t CellCodePoint(const QString& cell)
         return QChar::surrogateToUcs4(cell.at(0), cell.at(1));
     return cell.at(0).unicode();
 }
+
+} // namespace casestore

@@ -10,6 +10,9 @@
 namespace casetool {
 
 namespace {
+
+// The help around the lines of import and export, which come from their formats, and the
+// grades, which come from the ladder.
 const char kUsageHead[] =
     "Usage: morvane-cases COMMAND [ARGUMENTS]\n"
     "Lists, solves, checks and makes the cases of a Morvane case file.\n"
@@ -33,14 +36,9 @@ const char kUsageHead[] =
     "                           makes a case of side N (1, or 4 to 10) with connected\n"
     "                           sections and exactly one solution, the same for the same\n"
     "                           seed (and grade), and appends it to FILE; with neither\n"
-    "                           NAME nor FILE it prints the case as an INI section\n"
-    "  import SOURCE [--name NAME] [--title TITLE] [FILE]\n"
-    "                           reads a board from a puzz.link link, a pzprv3 file, or\n"
-    "                           - for standard input, and stores it as generate does\n"
-    "  export [FILE] NAME --format link|pzprv3|svg|png [--solution] [--colour]\n"
-    "         [--letters] [--size PIXELS] [-o OUT]\n"
-    "                           writes the case as a link, as pzprv3 text or as a\n"
-    "                           picture to print; --solution adds its one solution\n"
+    "                           NAME nor FILE it prints the case as an INI section\n";
+
+const char kUsageOptions[] =
     "\n"
     "Options:\n"
     "  -h, --help  show this help and exit, also after a command\n"
@@ -50,16 +48,24 @@ const char kUsageHead[] =
     "when that folder can be written, else (and for an installed copy) Morvane.ini\n"
     "in the user's data folder, $XDG_DATA_HOME/Morvane, made from the shipped cases.\n"
     "\n"
+    "solve, explain and export take a board SOURCE in place of [FILE] NAME, and check\n"
+    "in place of FILE: a puzz.link link, a pzprv3 file, or - for standard input, of\n"
+    "any side up to 25 and 1 to 6 stars per unit, read and not stored.\n"
+    "\n"
     "GRADE is ";
 const char kUsageTail[] =
     ": the hardest deduction a board needs.\n"
     "\n"
     "Exit status: 0 on success, 1 when a check fails (or explain stops short), 2 for\n"
     "bad usage or a file that cannot be read or written.\n";
+
 } // namespace
 
-// The grades named as the ladder names them.
-const std::string kUsage = kUsageHead + engine::LadderGradeNames() + kUsageTail;
+std::string UsageText()
+{
+    return kUsageHead + ImportExportUsage() + kUsageOptions + engine::LadderGradeNames() +
+           kUsageTail;
+}
 
 namespace {
 
@@ -73,7 +79,7 @@ std::optional<size_t> firstInvalidUtf8(std::string_view s)
                               : (b >> 4) == 14 ? 3
                               : (b >> 3) == 30 ? 4
                                                : 0;
-        if (length == 0 || i + length > s.size() || !toolkit::IsValidUtf8(s.substr(i, length)))
+        if (length == 0 || i + length > s.size() || !inifile::IsValidUtf8(s.substr(i, length)))
             return i;
         i += length;
     }
@@ -95,9 +101,8 @@ std::optional<Failure> invalidUtf8Argument(const std::vector<std::string>& args)
     return std::nullopt;
 }
 
-std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJson,
-                             bool allowGenerate, Arguments& out, bool allowExport,
-                             const char* gradeOption)
+std::optional<Failure> parse(const std::vector<std::string>& args, const Accepts& accepts,
+                             Arguments& out)
 {
     bool optionsEnd = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -108,27 +113,28 @@ std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJso
         }
         if (a == "--") {
             optionsEnd = true;
-        } else if (a == "--json" && allowJson) {
+        } else if (a == "--json" && accepts.json) {
             out.json = true;
-        } else if (allowGenerate && (a == "--seed" || a == "--name" || a == "--title")) {
+        } else if (accepts.naming && (a == "--seed" || a == "--name" || a == "--title")) {
             if (i + 1 >= args.size())
                 return usageError("option '" + quoted(a) + "' needs a value");
             std::optional<std::string>& slot = a == "--seed"   ? out.seed
                                                : a == "--name" ? out.name
                                                                : out.title;
             slot = args[++i];
-        } else if (gradeOption && a == gradeOption) {
+        } else if (accepts.grade && a == accepts.grade) {
             if (i + 1 >= args.size())
                 return usageError("option '" + a + "' needs a value");
             out.grade = args[++i];
-        } else if (allowExport && (a == "--format" || a == "--size" || a == "-o")) {
+        } else if (accepts.exporting && (a == "--format" || a == "--size" || a == "-o")) {
             if (i + 1 >= args.size())
                 return usageError("option '" + quoted(a) + "' needs a value");
             std::optional<std::string>& slot = a == "--format" ? out.format
                                                : a == "--size" ? out.size
                                                                : out.out;
             slot = args[++i];
-        } else if (allowExport && (a == "--solution" || a == "--colour" || a == "--letters")) {
+        } else if (accepts.exporting &&
+                   (a == "--solution" || a == "--colour" || a == "--letters")) {
             bool& flag = a == "--solution" ? out.solution
                          : a == "--colour" ? out.colour
                                            : out.letters;

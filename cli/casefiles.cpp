@@ -17,29 +17,34 @@
 #include <memory>
 #include <optional>
 
+using casestore::CaseBook;
+using casestore::CaseNameRefusal;
+using casestore::CaseTitleRefusal;
+using casestore::StoredCase;
+
 namespace casetool {
 
-std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Access access,
+std::optional<Failure> readCaseFile(const QString& path, inifile::IniFile::Access access,
                                     bool missingIsFine, CaseFile& out, const std::string& role)
 {
     out.path = path;
     out.book = std::make_unique<CaseBook>(path, access);
-    toolkit::IniFile& ini = out.book->File();
+    inifile::IniFile& ini = out.book->File();
     switch (ini.State()) {
-    case toolkit::IniFile::FileState::Read:
+    case inifile::IniFile::FileState::Read:
         break;
-    case toolkit::IniFile::FileState::Missing:
+    case inifile::IniFile::FileState::Missing:
         if (!missingIsFine)
             return fileError(path, "no such case file" + role);
         break;
-    case toolkit::IniFile::FileState::TooLarge:
+    case inifile::IniFile::FileState::TooLarge:
         return fileError(path, "too large to be a case file" + role);
-    case toolkit::IniFile::FileState::Unreadable:
+    case inifile::IniFile::FileState::Unreadable:
         if (ini.LockRefused())
             return Failure{
                 kExitUsage,
                 "morvane-cases: " +
-                    std::string(toolkit::IniFile::WriteError(path, ini.StateProblem()).what()) +
+                    std::string(inifile::IniFile::WriteError(path, ini.StateProblem()).what()) +
                     "\n"};
         if (QFileInfo(path).isDir())
             return fileError(path, "is a folder, not a case file" + role);
@@ -54,7 +59,7 @@ std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Acces
 std::optional<Failure> readable(const QString& file, const std::string& role)
 {
     CaseFile cases;
-    return readCaseFile(file, toolkit::IniFile::Access::Read, false, cases, role);
+    return readCaseFile(file, inifile::IniFile::Access::Read, false, cases, role);
 }
 
 std::optional<Failure> findCase(CaseBook& book, const QString& file, const QString& wanted,
@@ -68,28 +73,57 @@ std::optional<Failure> findCase(CaseBook& book, const QString& file, const QStri
     return fileError(file, "no case named \"" + quoted(wanted) + "\"");
 }
 
+namespace {
+
+std::optional<Failure> openSource(const std::string& word, NamedCase& found)
+{
+    SourceBoard source;
+    if (auto f = ReadSource(word, source))
+        return f;
+    found.fromSource = true;
+    found.file = source.file;
+    found.name = QString::fromStdString(source.label);
+    found.stored = {};
+    found.stored.Title = source.title;
+    found.board = source.read.board;
+    found.marks = source.read.marks;
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<Failure> openNamedCase(const std::vector<std::string>& words, const char* command,
                                      NamedCase& found)
 {
+    if (words.size() == 1 && IsSourceWord(words[0]))
+        return openSource(words[0], found);
     found.file = words.size() == 2 ? fileArgument(words, 0) : DefaultCaseFile();
     const QString wanted = QString::fromStdString(words.back());
     // Two words are FILE and NAME: a case name typed first is taken for the file.
-    if (auto f = readable(found.file, words.size() == 2 ? std::string(" (read as the FILE of '") +
-                                                              command + " FILE NAME')"
-                                                        : std::string()))
-        return f;
-    CaseBook book(found.file);
-    if (auto f = findCase(book, found.file, wanted, found.name))
-        return f;
-    found.stored = book.Read(found.name);
-    return std::nullopt;
+    std::optional<Failure> missing =
+        readable(found.file, words.size() == 2
+                                 ? std::string(" (read as the FILE of '") + command + " FILE NAME')"
+                                 : std::string());
+    if (!missing) {
+        CaseBook book(found.file);
+        missing = findCase(book, found.file, wanted, found.name);
+        if (!missing) {
+            found.stored = book.Read(found.name);
+            found.board = CaseBook::BoardOf(found.stored);
+            return std::nullopt;
+        }
+    }
+    // A case of that name comes first; only where there is none is the word a board's file.
+    if (words.size() == 1 && IsBoardFile(wanted))
+        return openSource(words[0], found);
+    return missing;
 }
 
 ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QString& base,
                         size_t fileWord)
 {
     // The window's save refuses the same names and titles, in the character set of the file.
-    const auto refused = [&](toolkit::TextEncoding encoding) -> std::optional<Failure> {
+    const auto refused = [&](inifile::TextEncoding encoding) -> std::optional<Failure> {
         if (const QString refusal = CaseTitleRefusal(stored.Title, encoding); !refusal.isEmpty())
             return Failure{kExitUsage, "morvane-cases: " + utf8(refusal) + "\n"};
         if (a.name)
@@ -102,7 +136,7 @@ ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QStr
 
     if (!a.name && a.words.size() == fileWord) {
         // Nowhere to store it: the case as a UTF-8 file would hold it, to paste or redirect.
-        if (auto f = refused(toolkit::TextEncoding::Utf8))
+        if (auto f = refused(inifile::TextEncoding::Utf8))
             return fail(*f);
         return {kExitOk, CaseBook::SectionText(base, stored).toStdString(), {}};
     }
@@ -110,7 +144,7 @@ ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QStr
     // Under the save's lock from here on: the names looked at are those the file holds when
     // the case is stored, so two tools (or the window) appending at once keep every case.
     CaseFile cases;
-    if (auto f = readCaseFile(fileArgument(a.words, fileWord), toolkit::IniFile::Access::Update,
+    if (auto f = readCaseFile(fileArgument(a.words, fileWord), inifile::IniFile::Access::Update,
                               true, cases))
         return fail(*f);
     CaseBook& book = *cases.book;
@@ -125,7 +159,7 @@ ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QStr
                                               "\" is already there; choose another name"));
     try {
         book.Save(name, stored);
-    } catch (const toolkit::EIniFileException& e) {
+    } catch (const inifile::EIniFileException& e) {
         return fail({kExitUsage, std::string("morvane-cases: ") + e.what() + "\n"});
     }
     return {kExitOk, utf8(name) + "\n", {}, true};

@@ -14,9 +14,13 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <random>
+
+using casestore::CaseBook;
+using casestore::StoredCase;
 
 namespace casetool {
 
@@ -33,11 +37,11 @@ std::optional<Failure> openCaseList(const std::vector<std::string>& args, const 
                                     bool allowJson, CaseList& cases,
                                     const char* gradeOption = nullptr)
 {
-    if (auto f = parse(args, allowJson, false, cases.args, false, gradeOption))
+    if (auto f = parse(args, {.json = allowJson, .grade = gradeOption}, cases.args))
         return f;
     if (cases.args.words.size() > 1)
         return usageError(std::string(command) + " takes at most one FILE");
-    return readCaseFile(fileArgument(cases.args.words, 0), toolkit::IniFile::Access::Read, false,
+    return readCaseFile(fileArgument(cases.args.words, 0), inifile::IniFile::Access::Read, false,
                         cases.file);
 }
 
@@ -49,15 +53,32 @@ ToolResult list(const std::vector<std::string>& args)
     const Arguments& a = cases.args;
     CaseBook& book = *cases.file.book;
     const QStringList& names = cases.file.names;
+    std::vector<StoredCase> read;
+    read.reserve(size_t(names.size()));
+    for (const QString& name : names)
+        read.push_back(book.Read(name));
+    // k stands after the grade, and only in the list of a file that holds a case of more than
+    // one star: a file of one-star cases lists six columns.
+    const bool showK = std::any_of(read.begin(), read.end(),
+                                   [](const StoredCase& c) { return c.StarsPerUnit > 1; });
+    std::vector<engine::Board> boards;
+    std::vector<int> counts;
+    for (const StoredCase& stored : read) {
+        boards.push_back(CaseBook::BoardOf(stored));
+        counts.push_back(engine::CountSolutions(boards.back(), 2));
+    }
+    const std::vector<engine::Grade> grades = GradeBoards(boards, counts);
     ToolResult r;
     r.out = a.json ? "[" : "";
     bool first = true;
-    for (const QString& name : names) {
-        const StoredCase stored = book.Read(name);
-        const engine::Board board = CaseBook::BoardOf(stored);
-        const int solutions = engine::CountSolutions(board, 2);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        const StoredCase& stored = read[size_t(i)];
+        const engine::Board& board = boards[size_t(i)];
+        const int solutions = counts[size_t(i)];
         const bool connected = engine::SectionsConnected(board);
-        const std::string grade = GradeText(board, solutions);
+        const std::string grade(engine::GradeName(grades[size_t(i)]));
+        const std::string k = std::to_string(stored.StarsPerUnit);
         if (a.json) {
             const QStringList damage = book.Damage(name, stored);
             r.out += std::string(first ? "\n" : ",\n") + "  {\"name\": " + jsonString(utf8(name)) +
@@ -65,13 +86,14 @@ ToolResult list(const std::vector<std::string>& args)
                      ", \"solutions\": " + std::to_string(solutions) +
                      ", \"connected\": " + (connected ? "true" : "false") +
                      ", \"title\": " + jsonString(utf8(stored.Title)) +
-                     ", \"grade\": " + jsonString(grade) + ", \"damage\": " +
+                     ", \"grade\": " + jsonString(grade) + (showK ? ", \"k\": " + k : "") +
+                     ", \"damage\": " +
                      (damage.isEmpty() ? "null" : jsonString(utf8(damageText(damage)))) + "}";
         } else {
             r.out += tsvField(name) + "\t" + std::to_string(stored.StarCount) + "\t" +
                      (solutions >= 2 ? "2+" : std::to_string(solutions)) + "\t" +
                      (connected ? "connected" : "not connected") + "\t" + tsvField(stored.Title) +
-                     "\t" + grade + "\n";
+                     "\t" + grade + (showK ? "\t" + k : "") + "\n";
         }
         first = false;
     }
@@ -87,7 +109,7 @@ ToolResult list(const std::vector<std::string>& args)
 ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
 {
     Arguments a;
-    if (auto f = parse(args, true, false, a))
+    if (auto f = parse(args, {.json = true}, a))
         return fail(*f);
     if (a.words.empty() || a.words.size() > 2)
         return fail(usageError("solve takes [FILE] NAME"));
@@ -95,7 +117,7 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
     if (auto f = openNamedCase(a.words, "solve", found))
         return fail(*f);
     const QString& name = found.name;
-    const engine::Board board = CaseBook::BoardOf(found.stored);
+    const engine::Board& board = found.board;
     Chunks chunks(out);
     int count = 0;
     if (a.json) {
@@ -122,48 +144,95 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
     return {};
 }
 
+// What check says of a board beyond what was read: its solutions, its grade where asked (the
+// board's, where it has one solution and a maximum is given), its sections; empty when there is
+// nothing to say.
+std::string verdictOf(const engine::Board& board, const std::optional<engine::Grade>& maxGrade,
+                      engine::Uniqueness uniqueness, engine::Grade grade)
+{
+    std::string verdict;
+    switch (uniqueness) {
+    case engine::Uniqueness::None:
+        verdict = "no solution";
+        break;
+    case engine::Uniqueness::Several:
+        verdict = "more than one solution";
+        break;
+    case engine::Uniqueness::One:
+        if (maxGrade) {
+            if (grade == engine::Grade::BeyondLogic)
+                verdict = "beyond logic";
+            else if (grade > *maxGrade)
+                verdict = "grade " + std::string(engine::GradeName(grade)) + ", above " +
+                          std::string(engine::GradeName(*maxGrade));
+        }
+        break;
+    }
+    if (!engine::SectionsConnected(board))
+        verdict += std::string(verdict.empty() ? "" : ", ") + "sections not connected";
+    if (const int sections = engine::SectionCount(board); sections != board.Side())
+        verdict += std::string(verdict.empty() ? "" : ", ") + std::to_string(sections) +
+                   (sections == 1 ? " section" : " sections") + " on a " +
+                   std::to_string(board.Side()) + " \u00D7 " + std::to_string(board.Side()) +
+                   " board";
+    return verdict;
+}
+
 ToolResult check(const std::vector<std::string>& args)
 {
+    Arguments given;
+    if (auto f = parse(args, {.grade = "--max-grade"}, given))
+        return fail(*f);
+    const std::vector<std::string>& words = given.words;
+    std::optional<engine::Grade> maxGrade;
+    // A board in place of the FILE: checked as it is, without storing it.
+    if (words.size() == 1 &&
+        (IsSourceWord(words[0]) || IsBoardFile(QString::fromStdString(words[0])))) {
+        if (auto f = ParseGradeOption(given.grade, maxGrade))
+            return fail(*f);
+        SourceBoard source;
+        if (auto f = ReadSource(words[0], source))
+            return fail(*f);
+        const engine::Board& board = source.read.board;
+        const engine::Uniqueness uniqueness = engine::SolutionUniqueness(board);
+        const std::string verdict = verdictOf(board, maxGrade, uniqueness,
+                                              maxGrade && uniqueness == engine::Uniqueness::One
+                                                  ? engine::GradeBoard(board, uniqueness)
+                                                  : engine::Grade::NoSingleSolution);
+        if (verdict.empty())
+            return {};
+        return {kExitFailed,
+                tsvField(QString::fromStdString(source.label)) + ": " + verdict + "\n",
+                {}};
+    }
     CaseList cases;
     if (auto f = openCaseList(args, "check", false, cases, "--max-grade"))
         return fail(*f);
-    std::optional<engine::Grade> maxGrade;
     if (auto f = ParseGradeOption(cases.args.grade, maxGrade))
         return fail(*f);
     ToolResult r;
     if (cases.file.names.isEmpty())
         return {kExitFailed, {}, "morvane-cases: " + utf8(cases.file.path) + ": holds no cases\n"};
+    // The grades first, all at once: only of the boards of one solution, and only when asked.
+    std::vector<StoredCase> read;
+    std::vector<engine::Board> boards;
+    std::vector<engine::Uniqueness> uniqueness;
+    std::vector<int> graded;
     for (const QString& name : cases.file.names) {
-        const StoredCase stored = cases.file.book->Read(name);
-        const engine::Board board = CaseBook::BoardOf(stored);
+        read.push_back(cases.file.book->Read(name));
+        boards.push_back(CaseBook::BoardOf(read.back()));
+        uniqueness.push_back(engine::SolutionUniqueness(boards.back()));
+        graded.push_back(maxGrade && uniqueness.back() == engine::Uniqueness::One ? 1 : 0);
+    }
+    const std::vector<engine::Grade> grades = GradeBoards(boards, graded);
+    for (qsizetype i = 0; i < cases.file.names.size(); ++i) {
+        const QString& name = cases.file.names[i];
+        const StoredCase& stored = read[size_t(i)];
+        const engine::Board& board = boards[size_t(i)];
         // What was read comes first: it explains the verdicts on the board that follow.
         std::string why = utf8(damageText(cases.file.book->Damage(name, stored)));
-        std::string verdict;
-        switch (engine::SolutionUniqueness(board)) {
-        case engine::Uniqueness::None:
-            verdict = "no solution";
-            break;
-        case engine::Uniqueness::Several:
-            verdict = "more than one solution";
-            break;
-        case engine::Uniqueness::One:
-            if (maxGrade) {
-                const engine::Grade grade = engine::GradeBoard(board, engine::Uniqueness::One);
-                if (grade == engine::Grade::BeyondLogic)
-                    verdict = "beyond logic";
-                else if (grade > *maxGrade)
-                    verdict = "grade " + std::string(engine::GradeName(grade)) + ", above " +
-                              std::string(engine::GradeName(*maxGrade));
-            }
-            break;
-        }
-        if (!engine::SectionsConnected(board))
-            verdict += std::string(verdict.empty() ? "" : ", ") + "sections not connected";
-        if (const int sections = engine::SectionCount(board); sections != board.Side())
-            verdict += std::string(verdict.empty() ? "" : ", ") + std::to_string(sections) +
-                       (sections == 1 ? " section" : " sections") + " on a " +
-                       std::to_string(board.Side()) + " \u00D7 " + std::to_string(board.Side()) +
-                       " board";
+        const std::string verdict =
+            verdictOf(board, maxGrade, uniqueness[size_t(i)], grades[size_t(i)]);
         if (!verdict.empty())
             why += (why.empty() ? "" : "; ") + verdict;
         if (!why.empty()) {
@@ -177,7 +246,7 @@ ToolResult check(const std::vector<std::string>& args)
 ToolResult generate(const std::vector<std::string>& args)
 {
     Arguments a;
-    if (auto f = parse(args, false, true, a, false, "--grade"))
+    if (auto f = parse(args, {.naming = true, .grade = "--grade"}, a))
         return fail(*f);
     if (a.words.empty() || a.words.size() > 2)
         return fail(usageError(
@@ -239,7 +308,7 @@ ToolResult runCommand(const std::vector<std::string>& args, const ToolOutput& ou
     const std::string& command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h")
-        return {kExitOk, kUsage, {}};
+        return {kExitOk, UsageText(), {}};
     if (command == "--version")
         return {kExitOk, "morvane-cases " MORVANE_VERSION "\n", {}};
     // Names, titles and paths are text: bytes that are no UTF-8 would be changed on their way.
@@ -249,7 +318,7 @@ ToolResult runCommand(const std::vector<std::string>& args, const ToolOutput& ou
         if (a == "--")
             break;
         if (a == "--help" || a == "-h")
-            return {kExitOk, kUsage, {}};
+            return {kExitOk, UsageText(), {}};
     }
     if (command == "list")
         return list(rest);

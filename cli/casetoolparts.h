@@ -5,10 +5,12 @@
 #include "casestore/casebook.h"
 #include "casestore/storedcase.h"
 #include "cli/casetool.h"
+#include "cli/picturejob.h"
 #include "inifile/inifile.h"
 #include "inifile/textcodec.h"
 
 #include "engine/board.h"
+#include "engine/formats.h"
 #include "engine/logic.h"
 
 #include <QString>
@@ -16,8 +18,8 @@
 
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace casetool {
@@ -91,16 +93,22 @@ class Chunks
 };
 
 // cli/arguments.cpp: the command line.
-extern const std::string kUsage;
+// The help text of --help.
+std::string UsageText();
 // The first argument that is not valid UTF-8, as a failure that names its byte; or nothing.
 std::optional<Failure> invalidUtf8Argument(const std::vector<std::string>& args);
 
-// Splits the command line: --json where allowJson, --seed, --name and --title where
-// allowGenerate, export's options where allowExport, and the option `gradeOption` ("--grade",
-// "--max-grade") with its value into `grade`; "-" is a word.
-std::optional<Failure> parse(const std::vector<std::string>& args, bool allowJson,
-                             bool allowGenerate, Arguments& out, bool allowExport = false,
-                             const char* gradeOption = nullptr);
+// What a command takes besides its words, named at the call: parse(args, {.json = true}, a).
+struct Accepts
+{
+    bool json = false;           // --json
+    bool naming = false;         // --seed, --name and --title with their values
+    bool exporting = false;      // export's --format, --size, -o, --solution, --colour, --letters
+    const char* grade = nullptr; // this option ("--grade", "--max-grade") with its value
+};
+// Splits the command line into its words and the options that `accepts` allows; "-" is a word.
+std::optional<Failure> parse(const std::vector<std::string>& args, const Accepts& accepts,
+                             Arguments& out);
 // Word `at`, or the window's case file when there is none.
 QString fileArgument(const std::vector<std::string>& words, size_t at);
 
@@ -110,21 +118,21 @@ QString fileArgument(const std::vector<std::string>& words, size_t at);
 struct CaseFile
 {
     QString path;
-    std::unique_ptr<CaseBook> book;
+    std::unique_ptr<casestore::CaseBook> book;
     QStringList names;    // every case, in file order
     qsizetype listed = 0; // how many of them the window's drop-down shows, the first ones
 };
 // Reads the case file at `path`; for Access::Update under the save's lock, which is held until
 // the IniFile's UpdateFile (or its end). A missing file is an error unless `missingIsFine`.
 // `role` follows the reason, to say which argument the file came from where that is not plain.
-std::optional<Failure> readCaseFile(const QString& path, toolkit::IniFile::Access access,
+std::optional<Failure> readCaseFile(const QString& path, inifile::IniFile::Access access,
                                     bool missingIsFine, CaseFile& out,
                                     const std::string& role = {});
 // Why a case file cannot be read, or nothing when it can: only a file that is there counts.
 std::optional<Failure> readable(const QString& file, const std::string& role = {});
 // The stored case of that name in the file's own spelling, or why there is none.
-std::optional<Failure> findCase(CaseBook& book, const QString& file, const QString& wanted,
-                                QString& found);
+std::optional<Failure> findCase(casestore::CaseBook& book, const QString& file,
+                                const QString& wanted, QString& found);
 
 // The case that a command's words [FILE] NAME name: its file, its name in the file's own
 // spelling, and the case as the window loads it.
@@ -132,9 +140,15 @@ struct NamedCase
 {
     QString file;
     QString name;
-    StoredCase stored;
+    casestore::StoredCase stored;
+    engine::Board board; // the stored case's, or the source's
+    bool fromSource = false;
+    engine::Marks marks; // a pzprv3 source's; a case holds none
 };
-// Reads it, or says why not. Precondition: one or two words.
+// Reads it, or says why not. Precondition: one or two words. One word is a board SOURCE in
+// place of the NAME where it is "-" or a link, or where the case file holds no such case and
+// it names a board file (IsBoardFile); `name` is then the source's label and `stored` holds
+// only the title that import would give it.
 std::optional<Failure> openNamedCase(const std::vector<std::string>& words, const char* command,
                                      NamedCase& found);
 
@@ -142,19 +156,42 @@ std::optional<Failure> openNamedCase(const std::vector<std::string>& words, cons
 // got, to the FILE that is word `fileWord` (or the window's case file when there is a name and
 // no such word); refuses what the window's save refuses. With neither a name nor that word it
 // prints the case as an INI section named `base`.
-ToolResult StoreNewCase(const Arguments& a, const StoredCase& stored, const QString& base,
-                        size_t fileWord);
+ToolResult StoreNewCase(const Arguments& a, const casestore::StoredCase& stored,
+                        const QString& base, size_t fileWord);
 
 // cli/reasoning.cpp: explain [FILE] NAME [--json], and the grades of list and check.
 ToolResult ExplainCase(const std::vector<std::string>& args);
-// The board's grade as list shows it, "Easy" ... "Beyond logic", "no single solution", for a
-// board with that many solutions (counted to 2).
-std::string GradeText(const engine::Board& board, int solutions);
+// The grades of many boards as GradeBoard gives each, with the number of solutions each has
+// (counted to two): each distinct board graded once, on every processor of the machine, so that
+// a long file of hard boards takes seconds, not minutes.
+std::vector<engine::Grade> GradeBoards(const std::vector<engine::Board>& boards,
+                                       const std::vector<int>& solutions);
 // The grade a --grade or --max-grade value names, Easy to Expert in any case, or why not.
 std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
                                         std::optional<engine::Grade>& grade);
 
-// cli/sharing.cpp: import SOURCE ... and export [FILE] NAME ...
+// cli/pictures.cpp: the picture of `job`, drawn by the picture module, or why it cannot be.
+std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes,
+                                       std::string& warning);
+
+// cli/importexport.cpp: boards given in place of a case, read for every side and star count
+// the engine holds.
+struct SourceBoard
+{
+    engine::ReadResult read;
+    QString file;      // the file read; empty for a link or standard input
+    std::string label; // how output names it: the link, the file, or "standard input"
+    QString title;     // the title that import gives it
+};
+// Whether the word is a source by its form alone: "-" (standard input) or a link.
+bool IsSourceWord(const std::string& word);
+// Whether the file's text is a board's (pzprv3 text, or a link), which no case file's is.
+bool IsBoardFile(const QString& path);
+std::optional<Failure> ReadSource(const std::string& source, SourceBoard& out);
+
+// cli/importexport.cpp: import SOURCE ... and export [FILE] NAME ..., and the formats' help.
+// The help's lines of import and export, from the formats they read and write.
+std::string ImportExportUsage();
 ToolResult ImportCase(const std::vector<std::string>& args);
 ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& out);
 

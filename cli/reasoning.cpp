@@ -4,7 +4,13 @@
 
 #include "engine/logic.h"
 
+#include <algorithm>
+#include <atomic>
+#include <map>
 #include <optional>
+#include <thread>
+
+using casestore::CaseBook;
 
 namespace casetool {
 
@@ -63,12 +69,45 @@ std::string stepJson(const engine::Board& board, const engine::Step& step)
 
 } // namespace
 
-std::string GradeText(const engine::Board& board, int solutions)
+std::vector<engine::Grade> GradeBoards(const std::vector<engine::Board>& boards,
+                                       const std::vector<int>& solutions)
 {
-    const engine::Uniqueness u = solutions == 0   ? engine::Uniqueness::None
-                                 : solutions == 1 ? engine::Uniqueness::One
-                                                  : engine::Uniqueness::Several;
-    return std::string(engine::GradeName(engine::GradeBoard(board, u)));
+    std::vector<engine::Grade> grades(boards.size(), engine::Grade::NoSingleSolution);
+    // The boards of one solution, each the first of its kind; the others copy its grade.
+    std::vector<size_t> todo;
+    std::vector<size_t> sameAs(boards.size());
+    std::map<std::string, size_t> seen;
+    for (size_t i = 0; i < boards.size(); ++i) {
+        if (solutions[i] != 1)
+            continue;
+        const engine::Board& board = boards[i];
+        std::string key(1, static_cast<char>(board.Side()));
+        key += static_cast<char>(board.StarsPerUnit());
+        for (int c = 0; c < board.Side(); ++c)
+            for (int r = 0; r < board.Side(); ++r)
+                key += static_cast<char>(board.Section({c, r}));
+        const auto [at, fresh] = seen.emplace(std::move(key), i);
+        sameAs[i] = at->second;
+        if (fresh)
+            todo.push_back(i);
+    }
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t k; (k = next++) < todo.size();)
+            grades[todo[k]] = engine::GradeBoard(boards[todo[k]], engine::Uniqueness::One);
+    };
+    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
+                                              std::max<size_t>(todo.size(), 1));
+    std::vector<std::thread> threads;
+    for (size_t w = 1; w < workers; ++w)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t i = 0; i < boards.size(); ++i)
+        if (solutions[i] == 1)
+            grades[i] = grades[sameAs[i]];
+    return grades;
 }
 
 std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
@@ -86,14 +125,14 @@ std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
 ToolResult ExplainCase(const std::vector<std::string>& args)
 {
     Arguments a;
-    if (auto f = parse(args, true, false, a))
+    if (auto f = parse(args, {.json = true}, a))
         return fail(*f);
     if (a.words.empty() || a.words.size() > 2)
         return fail(usageError("explain takes [FILE] NAME"));
     NamedCase found;
     if (auto f = openNamedCase(a.words, "explain", found))
         return fail(*f);
-    const engine::Board board = CaseBook::BoardOf(found.stored);
+    const engine::Board& board = found.board;
     const engine::Explanation e = engine::Explain(board);
     const std::string grade(engine::GradeName(engine::GradeBoard(board, e)));
     const engine::Stars open = engine::OpenCells(e.end);

@@ -3,7 +3,14 @@
 # time the build is configured.
 function(morvane_check_includes folder)
     set(allowed ${folder} ${ARGN})
-    file(GLOB sources ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    if(NOT DEFINED MORVANE_CHECK_GLOB)
+        set(MORVANE_CHECK_GLOB *.cpp *.h)
+    endif()
+    set(sources)
+    foreach(pattern IN LISTS MORVANE_CHECK_GLOB)
+        file(GLOB found ${PROJECT_SOURCE_DIR}/${folder}/${pattern})
+        list(APPEND sources ${found})
+    endforeach()
     foreach(source IN LISTS sources)
         file(STRINGS ${source} includes REGEX "^#include \"[a-z_]+/")
         foreach(line IN LISTS includes)
@@ -14,4 +21,12 @@ function(morvane_check_includes folder)
             endif()
         endforeach()
     endforeach()
+endfunction()
+
+# The same for the headers of `folder` alone: the window's form is declared in app/ and defined
+# over the subsystem folders, which all include app/u_morvane.h, so app's headers include none of
+# them and no include runs both ways.
+function(morvane_check_header_includes folder)
+    set(MORVANE_CHECK_GLOB *.h)
+    morvane_check_includes(${folder} ${ARGN})
 endfunction()

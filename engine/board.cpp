@@ -149,4 +149,22 @@ std::string SolutionLine(const Solution& solution)
     return line;
 }
 
+std::string StarsLine(const Stars& stars, int side)
+{
+    std::string line;
+    for (int c = 0; c < side; ++c) {
+        if (c > 0)
+            line += ' ';
+        bool first = true;
+        for (int r = 0; r < side; ++r)
+            if (stars.Has({c, r})) {
+                if (!first)
+                    line += ',';
+                first = false;
+                line += std::to_string(r + 1);
+            }
+    }
+    return line;
+}
+
 } // namespace engine

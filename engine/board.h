@@ -153,4 +153,9 @@ Stars StarsOf(const Solution& solution);
 // from 1 with "0" for row 10.
 std::string SolutionLine(const Solution& solution);
 
+// A solution of more than one star per unit, as the window lists it and morvane-cases solve
+// prints it: for each column from the left, the rows of its stars counted from 1, top first,
+// joined by ",", and a blank between columns ("2,7 4,9 1,6 ..."); unambiguous at any side.
+std::string StarsLine(const Stars& stars, int side);
+
 } // namespace engine

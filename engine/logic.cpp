@@ -8,11 +8,23 @@
 #include <algorithm>
 
 #include <bit>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
 
 namespace detail {
+
+// The number of bits set. std::popcount is a library call unless the build may assume the
+// processor's instruction, which a package for every x86-64 machine cannot; the ladder counts
+// often enough for that call to be most of its time.
+constexpr int Bits(std::uint64_t x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
 
 // A set of cells, bit c x 10 + r for the cell in column c, row r: ascending bits are
 // column-major order.
@@ -29,7 +41,20 @@ struct Mask
     bool Has(int i) const { return (w[i >> 6] >> (i & 63)) & 1; }
     void Set(int i) { w[i >> 6] |= std::uint64_t(1) << (i & 63); }
     bool Empty() const { return (w[0] | w[1]) == 0; }
-    int Count() const { return std::popcount(w[0]) + std::popcount(w[1]); }
+    int Count() const { return Bits(w[0]) + Bits(w[1]); }
+    // Exactly one cell, without counting them all.
+    bool Single() const
+    {
+        return w[0] ? (w[0] & (w[0] - 1)) == 0 && w[1] == 0 : w[1] && (w[1] & (w[1] - 1)) == 0;
+    }
+    // Whether it holds fewer than `count` cells; the small counts without counting.
+    bool FewerThan(int count) const
+    {
+        return count <= 0   ? false
+               : count == 1 ? Empty()
+               : count == 2 ? Empty() || Single()
+                            : Count() < count;
+    }
     int First() const { return w[0] ? std::countr_zero(w[0]) : 64 + std::countr_zero(w[1]); }
     bool Within(const Mask& o) const { return ((w[0] & ~o.w[0]) | (w[1] & ~o.w[1])) == 0; }
     bool Meets(const Mask& o) const { return ((w[0] & o.w[0]) | (w[1] & o.w[1])) != 0; }
@@ -63,21 +88,26 @@ inline Cell CellAt(int i)
     return {i / kMaxSide, i % kMaxSide};
 }
 
-// What the board alone fixes: its units and what a star on each cell rules out.
+// What the board alone fixes: its units, k, and what a star on each cell rules out.
 struct Shape
 {
     int n = 1;
+    int k = 1;                                 // stars in every row, column and section
     int sections = 0;                          // distinct sections, numbered 0 up in
     std::array<std::uint8_t, 100> sectionOf{}; // ... order of first cell, per cell
     std::array<std::uint8_t, 100> number{};    // each section's number on the board
-    // Whether every section needs a star: only when the board has exactly N of them. With
-    // more, some section of a solution has none, and a section is only "at most one star".
+    // Whether every section needs its k stars: only when the board has exactly N of them.
+    // With more, some section of a solution falls short, and a section is only "at most k".
     bool sectionsExact = false;
     std::array<Mask, kUnits> unit{};
-    std::array<Mask, 100> sees{}; // the cells a star there rules out, itself not included
+    // The cells a star there rules out, itself not included, with one star per unit: its row,
+    // column, section and neighbours.
+    std::array<Mask, 100> sees{};
+    std::array<Mask, 100> near{};                               // the eight neighbours
+    std::array<Mask, (kMaxSide + 1) * (kMaxSide + 1)> blocks{}; // see Block()
     Mask cells;
 
-    explicit Shape(const Board& board) : n(board.Side())
+    explicit Shape(const Board& board) : n(board.Side()), k(board.StarsPerUnit())
     {
         std::array<int, 256> compact;
         compact.fill(-1);
@@ -99,16 +129,30 @@ struct Shape
         for (int c = 0; c < n; ++c)
             for (int r = 0; r < n; ++r) {
                 const int i = CellIndex({c, r});
-                Mask m =
-                    unit[static_cast<size_t>(kRowUnits + r)] |
-                    unit[static_cast<size_t>(kColumnUnits + c)] |
-                    unit[static_cast<size_t>(kSectionUnits + sectionOf[static_cast<size_t>(i)])];
+                Mask around;
                 for (int dc = -1; dc <= 1; ++dc)
                     for (int dr = -1; dr <= 1; ++dr)
                         if (c + dc >= 0 && c + dc < n && r + dr >= 0 && r + dr < n)
+                            around.Set(CellIndex({c + dc, r + dr}));
+                around.w[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
+                near[static_cast<size_t>(i)] = around;
+                sees[static_cast<size_t>(i)] =
+                    (unit[static_cast<size_t>(kRowUnits + r)] |
+                     unit[static_cast<size_t>(kColumnUnits + c)] |
+                     unit[static_cast<size_t>(kSectionUnits + sectionOf[static_cast<size_t>(i)])] |
+                     around) &
+                    ~Mask::Of(i);
+            }
+        // A block is a cell's neighbours below and to the right, the cell and the one beside
+        // it; one column or row off the board, what of it lies on the board.
+        for (int c = -1; c < n; ++c)
+            for (int r = -1; r < n; ++r) {
+                Mask m;
+                for (int dc = 0; dc <= 1; ++dc)
+                    for (int dr = 0; dr <= 1; ++dr)
+                        if (c + dc >= 0 && c + dc < n && r + dr >= 0 && r + dr < n)
                             m.Set(CellIndex({c + dc, r + dr}));
-                m.w[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
-                sees[static_cast<size_t>(i)] = m;
+                blocks[static_cast<size_t>((c + 1) * (kMaxSide + 1) + r + 1)] = m;
             }
     }
 
@@ -119,9 +163,21 @@ struct Shape
                : u < kSectionUnits ? u - kColumnUnits < n
                                    : u - kSectionUnits < sections;
     }
-    // Whether the unit must hold a star: rows and columns always.
+    // Whether the unit must hold k stars: rows and columns always.
     bool Exact(int u) const { return u < kSectionUnits || sectionsExact; }
     const Mask& Of(int u) const { return unit[static_cast<size_t>(u)]; }
+    // The row, column and section of a cell, as units.
+    std::array<int, 3> UnitsOf(int i) const
+    {
+        return {kRowUnits + i % kMaxSide, kColumnUnits + i / kMaxSide,
+                kSectionUnits + sectionOf[static_cast<size_t>(i)]};
+    }
+    // The cells of the 2 x 2 block whose top left cell is `corner`, those on the board; the
+    // corner may lie one column or row off the board, above or to the left.
+    const Mask& Block(Cell corner) const
+    {
+        return blocks[static_cast<size_t>((corner.col + 1) * (kMaxSide + 1) + corner.row + 1)];
+    }
 
     Unit UnitOf(int u) const
     {
@@ -133,19 +189,44 @@ struct Shape
     }
 };
 
-// A position on a shape: the stars, and the open cells (neither starred nor ruled out).
+// A position on a shape: the stars, each unit's count of them, and the open cells (neither
+// starred nor ruled out: a star rules out its neighbours, and a unit that holds its k stars
+// its other cells).
+struct Trials;
+
 struct Grid
 {
     const Shape* shape = nullptr;
     Mask stars;
     Mask open;
-    bool broken = false; // two stars rule each other out
+    std::array<std::uint8_t, kUnits> count{};
+    bool broken = false; // two stars touch, or a unit holds more than k
+    // Where the contradictions of one explanation keep their trials for the next one; none
+    // for a single step.
+    Trials* trials = nullptr;
 
     void Star(int i)
     {
-        broken = broken || shape->sees[static_cast<size_t>(i)].Meets(stars);
+        const Shape& s = *shape;
+        const std::array<int, 3> units = s.UnitsOf(i);
+        if (s.k == 1) {
+            // Its units are full at once: what it sees goes.
+            broken = broken || s.sees[static_cast<size_t>(i)].Meets(stars) || stars.Has(i);
+            stars.Set(i);
+            open &= ~(s.sees[static_cast<size_t>(i)] | Mask::Of(i));
+            for (const int u : units)
+                ++count[static_cast<size_t>(u)];
+            return;
+        }
+        broken = broken || s.near[static_cast<size_t>(i)].Meets(stars) || stars.Has(i);
         stars.Set(i);
-        open &= ~(shape->sees[static_cast<size_t>(i)] | Mask::Of(i));
+        open &= ~(s.near[static_cast<size_t>(i)] | Mask::Of(i));
+        for (const int u : units) {
+            const int held = ++count[static_cast<size_t>(u)];
+            broken = broken || held > s.k;
+            if (held >= s.k)
+                open &= ~s.Of(u);
+        }
     }
     void Cross(int i) { open &= ~Mask::Of(i); }
     void Take(const Step& step)
@@ -155,18 +236,48 @@ struct Grid
         for (const Cell& at : step.stars)
             Star(CellIndex(at));
     }
-    bool Starred(int u) const { return shape->Of(u).Meets(stars); }
+    // The stars the unit still takes: all it needs when it is exact, at most that when not.
+    int Need(int u) const { return shape->k - count[static_cast<size_t>(u)]; }
     Mask OpenIn(int u) const { return shape->Of(u) & open; }
-    bool Solved() const { return !broken && stars.Count() == shape->n; }
-    // The first unit that needs a star and can no longer get one, or -1.
+    bool Solved() const { return !broken && stars.Count() == shape->n * shape->k; }
+    // The first unit that needs more stars than it has open cells, or -1.
     int EmptyUnit() const
     {
         for (int u = 0; u < shape->Units(); ++u)
-            if (shape->Present(u) && shape->Exact(u) && !Starred(u) && OpenIn(u).Empty())
+            if (shape->Present(u) && shape->Exact(u) && OpenIn(u).FewerThan(Need(u)))
+                return u;
+        return -1;
+    }
+    // The first unit that holds more than k stars, or -1.
+    int FullUnit() const
+    {
+        for (int u = 0; u < shape->Units(); ++u)
+            if (shape->Present(u) && Need(u) < 0)
                 return u;
         return -1;
     }
     bool Dead() const { return broken || EmptyUnit() >= 0; }
+};
+
+// A star assumed on a cell and the steps of the levels below that follow from it so far.
+struct Trial
+{
+    int cell = 0;
+    Grid grid; // where it stands
+    std::vector<Step> chain;
+    // The stars and open cells it passed through: path[t] after t steps of the chain.
+    std::vector<std::array<Mask, 2>> path;
+    bool over = false; // solved, or no step follows: it leads to no contradiction
+};
+
+// The trials of the last contradiction, by cell. A trial goes the same way from the same
+// position, so where a cell's trial reaches a position that its last trial passed through (at
+// once, when the new cross lies among the cells its star rules out; else once a star of the
+// chain rules the cross out), it takes up the rest of that trial.
+struct Trials
+{
+    int below = -1;
+    std::vector<Trial> kept;
 };
 
 } // namespace detail
@@ -190,37 +301,73 @@ std::vector<Cell> CellsOf(const Mask& m)
     return cells;
 }
 
-// The units that still need a star, in the order the steps look at them: rows from the top,
+// A step of the technique on those units, concluding those stars and crosses.
+Step StepOf(const Technique& self, std::vector<Unit> units, const Mask& stars, const Mask& crosses,
+            int needed)
+{
+    Step step;
+    step.technique = &self;
+    step.units = std::move(units);
+    step.stars = CellsOf(stars);
+    step.crosses = CellsOf(crosses);
+    step.needed = needed;
+    return step;
+}
+
+// Whether no two of the cells touch.
+bool Apart(const Shape& shape, const Mask& cells)
+{
+    bool apart = true;
+    cells.ForEach(
+        [&](int i) { apart = apart && !shape.near[static_cast<size_t>(i)].Meets(cells); });
+    return apart;
+}
+
+// The units that still need stars, in the order the steps look at them: rows from the top,
 // columns from the left, sections in order of their first cell.
 template <class F> void ForEachOpenUnit(const Grid& g, int from, int to, F&& f)
 {
     const Shape& shape = *g.shape;
     for (int u = from; u < to; ++u)
-        if (shape.Present(u) && shape.Exact(u) && !g.Starred(u))
+        if (shape.Present(u) && shape.Exact(u) && g.Need(u) > 0)
             if (f(u))
                 return;
 }
 
+// A unit that needs m more stars and has m open cells, no two touching: they hold them.
 std::optional<Step> FindLastCell(const Grid& g, const Technique& self)
 {
     std::optional<Step> found;
     ForEachOpenUnit(g, 0, g.shape->Units(), [&](int u) {
         const Mask open = g.OpenIn(u);
-        if (open.Count() != 1)
+        const int need = g.Need(u);
+        if (need == 1 ? !open.Single() : open.Count() != need || !Apart(*g.shape, open))
             return false;
-        found = Step{&self, {g.shape->UnitOf(u)}, CellsOf(open), {}, {}};
+        found = StepOf(self, {g.shape->UnitOf(u)}, open, {}, need);
         return true;
     });
     return found;
 }
 
 // The line units (rows or columns, from `lines`) that the cells meet.
+// The rows of column c that the cells hold, as bits.
+unsigned ColumnBits(const Mask& cells, int c)
+{
+    const int b = c * kMaxSide;
+    const std::uint64_t bits = b >= 64        ? cells.w[1] >> (b - 64)
+                               : b + 10 <= 64 ? cells.w[0] >> b
+                                              : (cells.w[0] >> b) | (cells.w[1] << (64 - b));
+    return static_cast<unsigned>(bits & 0x3ff);
+}
+
+// The line units (rows or columns, from `lines`) that the cells meet, as bits.
 unsigned LinesMet(const Grid& g, const Mask& cells, int lines)
 {
     unsigned met = 0;
-    for (int k = 0; k < g.shape->n; ++k)
-        if (cells.Meets(g.shape->Of(lines + k)))
-            met |= 1u << k;
+    for (int c = 0; c < g.shape->n; ++c) {
+        const unsigned rows = ColumnBits(cells, c);
+        met |= lines == kRowUnits ? rows : unsigned(rows != 0) << c;
+    }
     return met;
 }
 
@@ -228,68 +375,416 @@ std::optional<Step> FindConfinedToLine(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
     std::optional<Step> found;
-    // A section within one row or column: that line's star is the section's.
+    // A section within one row or column that needs as many stars as that line: the line's
+    // stars are the section's.
     ForEachOpenUnit(g, kSectionUnits, shape.Units(), [&](int s) {
         const Mask inside = g.OpenIn(s);
         for (const int lines : {kRowUnits, kColumnUnits}) {
             const unsigned met = LinesMet(g, inside, lines);
-            if (std::popcount(met) != 1)
+            if (met == 0 || (met & (met - 1)) != 0)
                 continue;
             const int line = lines + std::countr_zero(met);
             const Mask out = g.OpenIn(line) & ~shape.Of(s);
-            if (out.Empty())
+            if (out.Empty() || g.Need(line) != g.Need(s))
                 continue;
-            found = Step{&self, {shape.UnitOf(s), shape.UnitOf(line)}, {}, CellsOf(out), {}};
+            found = StepOf(self, {shape.UnitOf(s), shape.UnitOf(line)}, {}, out, g.Need(s));
             return true;
         }
         return false;
     });
     if (found)
         return found;
-    // A row or column within one section: that section's star is the line's.
+    // A row or column within one section that takes no more stars than the line needs: the
+    // section's stars are the line's.
     ForEachOpenUnit(g, kRowUnits, kSectionUnits, [&](int line) {
         const Mask inside = g.OpenIn(line);
         const int s = kSectionUnits + shape.sectionOf[static_cast<size_t>(inside.First())];
-        if (!inside.Within(shape.Of(s)))
+        if (!inside.Within(shape.Of(s)) || g.Need(s) != g.Need(line))
             return false;
         const Mask out = g.OpenIn(s) & ~shape.Of(line);
         if (out.Empty())
             return false;
-        found = Step{&self, {shape.UnitOf(line), shape.UnitOf(s)}, {}, CellsOf(out), {}};
+        found = StepOf(self, {shape.UnitOf(line), shape.UnitOf(s)}, {}, out, g.Need(line));
         return true;
     });
     return found;
+}
+
+// The cells whose star would rule out the open cell j: its neighbours, and the cells of each of
+// its units that such a star would fill. With one star per unit, what it sees.
+Mask RulesOut(const Grid& g, int j)
+{
+    const Shape& shape = *g.shape;
+    if (shape.k == 1)
+        return shape.sees[static_cast<size_t>(j)];
+    Mask m = shape.near[static_cast<size_t>(j)];
+    for (const int u : shape.UnitsOf(j))
+        if (g.Need(u) == 1)
+            m |= shape.Of(u);
+    return m & ~Mask::Of(j);
 }
 
 std::optional<Step> FindTouch(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
+    // What each open cell's star rules out, once for every unit.
+    std::array<Mask, 100> counted;
+    if (shape.k > 1)
+        g.open.ForEach([&](int i) { counted[static_cast<size_t>(i)] = RulesOut(g, i); });
+    const std::array<Mask, 100>& rulesOut = shape.k == 1 ? shape.sees : counted;
     std::optional<Step> found;
     ForEachOpenUnit(g, 0, shape.Units(), [&](int u) {
+        const int need = g.Need(u);
         const Mask inside = g.OpenIn(u);
-        Mask out;
-        (g.open & ~shape.Of(u)).ForEach([&](int i) {
-            if (inside.Within(shape.sees[static_cast<size_t>(i)]))
-                out.Set(i);
-        });
+        Mask out = g.open & ~shape.Of(u);
+        if (need == 1) {
+            // A star on a cell leaves the unit empty when it rules out each of the unit's open
+            // cells, that is when each of them rules the cell out: the cells all of them see.
+            for (Mask left = inside; !out.Empty() && !left.Empty();) {
+                const int j = left.First();
+                left &= ~Mask::Of(j);
+                out &= rulesOut[static_cast<size_t>(j)];
+            }
+        } else {
+            // More stars: a cell whose star rules out more of the unit's open cells than it can
+            // spare. A star on i rules out j exactly when one on j rules out i.
+            const int spare = inside.Count() - need;
+            Mask cells = out;
+            out = Mask();
+            cells.ForEach([&](int i) {
+                if ((inside & rulesOut[static_cast<size_t>(i)]).Count() > spare)
+                    out.Set(i);
+            });
+        }
         if (out.Empty())
             return false;
-        found = Step{&self, {shape.UnitOf(u)}, {}, CellsOf(out), {}};
+        found = StepOf(self, {shape.UnitOf(u)}, {}, out, need);
         return true;
     });
     return found;
 }
 
-// k units of one kind (the sources) whose open cells lie within k units of another (the
+// How many 2 x 2 blocks cover the cells when each takes the first cell left at its top left
+// corner: a bound on the stars the cells can hold, since a block holds at most one.
+int BlocksCovering(const Shape& shape, Mask cells)
+{
+    int blocks = 0;
+    while (!cells.Empty()) {
+        cells &= ~shape.Block(CellAt(cells.First()));
+        ++blocks;
+    }
+    return blocks;
+}
+
+// Whether the cells can hold `stars` stars, no two touching. `budget` bounds the search; once
+// spent the answer is yes, which lets no step conclude anything from it.
+bool CanHold(const Shape& shape, const Mask& cells, int stars, int& budget)
+{
+    if (stars <= 0)
+        return true;
+    if (cells.Count() < stars)
+        return false;
+    if (--budget < 0)
+        return true;
+    if (BlocksCovering(shape, cells) < stars)
+        return false;
+    const int first = cells.First();
+    const Mask rest = cells & ~Mask::Of(first);
+    return CanHold(shape, rest & ~shape.near[static_cast<size_t>(first)], stars - 1, budget) ||
+           CanHold(shape, rest, stars, budget);
+}
+
+// The stars that cells of one line can hold, no two touching: half of each run of
+// neighbouring cells, rounded up. `step` is the distance of neighbouring cells' bits.
+int LineRoom(const Mask& cells, int step)
+{
+    int room = 0, run = 0, last = -100;
+    cells.ForEach([&](int i) {
+        if (i - last != step) {
+            room += (run + 1) / 2;
+            run = 0;
+        }
+        ++run;
+        last = i;
+    });
+    return room + (run + 1) / 2;
+}
+
+// A unit whose open cells, no two of its stars touching, have room for just the stars it
+// needs: a cell whose star would leave too little room for the others is crossed, and a cell
+// without which there is too little room holds a star.
+std::optional<Step> FindSqueeze(const Grid& g, const Technique& self)
+{
+    const Shape& shape = *g.shape;
+    // One star needs only one open cell: nothing to squeeze.
+    if (shape.k == 1)
+        return std::nullopt;
+    std::optional<Step> found;
+    ForEachOpenUnit(g, 0, shape.Units(), [&](int u) {
+        const Mask inside = g.OpenIn(u);
+        const int need = g.Need(u);
+        if (need < 2)
+            return false;
+        int budget = 20000;
+        // A line's cells touch only their neighbours along it, so its room is counted.
+        const int step = u < kColumnUnits ? kMaxSide : u < kSectionUnits ? 1 : 0;
+        const auto holds = [&](const Mask& cells, int stars) {
+            return step ? LineRoom(cells, step) >= stars : CanHold(shape, cells, stars, budget);
+        };
+        if (!holds(inside, need))
+            return false; // no room at all: the position is dead
+        Mask stars, crosses;
+        inside.ForEach([&](int i) {
+            const Mask rest = inside & ~Mask::Of(i);
+            if (!holds(rest, need))
+                stars.Set(i);
+            else if (!holds(rest & ~shape.near[static_cast<size_t>(i)], need - 1))
+                crosses.Set(i);
+        });
+        if (stars.Empty() && crosses.Empty())
+            return false;
+        if (!Apart(shape, stars))
+            return false; // the unit has no room at all: the position is dead
+        found = StepOf(self, {shape.UnitOf(u)}, stars, crosses, need);
+        return true;
+    });
+    return found;
+}
+
+// The open cells of `cells` that need `need` stars covered by exactly `need` 2 x 2 blocks,
+// each the first that concludes something: every block then holds exactly one star, and it
+// lies in `cells`, so a block's open cells outside `unit` are crossed, so are cells two
+// blocks share, and a block with one of the open cells gives it the star. Calls conclude()
+// with the blocks' corners for each covering until it returns true.
+template <class Conclude>
+bool CoverByBlocks(const Shape& shape, const Mask& left, int need, std::vector<Cell>& corners,
+                   const Mask& covered, int& budget, Conclude& conclude)
+{
+    if (left.Empty())
+        return static_cast<int>(corners.size()) == need && conclude(corners);
+    const int blocksLeft = need - static_cast<int>(corners.size());
+    if (blocksLeft <= 0 || left.Count() > 4 * blocksLeft || --budget < 0)
+        return false;
+    const Cell first = CellAt(left.First());
+    for (int dc = -1; dc <= 0; ++dc)
+        for (int dr = -1; dr <= 0; ++dr) {
+            const Cell corner{first.col + dc, first.row + dr};
+            const Mask block = shape.Block(corner);
+            corners.push_back(corner);
+            const bool done = CoverByBlocks(shape, left & ~block, need, corners, covered | block,
+                                            budget, conclude);
+            corners.pop_back();
+            if (done)
+                return true;
+        }
+    return false;
+}
+
+// A step from cells that need `need` stars within `area` (a unit or two neighbouring lines),
+// covered by as many 2 x 2 blocks, or nothing.
+std::optional<Step> BlockStep(const Grid& g, const Technique& self, const Mask& area, int need,
+                              std::vector<Unit> units)
+{
+    const Shape& shape = *g.shape;
+    const Mask inside = area & g.open;
+    std::optional<Step> found;
+    const auto conclude = [&](const std::vector<Cell>& corners) {
+        Mask stars, crosses, seen;
+        for (const Cell& corner : corners) {
+            const Mask block = shape.Block(corner) & g.open;
+            crosses |= (block & ~area) | (block & seen);
+            seen |= block;
+        }
+        for (const Cell& corner : corners) {
+            const Mask mine = shape.Block(corner) & inside & ~crosses;
+            if (mine.Count() == 1)
+                stars |= mine;
+        }
+        if ((stars.Empty() && crosses.Empty()) || !Apart(shape, stars) || stars.Meets(crosses))
+            return false;
+        found = StepOf(self, units, stars, crosses, need);
+        found->blocks = corners;
+        return true;
+    };
+    std::vector<Cell> corners;
+    int budget = 5000;
+    CoverByBlocks(shape, inside, need, corners, Mask(), budget, conclude);
+    return found;
+}
+
+std::optional<Step> FindBlocks(const Grid& g, const Technique& self)
+{
+    // With one star, a unit within one block has its cells outside the block crossed by Touch,
+    // which comes first, and a block of one open cell is the unit's last cell.
+    if (g.shape->k == 1)
+        return std::nullopt;
+    std::optional<Step> found;
+    ForEachOpenUnit(g, 0, g.shape->Units(), [&](int u) {
+        found = BlockStep(g, self, g.shape->Of(u), g.Need(u), {g.shape->UnitOf(u)});
+        return found.has_value();
+    });
+    return found;
+}
+
+// Two neighbouring rows, or columns, that both need stars, covered by as many blocks.
+std::optional<Step> FindLinePairBlocks(const Grid& g, const Technique& self)
+{
+    const Shape& shape = *g.shape;
+    for (const int lines : {kRowUnits, kColumnUnits})
+        for (int a = lines; a + 1 < lines + shape.n; ++a) {
+            if (g.Need(a) <= 0 || g.Need(a + 1) <= 0)
+                continue;
+            if (auto step =
+                    BlockStep(g, self, shape.Of(a) | shape.Of(a + 1), g.Need(a) + g.Need(a + 1),
+                              {shape.UnitOf(a), shape.UnitOf(a + 1)}))
+                return step;
+        }
+    return std::nullopt;
+}
+
+// A set of target numbers as bits: a plain number while they fit, else a mask.
+int CountOf(unsigned set)
+{
+    return detail::Bits(set);
+}
+int CountOf(const Mask& set)
+{
+    return set.Count();
+}
+bool NoneOf(unsigned set)
+{
+    return set == 0;
+}
+bool NoneOf(const Mask& set)
+{
+    return set.Empty();
+}
+int LowestOf(unsigned set)
+{
+    return std::countr_zero(set);
+}
+int LowestOf(const Mask& set)
+{
+    return set.First();
+}
+void Drop(unsigned& set, int t)
+{
+    set &= ~(1u << t);
+}
+void Drop(Mask& set, int t)
+{
+    set &= ~Mask::Of(t);
+}
+void Add(unsigned& set, int t)
+{
+    set |= 1u << t;
+}
+void Add(Mask& set, int t)
+{
+    set.Set(t);
+}
+template <class F> void ForEachOf(unsigned set, F&& f)
+{
+    for (; set; set &= set - 1)
+        f(std::countr_zero(set));
+}
+template <class F> void ForEachOf(const Mask& set, F&& f)
+{
+    set.ForEach(f);
+}
+
+// Whether some group of the sources could cross a cell: a cheap answer, so that the search of
+// every subset runs only where it finds something. Each source is matched to a target of its
+// own; where every source is, a subset meets as many targets as it has sources exactly when it
+// is closed under "a source leads to the source matched to each of its targets" (a target no
+// source is matched to closes nothing). A group crosses a cell exactly when a source outside it
+// meets one of its targets, since every open cell lies in some source. Such a group exists
+// when some source j leads to a source s whose closure is closed and leaves j out, and either
+// has two sources or another closed closure that leaves j out joins it. True also where the
+// matching leaves a source out, for the full search to decide.
+template <class Set> bool SomeGroupMayCross(const std::array<Set, kMaxSide>& targets, int m)
+{
+    std::array<std::int8_t, 128> owner;
+    owner.fill(-1);
+    // Kuhn's augmenting paths; `seen` holds the targets tried for this source, `taken` those
+    // matched.
+    Set seen{};
+    Set taken{};
+    const auto augment = [&](const auto& self, int source) -> bool {
+        for (Set left = targets[static_cast<size_t>(source)] & ~seen; !NoneOf(left);) {
+            const int t = LowestOf(left);
+            Drop(left, t);
+            Add(seen, t);
+            const int other = owner[static_cast<size_t>(t)];
+            if (other < 0 || self(self, other)) {
+                Add(taken, t);
+                owner[static_cast<size_t>(t)] = static_cast<std::int8_t>(source);
+                return true;
+            }
+        }
+        return false;
+    };
+    // Most sources take a free target at once; the others look for an augmenting path.
+    for (int j = 0; j < m; ++j) {
+        const Set free = targets[static_cast<size_t>(j)] & ~taken;
+        if (!NoneOf(free)) {
+            const int t = LowestOf(free);
+            Add(taken, t);
+            owner[static_cast<size_t>(t)] = static_cast<std::int8_t>(j);
+            continue;
+        }
+        seen = Set{};
+        if (!augment(augment, j))
+            return true;
+    }
+    std::array<unsigned, kMaxSide> leads{};   // the sources each leads to directly
+    std::array<unsigned, kMaxSide> closure{}; // ... and through others, itself included
+    unsigned open = 0;                        // sources that meet a target no source has
+    for (int j = 0; j < m; ++j) {
+        ForEachOf(targets[static_cast<size_t>(j)], [&](int t) {
+            const int o = owner[static_cast<size_t>(t)];
+            if (o < 0)
+                open |= 1u << j;
+            else
+                leads[static_cast<size_t>(j)] |= 1u << o;
+        });
+        closure[static_cast<size_t>(j)] = leads[static_cast<size_t>(j)] | (1u << j);
+    }
+    // Warshall's closure, without branches: they would be guessed wrong half the time.
+    for (int k = 0; k < m; ++k)
+        for (int j = 0; j < m; ++j)
+            closure[static_cast<size_t>(j)] |=
+                (0u - ((closure[static_cast<size_t>(j)] >> k) & 1u)) &
+                closure[static_cast<size_t>(k)];
+    const auto closed = [&](int s) { return (closure[static_cast<size_t>(s)] & open) == 0; };
+    for (int j = 0; j < m; ++j)
+        for (unsigned bits = leads[static_cast<size_t>(j)] & ~(1u << j); bits; bits &= bits - 1) {
+            const int s = std::countr_zero(bits);
+            const unsigned c = closure[static_cast<size_t>(s)];
+            if (!closed(s) || ((c >> j) & 1))
+                continue;
+            if (c != (1u << s))
+                return true;
+            for (int x = 0; x < m; ++x)
+                if (x != s && closed(x) && !((closure[static_cast<size_t>(x)] >> j) & 1))
+                    return true;
+        }
+    return false;
+}
+
+// Units of one kind (the sources) whose open cells lie within units of another (the targets)
+// that take no more stars than the sources need (one star per unit: k sources within k
 // targets): the targets' stars are the sources', so the targets' other cells are crossed.
-// `targetsOf` gives a source's targets as a mask of target numbers, `target` a target's unit.
-template <class TargetsOf, class TargetUnit>
+// `targetsOf` gives a source's targets as a set of target numbers, `targetUnit` a target's
+// unit. The step is the first group, by k and then by the sources' subset read as a number
+// (the order of Gosper's enumeration of k-subsets), that crosses a cell.
+template <class Set, class TargetsOf, class TargetUnit>
 std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from, int to,
                                   TargetsOf targetsOf, TargetUnit targetUnit)
 {
     const Shape& shape = *g.shape;
     std::array<int, kMaxSide> sources{};
-    std::array<Mask, kMaxSide> targets{};
+    std::array<Set, kMaxSide> targets{};
     int m = 0;
     ForEachOpenUnit(g, from, to, [&](int u) {
         sources[static_cast<size_t>(m)] = u;
@@ -297,34 +792,58 @@ std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from
         ++m;
         return false;
     });
-    // At most N sources: sections are sources only on a board of exactly N of them.
-    for (int k = 2; k < m; ++k)
-        for (unsigned subset = (1u << k) - 1; subset < (1u << m);) {
-            Mask met;
-            Mask sourceCells;
-            for (unsigned bits = subset; bits; bits &= bits - 1) {
-                const size_t j = static_cast<size_t>(std::countr_zero(bits));
-                met |= targets[j];
-                sourceCells |= shape.Of(sources[j]);
-            }
-            if (met.Count() == k) {
-                Mask targetCells;
-                met.ForEach([&](int t) { targetCells |= shape.Of(targetUnit(t)); });
-                const Mask out = g.open & targetCells & ~sourceCells;
-                if (!out.Empty()) {
-                    Step step{&self, {}, {}, CellsOf(out), {}};
-                    for (unsigned bits = subset; bits; bits &= bits - 1)
-                        step.units.push_back(
-                            shape.UnitOf(sources[static_cast<size_t>(std::countr_zero(bits))]));
-                    met.ForEach([&](int t) { step.units.push_back(shape.UnitOf(targetUnit(t))); });
-                    return step;
-                }
-            }
-            // The next subset of k of the m sources, in ascending order (Gosper).
-            const unsigned low = subset & (0u - subset);
-            const unsigned ripple = subset + low;
-            subset = (((ripple ^ subset) >> 2) / low) | ripple;
-        }
+    // The matching counts units, which is the stars they need only when each needs one.
+    if (shape.k == 1 && !SomeGroupMayCross(targets, m))
+        return std::nullopt;
+    // At most N sources: sections are sources only on a board of exactly N of them. The
+    // targets that each subset of the sources meets, from the subset without its lowest
+    // source; a group is a subset of 2 to m - 1 sources that meets as many targets.
+    std::array<Set, 1u << kMaxSide> met;
+    std::array<std::uint8_t, 1u << kMaxSide> size; // the subset's number of sources
+    std::array<std::uint8_t, 1u << kMaxSide> need; // ... and the stars they need
+    met[0] = Set{};
+    size[0] = 0;
+    need[0] = 0;
+    const auto room = [&](const Set& set) {
+        int stars = 0;
+        ForEachOf(set, [&](int t) { stars += g.Need(targetUnit(t)); });
+        return stars;
+    };
+    std::array<std::uint16_t, 1u << kMaxSide> groups;
+    size_t found = 0;
+    for (unsigned subset = 1; subset < (1u << m); ++subset) {
+        const unsigned rest = subset & (subset - 1);
+        met[subset] = met[rest] | targets[static_cast<size_t>(std::countr_zero(subset))];
+        const int k = size[subset] = static_cast<std::uint8_t>(size[rest] + 1);
+        need[subset] = static_cast<std::uint8_t>(
+            need[rest] + g.Need(sources[static_cast<size_t>(std::countr_zero(subset))]));
+        // Each target met takes from 1 to k stars, so most subsets fail on their count alone.
+        const int targetCount = CountOf(met[subset]);
+        if (k >= 2 && k < m &&
+            (shape.k == 1 ? targetCount == k
+                          : targetCount <= need[subset] && targetCount * shape.k >= need[subset] &&
+                                room(met[subset]) == need[subset]))
+            groups[found++] = static_cast<std::uint16_t>(subset);
+    }
+    // By k; within one k the subsets are in ascending order already.
+    std::stable_sort(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(found),
+                     [&](unsigned a, unsigned b) { return size[a] < size[b]; });
+    for (size_t k = 0; k < found; ++k) {
+        const unsigned subset = groups[k];
+        Mask sourceCells;
+        ForEachOf(subset, [&](int j) { sourceCells |= shape.Of(sources[static_cast<size_t>(j)]); });
+        Mask targetCells;
+        ForEachOf(met[subset], [&](int t) { targetCells |= shape.Of(targetUnit(t)); });
+        const Mask out = g.open & targetCells & ~sourceCells;
+        if (out.Empty())
+            continue;
+        Step step = StepOf(self, {}, {}, out, need[subset]);
+        ForEachOf(subset, [&](int j) {
+            step.units.push_back(shape.UnitOf(sources[static_cast<size_t>(j)]));
+        });
+        ForEachOf(met[subset], [&](int t) { step.units.push_back(shape.UnitOf(targetUnit(t))); });
+        return step;
+    }
     return std::nullopt;
 }
 
@@ -332,60 +851,141 @@ std::optional<Step> FindConfinedGroups(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
     for (const int lines : {kRowUnits, kColumnUnits}) {
-        const auto lineSet = [&](const Mask& cells) {
-            Mask set;
-            set.w[0] = LinesMet(g, cells, lines);
-            return set;
-        };
-        if (auto step = ConfinedGroup(g, self, kSectionUnits, shape.Units(), lineSet,
-                                      [&](int t) { return lines + t; }))
+        const auto lineSet = [&](const Mask& cells) { return LinesMet(g, cells, lines); };
+        if (auto step = ConfinedGroup<unsigned>(g, self, kSectionUnits, shape.Units(), lineSet,
+                                                [&](int t) { return lines + t; }))
             return step;
     }
-    const auto sectionSet = [&](const Mask& cells) {
-        Mask set;
-        cells.ForEach([&](int i) { set.Set(shape.sectionOf[static_cast<size_t>(i)]); });
-        return set;
-    };
     const auto sectionUnit = [](int t) { return kSectionUnits + t; };
-    for (const int lines : {kRowUnits, kColumnUnits})
-        if (auto step = ConfinedGroup(g, self, lines, lines + shape.n, sectionSet, sectionUnit))
-            return step;
-    return std::nullopt;
+    // A board of more sections than fit in a number (up to 100) gets them as a mask.
+    const auto linesInSections = [&]<class Set>() -> std::optional<Step> {
+        const auto sectionSet = [&](const Mask& cells) {
+            Set set{};
+            cells.ForEach([&](int i) {
+                const int s = shape.sectionOf[static_cast<size_t>(i)];
+                if constexpr (std::is_same_v<Set, unsigned>)
+                    set |= 1u << s;
+                else
+                    set.Set(s);
+            });
+            return set;
+        };
+        for (const int lines : {kRowUnits, kColumnUnits})
+            if (auto step =
+                    ConfinedGroup<Set>(g, self, lines, lines + shape.n, sectionSet, sectionUnit))
+                return step;
+        return std::nullopt;
+    };
+    return shape.sections <= 32 ? linesInSections.template operator()<unsigned>()
+                                : linesInSections.template operator()<Mask>();
 }
 
 std::optional<Step> FirstStep(const Grid& g, int maxLevel);
 
 std::optional<Step> FindContradiction(const Grid& g, const Technique& self)
 {
+    using detail::Trial;
     const int below = self.level - 1;
-    // Every open cell is tried and the shortest chain kept: a person follows a short one, and
-    // a chain longer than the best so far is given up at once.
-    size_t best = static_cast<size_t>(-1);
-    std::optional<Step> found;
-    std::vector<Step> chain;
-    g.open.ForEach([&](int i) {
-        Grid trial = g;
-        trial.Star(i);
-        chain.clear();
-        for (;;) {
-            // A star of the ladder never sees another, so the chain ends in an empty unit.
-            if (const int empty = trial.EmptyUnit(); empty >= 0) {
-                if (chain.size() < best) {
-                    best = chain.size();
-                    found = Step{&self, {g.shape->UnitOf(empty)}, {}, {CellAt(i)}, chain};
-                }
-                return;
-            }
-            if (trial.Solved() || chain.size() + 1 >= best)
-                return;
-            std::optional<Step> next = FirstStep(trial, below);
-            if (!next)
-                return;
-            trial.Take(*next);
-            chain.push_back(std::move(*next));
+    // The shortest chain, and of those the first cell's in column-major order: a person
+    // follows a short one. Every open cell's chain goes one step at a time, all of them
+    // together, so none runs further than the shortest.
+    std::vector<Trial> earlier;
+    if (g.trials && g.trials->below == below)
+        earlier = std::move(g.trials->kept);
+    std::vector<Trial> trials;
+    std::vector<Trial*> before; // each trial's last one, while it may still meet its path
+    trials.reserve(static_cast<size_t>(g.open.Count()));
+    before.reserve(trials.capacity());
+    // Takes up the rest of the trial's last one where it stands where that one stood.
+    const auto meet = [](Trial& trial, Trial*& last) {
+        const size_t t = trial.chain.size();
+        if (t >= last->path.size()) {
+            last = nullptr;
+            return;
         }
+        if (last->path[t] != std::array<Mask, 2>{trial.grid.stars, trial.grid.open})
+            return;
+        trial.chain.insert(trial.chain.end(), std::make_move_iterator(last->chain.begin() + t),
+                           std::make_move_iterator(last->chain.end()));
+        trial.path.insert(trial.path.end(), last->path.begin() + static_cast<std::ptrdiff_t>(t + 1),
+                          last->path.end());
+        trial.grid = last->grid;
+        trial.over = last->over;
+        last = nullptr;
+    };
+    size_t next = 0;
+    g.open.ForEach([&](int i) {
+        Trial trial{i, g, {}, {}, false};
+        trial.grid.trials = nullptr;
+        trial.grid.Star(i);
+        trial.path.push_back({trial.grid.stars, trial.grid.open});
+        while (next < earlier.size() && earlier[next].cell < i)
+            ++next;
+        Trial* last = next < earlier.size() && earlier[next].cell == i ? &earlier[next] : nullptr;
+        if (last)
+            meet(trial, last);
+        trials.push_back(std::move(trial));
+        before.push_back(last);
     });
-    return found;
+    const auto keep = [&] {
+        if (g.trials) {
+            g.trials->below = below;
+            g.trials->kept = std::move(trials);
+        }
+    };
+    // A chain ends in a unit short of open cells, or, where a step of several stars put one
+    // too many into a unit, in that unit: the first trial, in the order of the cells, whose
+    // chain ends so after the fewest steps.
+    const auto deadUnit = [](const Trial& trial) {
+        const int empty = trial.grid.EmptyUnit();
+        return empty >= 0 || !trial.grid.broken ? empty : trial.grid.FullUnit();
+    };
+    const auto ends = [&](Trial& trial, size_t round) {
+        return !trial.over && trial.chain.size() == round && deadUnit(trial) >= 0;
+    };
+    const auto contradiction = [&](Trial& trial) {
+        const int dead = deadUnit(trial);
+        Step step =
+            StepOf(self, {g.shape->UnitOf(dead)}, {}, Mask::Of(trial.cell), trial.grid.Need(dead));
+        step.chain = trial.chain;
+        keep();
+        return step;
+    };
+    for (Trial& trial : trials)
+        if (ends(trial, 0))
+            return contradiction(trial);
+    for (size_t round = 0;; ++round) {
+        // The chains that go on one step: not solved, and with a next step. A trial that took
+        // up its last one may stand further on already. Every trial before the first to end
+        // at this round is a step on, so none of them ends sooner or before it.
+        bool going = false;
+        for (size_t k = 0; k < trials.size(); ++k) {
+            Trial& trial = trials[k];
+            if (trial.over || trial.chain.size() < round)
+                continue;
+            going = true;
+            if (trial.chain.size() == round) {
+                std::optional<Step> step = trial.grid.Solved() || trial.grid.broken
+                                               ? std::nullopt
+                                               : FirstStep(trial.grid, below);
+                if (!step) {
+                    trial.over = true;
+                    continue;
+                }
+                trial.grid.Take(*step);
+                trial.chain.push_back(std::move(*step));
+                trial.path.push_back({trial.grid.stars, trial.grid.open});
+                if (before[k])
+                    meet(trial, before[k]);
+            }
+            if (ends(trial, round + 1))
+                return contradiction(trial);
+        }
+        if (!going)
+            break;
+    }
+    keep();
+    return std::nullopt;
 }
 
 // The ladder, simplest first: a technique is its row here, and nothing else lists it.
@@ -393,7 +993,10 @@ constexpr Technique kLadder[] = {
     {"Last cell", 1, FindLastCell, detail::SayLastCell},
     {"Confined to one line", 2, FindConfinedToLine, detail::SayConfined},
     {"Touch", 3, FindTouch, detail::SayTouch},
+    {"Squeeze", 3, FindSqueeze, detail::SaySqueeze},
+    {"2 × 2 blocks", 4, FindBlocks, detail::SayBlocks},
     {"Confined groups", 4, FindConfinedGroups, detail::SayConfined},
+    {"2 × 2 blocks on two lines", 4, FindLinePairBlocks, detail::SayBlocks},
     {"Contradiction", 5, FindContradiction, detail::SayContradiction, true},
 };
 
@@ -441,11 +1044,11 @@ Position PositionOf(const Board& board, const Grid& g)
     return p;
 }
 
-// The ladder reasons about one star per unit on a case file's side; on other boards it takes
-// no step, so they grade Beyond logic.
+// The ladder's masks hold a case file's side; on larger boards it takes no step, so they grade
+// Beyond logic.
 bool LadderReads(const Board& board)
 {
-    return board.StarsPerUnit() == 1 && board.Side() <= kMaxSide;
+    return board.Side() <= kMaxSide;
 }
 
 } // namespace
@@ -508,6 +1111,8 @@ Explanation Explain(const Position& position, int maxLevel)
     }
     const Shape shape(position.board);
     Grid g = GridOf(shape, position);
+    detail::Trials trials;
+    g.trials = &trials;
     while (!g.Solved() && !g.Dead()) {
         std::optional<Step> step = FirstStep(g, maxLevel);
         if (!step)

@@ -2,7 +2,7 @@
 // bytes as Morvane.ini, the steps of the window's LoadCaseList, LoadCase and SaveCase
 // (cases/casefile.cpp) through the case book they share with morvane-cases. The list is read,
 // "Default" or a listed case is read, saved and read again. Every case read must be N x N with
-// N from 1 to 10 and one whole character in every cell; its save must read back as the same
+// N from 1 to 10, one whole character in every cell and k stars per unit that the side holds; its save must read back as the same
 // case, leave the cases listed before first and in their order, and a second save must store
 // the same bytes (or the save is refused with nothing changed, for a Windows-1252 file that it
 // would turn into UTF-8). Any difference aborts. fuzz_window puts the window itself through
@@ -16,9 +16,15 @@
 #include "inifile/inifile.h"
 #include "inifile/textcodec.h"
 
+#include "engine/board.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+using casestore::CaseBook;
+using casestore::CellLetter;
+using casestore::StoredCase;
 
 namespace {
 
@@ -36,6 +42,8 @@ StoredCase loaded(const QString& name)
     StoredCase stored = CaseBook(kFileName).Read(name);
     require(stored.StarCount >= 1 && stored.StarCount <= 10);
     require(stored.Cells.size() == stored.StarCount * stored.StarCount);
+    require(stored.StarsPerUnit == 1 ||
+            engine::SideHoldsStars(stored.StarCount, stored.StarsPerUnit));
     for (const QString& cell : std::as_const(stored.Cells))
         require(!cell.isEmpty() && CellLetter(cell) == cell);
     return stored;
@@ -46,14 +54,14 @@ StoredCase loaded(const QString& name)
 bool saved(const QString& name, const StoredCase& stored)
 {
     // As the window's save: under the lock, which the store in memory grants at once.
-    CaseBook book(kFileName, toolkit::IniFile::Access::Update);
+    CaseBook book(kFileName, inifile::IniFile::Access::Update);
     try {
         book.Save(name, stored);
-    } catch (const toolkit::EIniFileEncodingError&) {
+    } catch (const inifile::EIniFileEncodingError&) {
         return false;
-    } catch (const toolkit::EIniFileException& e) {
+    } catch (const inifile::EIniFileException& e) {
         // A file in UTF-16 or UTF-32 is no case file: nothing in it is read, nothing written.
-        if (toolkit::WideEncoding({store->bytes.constData(), std::size_t(store->bytes.size())}))
+        if (inifile::WideEncoding({store->bytes.constData(), std::size_t(store->bytes.size())}))
             return false;
         std::fprintf(stderr, "the save failed: %s\n", e.what());
         std::abort();
@@ -66,7 +74,7 @@ bool saved(const QString& name, const StoredCase& stored)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     store = new MemoryStore;
-    toolkit::IniFile::SetStoreForTesting(store);
+    inifile::IniFile::SetStoreForTesting(store);
     return 0;
 }
 
@@ -78,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store->bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 
     const QStringList names = listed();
-    if (toolkit::WideEncoding({reinterpret_cast<const char*>(data), size}))
+    if (inifile::WideEncoding({reinterpret_cast<const char*>(data), size}))
         require(names.isEmpty());
     const QString name = PickedCase(names, data, size);
     const StoredCase first = loaded(name);

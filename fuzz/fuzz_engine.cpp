@@ -10,7 +10,7 @@
 // from "A"); then the N x N cells, column after column; then a bit for each cell, set where a
 // star stands; then the rows that fix the first columns; then the limit of the bounded count.
 // Missing bytes read as 0.
-#include "tests/support/reference.h"
+#include "testsupport/reference.h"
 
 #include "engine/board.h"
 #include "engine/rules.h"

@@ -1,4 +1,4 @@
-// libFuzzer target for the INI layer's work on bytes (toolkit::IniDocument), in memory. The
+// libFuzzer target for the INI layer's work on bytes (inifile::IniDocument), in memory. The
 // input is the file. Checked for every input:
 // - rendering what was read gives the very bytes back;
 // - reading, listing and looking up every listed section take time linear in the input;
@@ -26,7 +26,7 @@
 
 namespace {
 
-using toolkit::IniDocument;
+using inifile::IniDocument;
 
 std::string_view bytes(const QByteArray& b)
 {
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     // Reading and each lookup take time linear in the input, whatever its shape.
     const std::size_t linear = 16 * (size + 64);
-    fold = toolkit::IniFile::NameFold(toolkit::DetectEncoding(bytes(input)));
+    fold = inifile::IniFile::NameFold(inifile::DetectEncoding(bytes(input)));
     IniDocument doc(input, fold);
     require(doc.Render() == input);
 
@@ -218,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [entry, w] : written)
         require(after.Value(swapAsciiCase(w.section), w.key) ==
                 std::optional<std::string_view>(w.value));
-    // Every other value as before.
+    // Every other value unchanged.
     for (const Read& read : before)
         if (!written.contains({folded(read.section), folded(keys[read.key])}))
             require(after.Value(read.section, keys[read.key]) == read.value);

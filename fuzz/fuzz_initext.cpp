@@ -1,10 +1,10 @@
-// libFuzzer target for toolkit::IniFile's text, in UTF-8 or Windows-1252 as the file is. The
+// libFuzzer target for inifile::IniFile's text, in UTF-8 or Windows-1252 as the file is. The
 // input is the case file, held in memory: it is listed as the program lists it, the keys of
 // two cases are read as a load reads them (the last listed and the one the input picks to
 // write to), then a few values picked from the input are saved, as a save
 // does. A fresh object must read every one of them back (a number also as a number), still
-// list every case listed before, first and in order, and give the same values as before for
-// the keys not written of the cases looked at. A save that a Windows-1252 file would come out
+// list every case listed before, first and in order, and give the values read before the save
+// for the keys not written of the cases looked at. A save that a Windows-1252 file would come out
 // of reading as UTF-8 must be refused with the bytes untouched. Any difference aborts.
 #include "fuzz/memorystore.h"
 #include "fuzz/require.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-using toolkit::IniFile;
+using inifile::IniFile;
 
 const QString kMissing = QStringLiteral("\x01missing");
 const std::array<QString, 3> kKeys = {QStringLiteral("Title"), QStringLiteral("Starcount"),
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // List the cases as LoadCaseList does, and read a few as LoadCase does.
     QStringList listed;
-    toolkit::TextEncoding encoding;
+    inifile::TextEncoding encoding;
     std::vector<Looked> looked;
     std::optional<QString> listedFirst; // the listed section written to
     {
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (std::any_of(looked.begin(), looked.end(),
                                 [&](const Looked& l) { return l.section == listed.at(i); }))
                     continue;
-                Looked l{listed.at(i), toolkit::FoldCase(listed.at(i), encoding), {}};
+                Looked l{listed.at(i), inifile::FoldCase(listed.at(i), encoding), {}};
                 for (std::size_t k = 0; k < kKeys.size(); ++k)
                     l.values[k] = ini.ReadString(l.section, kKeys[k], kMissing);
                 ini.ReadInteger(l.section, kStarcount, 6);
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         IniFile ini(path);
         const auto note = [&](const QString& section, const QString& key, const QString& value) {
-            const QString folded = toolkit::FoldCase(section, encoding);
+            const QString folded = inifile::FoldCase(section, encoding);
             for (Written& w : written)
                 if (w.key == key && w.folded == folded) {
                     w.value = value;
@@ -156,14 +156,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   pick.text(pick.byte() % 8)); // again, on the same object
         try {
             ini.UpdateFile();
-        } catch (const toolkit::EIniFileEncodingError&) {
+        } catch (const inifile::EIniFileEncodingError&) {
             // A Windows-1252 file the save would leave reading as UTF-8: refused, untouched.
             require(store.bytes == input);
             return 0;
-        } catch (const toolkit::EIniFileException&) {
+        } catch (const inifile::EIniFileException&) {
             // The store takes any bytes, so only a file in UTF-16 or UTF-32, which is no case
             // file, may refuse the save; it is left untouched.
-            require(toolkit::WideEncoding({input.constData(), std::size_t(input.size())}) &&
+            require(inifile::WideEncoding({input.constData(), std::size_t(input.size())}) &&
                     store.bytes == input);
             return 0;
         }

@@ -8,7 +8,7 @@
 #include "fuzz/casepick.h"
 #include "fuzz/memorystore.h"
 #include "fuzz/require.h"
-#include "tests/support/probe.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "casestore/celltext.h"
@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+using casestore::CellLetter;
 
 namespace {
 
@@ -103,7 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // its bytes never reach the disk.
     toolkit::SetExeNameForTesting(world->dir.path() + QStringLiteral("/Morvane"));
     toolkit::SetDialogsForTesting(&world->dialogs);
-    toolkit::IniFile::SetStoreForTesting(&world->store);
+    inifile::IniFile::SetStoreForTesting(&world->store);
     world->form = new Tflist;
     return 0;
 }
@@ -129,15 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QByteArray stored = world->store.bytes;
         try {
             p.SaveCase();
-        } catch (const toolkit::EIniFileEncodingError&) {
+        } catch (const inifile::EIniFileEncodingError&) {
             // A Windows-1252 file that the save would leave reading as UTF-8, which would
             // change its accented letters: refused, and nothing changed.
             require(world->store.bytes == stored);
             require(Board::Of(form) == loaded);
             return 0;
-        } catch (const toolkit::EIniFileException& e) {
+        } catch (const inifile::EIniFileException& e) {
             // A file in UTF-16 or UTF-32 is no case file: nothing was read, nothing written.
-            if (toolkit::WideEncoding({reinterpret_cast<const char*>(data), size})) {
+            if (inifile::WideEncoding({reinterpret_cast<const char*>(data), size})) {
                 require(names.isEmpty());
                 require(world->store.bytes == stored);
                 return 0;

@@ -3,19 +3,19 @@
 
 #include "inifile/inifile.h"
 
-class MemoryStore : public toolkit::IniFile::Store
+class MemoryStore : public inifile::IniFile::Store
 {
   public:
     bool exists = false;
     QByteArray bytes;
 
-    toolkit::IniFile::FileBytes Read(const QString&) override
+    inifile::IniFile::FileBytes Read(const QString&) override
     {
         if (!exists)
             return {};
-        if (bytes.size() > toolkit::IniFile::kMaxFileBytes)
-            return {toolkit::IniFile::FileState::TooLarge, {}};
-        return {toolkit::IniFile::FileState::Read, bytes};
+        if (bytes.size() > inifile::IniFile::kMaxFileBytes)
+            return {inifile::IniFile::FileState::TooLarge, {}};
+        return {inifile::IniFile::FileState::Read, bytes};
     }
     void Write(const QString&, const QByteArray& stored) override
     {

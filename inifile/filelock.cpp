@@ -1,5 +1,6 @@
-// The save's lock on "<file>.lock" and the refusals a save makes before it, on POSIX calls: the
-// lock must be the kernel's, which ends with its process, and the reasons the system's own.
+// The save's lock on the case file (or its folder) and the refusals a save makes before it, on
+// POSIX calls: the lock must be the kernel's, which ends with its process, and the reasons the
+// system's own.
 #include "inifile/filelock.h"
 
 #include <QFile>
@@ -15,11 +16,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace toolkit {
+namespace inifile {
 
 namespace {
 
 constexpr std::chrono::milliseconds kTimeout{5000};
+// As deep as QSaveFile follows links.
+constexpr int kMaxLinkDepth = 128;
 
 std::chrono::milliseconds& timeout()
 {
@@ -33,6 +36,12 @@ std::function<void()>& busy()
     return hook;
 }
 
+std::function<void()>& waiting()
+{
+    static std::function<void()> tick;
+    return tick;
+}
+
 // Errors by which the file system says it has no locks at all (an NFS mount without a lock
 // service, some FUSE systems), as opposed to a lock that another process holds.
 bool cannotLock(int error)
@@ -41,15 +50,20 @@ bool cannotLock(int error)
            error == EBADF;
 }
 
-// The file a save writes: the target of a link, else the path as given.
-QString savedFile(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    const QString target = info.canonicalFilePath();
-    return target.isEmpty() ? info.absoluteFilePath() : target;
-}
-
 } // namespace
+
+QString SavedFile(const QString& fileName)
+{
+    // QSaveFile follows a chain of links as far as it goes, also to a file that does not exist
+    // yet, and writes beside its end; so must every check of what a save may write.
+    QFileInfo info(fileName);
+    for (int depth = 0; depth < kMaxLinkDepth && info.isSymbolicLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    if (info.isSymbolicLink()) // a loop: the path as given, whose stat() tells why
+        return QFileInfo(fileName).absoluteFilePath();
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
 
 QString SystemReason(int error)
 {
@@ -66,10 +80,20 @@ void FileLock::SetBusyForTesting(std::function<void()> hook)
     busy() = std::move(hook);
 }
 
+FileLock::WhileWaiting::WhileWaiting(std::function<void()> tick) : m_before(std::move(waiting()))
+{
+    waiting() = std::move(tick);
+}
+
+FileLock::WhileWaiting::~WhileWaiting()
+{
+    waiting() = std::move(m_before);
+}
+
 FileLock::FileLock(const QString& fileName)
 {
     using Clock = std::chrono::steady_clock;
-    const QString file = savedFile(fileName);
+    const QString file = SavedFile(fileName);
     const QByteArray filePath = QFile::encodeName(file);
     const QByteArray folderPath = QFile::encodeName(QFileInfo(file).absolutePath());
     const Clock::time_point deadline = Clock::now() + timeout();
@@ -105,12 +129,14 @@ FileLock::FileLock(const QString& fileName)
             if (error != EWOULDBLOCK) {
                 ::close(fd);
                 if (cannotLock(error))
-                    return; // no lock to be had here: the save goes on as before
+                    return; // no lock to be had here: the save goes on without one
                 m_why = SystemReason(error);
                 return;
             }
             if (busy())
                 busy()();
+            if (waiting())
+                waiting()();
             const Clock::time_point now = Clock::now();
             if (now >= deadline) {
                 ::close(fd);
@@ -151,7 +177,7 @@ FileLock::~FileLock()
 
 QString SaveRefusal(const QString& fileName)
 {
-    const QString file = savedFile(fileName);
+    const QString file = SavedFile(fileName);
     const QString folder = QFileInfo(file).absolutePath();
     const QByteArray folderPath = QFile::encodeName(folder);
     struct stat st;
@@ -178,4 +204,4 @@ QString SaveRefusal(const QString& fileName)
     return {};
 }
 
-} // namespace toolkit
+} // namespace inifile

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace toolkit {
+namespace inifile {
 
 namespace {
 
@@ -492,6 +492,10 @@ std::optional<IniDocument::KeyPlace> IniDocument::findKey(std::string_view secti
                     continue;
                 }
             }
+            if (m_removed.contains(l.end)) {
+                pos = l.next;
+                continue;
+            }
             const auto replaced = m_replaced.find(l.end);
             const std::string_view line =
                 replaced != m_replaced.end()
@@ -609,6 +613,26 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
     return true;
 }
 
+bool IniDocument::RemoveKey(std::string_view section, std::string_view key)
+{
+    bool removed = false;
+    std::uint32_t lastKeyAnchor = 0;
+    bool inFile = false;
+    // Duplicates too: the one after a removed key would otherwise be read in its place.
+    while (const auto place = findKey(section, key, &lastKeyAnchor, &inFile, true)) {
+        if (place->lines) {
+            place->lines->erase(place->lines->begin() + std::ptrdiff_t(place->index));
+            // No lines added after a line leaves that line as it stood, its end included.
+            std::erase_if(m_added, [](const auto& added) { return added.second.empty(); });
+        } else {
+            m_replaced.erase(place->anchor);
+            m_removed.insert(place->anchor);
+        }
+        removed = true;
+    }
+    return removed;
+}
+
 QByteArray IniDocument::Render() const
 {
     if (!Modified())
@@ -652,14 +676,20 @@ QByteArray IniDocument::Render() const
     std::uint32_t run = m_begin;
     auto replaced = m_replaced.begin();
     auto added = m_added.begin();
+    auto removed = m_removed.begin();
     for (std::uint32_t pos = m_begin; pos < size;) {
         const Line l = scan.at(pos);
         pos = l.next;
         const bool isReplaced = replaced != m_replaced.end() && replaced->first == l.end;
         const bool hasAdded = added != m_added.end() && added->first == l.end;
-        if (!isReplaced && !hasAdded)
+        const bool isRemoved = removed != m_removed.end() && *removed == l.end;
+        if (!isReplaced && !hasAdded && !isRemoved)
             continue;
-        if (isReplaced) {
+        if (isRemoved) {
+            // The line goes with its line end; lines added after it keep their place.
+            put(view(run, l.start));
+            ++removed;
+        } else if (isReplaced) {
             put(view(run, l.start));
             putLine(bytes(replaced->second));
             ++replaced;
@@ -674,10 +704,12 @@ QByteArray IniDocument::Render() const
                 putLine(bytes(line));
             ++added;
         }
-        // A written CR before an empty LF line of the file would read as one CRLF: the written
-        // line then ends in CRLF, so that the LF stays a line of its own.
-        if (eol == "\r" && l.next < size && d[l.next] == '\n')
-            put("\n");
+        // A CR before an empty LF line of the file would read as one CRLF. A written line then
+        // ends in CRLF, so that the LF stays a line of its own. Where a removed line brought a
+        // line of the file next to it, a blank line keeps its place instead: the file's line
+        // must keep its CR, or a first line's end, which later writes follow, would change.
+        if (o > out.constData() && o[-1] == '\r' && l.next < size && d[l.next] == '\n')
+            put(isRemoved && !hasAdded ? " \n" : "\n");
         run = l.next;
     }
     put(view(run, size));
@@ -696,4 +728,4 @@ QByteArray IniDocument::Render() const
     return out;
 }
 
-} // namespace toolkit
+} // namespace inifile

@@ -9,11 +9,12 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace toolkit {
+namespace inifile {
 
 // Names (of sections and keys) are matched without regard to ASCII letter case; names with
 // other bytes are matched by the key that a FoldName gives them, so that the text layer
@@ -25,7 +26,7 @@ namespace toolkit {
 // sections gets an index of the first section of each name (12 bytes a section and a hash
 // table of 8-byte slots, at most two-thirds full). Lines are never stored.
 // Untouched lines are written back byte for byte, their line ends with them; a written line
-// ends as the file's first line does (CRLF when it has none, as the original platform writes).
+// ends as the file's first line does (CRLF when it has none, as Windows programs write).
 class IniDocument
 {
   public:
@@ -70,9 +71,15 @@ class IniDocument
     // would otherwise trim it or take a pair of quotes off it. Returns false, and changes
     // nothing, when one of the problems above stands in the way.
     bool SetValue(std::string_view section, std::string_view key, std::string_view value);
+    // Takes every line of the key out of the first section of that name, so that it reads as
+    // missing; a key set later is added anew. Returns whether there was one.
+    bool RemoveKey(std::string_view section, std::string_view key);
 
-    // True once a value has been set.
-    bool Modified() const { return !m_replaced.empty() || !m_added.empty() || !m_new.empty(); }
+    // True once a value has been set or a key removed.
+    bool Modified() const
+    {
+        return !m_replaced.empty() || !m_added.empty() || !m_new.empty() || !m_removed.empty();
+    }
     // The bytes to store: the bytes as given while nothing is set; otherwise every line, with
     // the set ones in their places, a UTF-8 byte-order mark kept in front. A set line ends with
     // the file's line end; a last line without one gets it only when lines follow.
@@ -156,7 +163,8 @@ class IniDocument
 
     std::map<std::uint32_t, QByteArray> m_replaced;           // content end -> new line
     std::map<std::uint32_t, std::vector<QByteArray>> m_added; // content end -> lines after it
+    std::set<std::uint32_t> m_removed;                        // content ends of removed lines
     std::vector<NewSection> m_new;
 };
 
-} // namespace toolkit
+} // namespace inifile

@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace toolkit {
+namespace inifile {
 
 namespace {
 
@@ -184,8 +184,7 @@ class FileStore : public IniFile::Store
         if (const QString why = SaveRefusal(fileName); !why.isEmpty())
             throw IniFile::WriteError(fileName, why);
         // Through a link to the file it names, as the lock is taken beside that file.
-        const QFileInfo info(fileName);
-        const QString target = info.exists() ? info.canonicalFilePath() : fileName;
+        const QString target = SavedFile(fileName);
         struct stat old;
         const bool existed = ::stat(QFile::encodeName(target).constData(), &old) == 0;
         QSaveFile file(target);
@@ -461,6 +460,14 @@ bool IniFile::WriteInteger(const QString& section, const QString& key, int value
     return WriteString(section, key, QString::number(value));
 }
 
+void IniFile::DeleteKey(const QString& section, const QString& key)
+{
+    load();
+    if (encodeSection(section) && EncodeInto(key, m_encoding, m_keyBytes) &&
+        m_doc.RemoveKey(m_sectionBytes, m_keyBytes))
+        m_dirty = true;
+}
+
 void IniFile::ReadSections(QStringList& list)
 {
     list.clear();
@@ -590,4 +597,4 @@ QString IniFile::ValueProblem(const QString& value, TextEncoding encoding)
     return {};
 }
 
-} // namespace toolkit
+} // namespace inifile

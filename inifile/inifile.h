@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace toolkit {
+namespace inifile {
 
 // Raised when the file cannot be written; the message is "Unable to write to <full path>".
 class EIniFileException : public std::runtime_error
@@ -74,6 +74,10 @@ class IniFile
     // character set cannot hold; UpdateFile then refuses to store anything.
     bool WriteString(const QString& section, const QString& key, const QString& value);
     bool WriteInteger(const QString& section, const QString& key, int value);
+    // Takes the key out of its section, so that it reads as missing: its line goes at
+    // UpdateFile, the lines around it stay byte for byte. Does nothing for a key the file has
+    // not got, which includes one its character set cannot hold.
+    void DeleteKey(const QString& section, const QString& key);
     // Empties `list`, then adds every section name in file order (duplicates once), as many as
     // the list buffer holds: the window's case list.
     void ReadSections(QStringList& list);
@@ -184,4 +188,4 @@ class IniFile
     std::string m_sectionBytes, m_keyBytes, m_valueBytes;
 };
 
-} // namespace toolkit
+} // namespace inifile

@@ -10,7 +10,7 @@
 #include <array>
 #include <utility>
 
-namespace toolkit {
+namespace inifile {
 
 namespace {
 
@@ -297,4 +297,4 @@ std::size_t WholeCharacterLength(std::string_view bytes, TextEncoding encoding)
     return bytes.size();
 }
 
-} // namespace toolkit
+} // namespace inifile

@@ -1,6 +1,6 @@
 // The two character sets a case file can be in: UTF-8, or the Windows ANSI code page of western
-// languages (Windows-1252), in which the original program wrote its files. Decides which one a
-// file is in, converts exactly in both directions, and matches names without regard to case.
+// languages (Windows-1252), as files written on Windows are. Decides which one a file is in,
+// converts exactly in both directions, and matches names without regard to case.
 #pragma once
 
 #include <QByteArray>
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace toolkit {
+namespace inifile {
 
 enum class TextEncoding
 {
@@ -60,4 +60,4 @@ QString FoldCase(QStringView name, TextEncoding encoding);
 // the end.
 std::size_t WholeCharacterLength(std::string_view bytes, TextEncoding encoding);
 
-} // namespace toolkit
+} // namespace inifile

@@ -7,6 +7,9 @@
 
 #include "toolkit/stringgrid.h"
 
+using casestore::CellLetter;
+using casestore::CellStarred;
+
 void Tflist::ToggleCross(int X, int Y)
 {
     // Crossing is hand play, as a star toggle is: the first one after a load, a paint or a

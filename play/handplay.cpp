@@ -14,8 +14,58 @@
 
 #include "engine/rules.h"
 
+using casestore::CellLetter;
+using casestore::CellStarred;
+using casestore::LetterLength;
+
 namespace {
+
 const QString kCongratulation = QStringLiteral("Congratulations!  You found a solution!");
+
+// The broken rule at the star in column c, row r (counted from 1), in the words a one-star
+// board has always shown.
+QString OneStarRuleText(engine::BrokenRule broken, int c, int r)
+{
+    switch (broken) {
+    case engine::BrokenRule::Column:
+        return toolkit::Format(QStringLiteral("Multiple stars found in column %d"), {c});
+    case engine::BrokenRule::Row:
+        return toolkit::Format(QStringLiteral("Multiple stars found in row %d"), {r});
+    case engine::BrokenRule::Section:
+        return toolkit::Format(QStringLiteral("Repeated star for color at col %d, row %d"), {c, r});
+    case engine::BrokenRule::Diagonal:
+    case engine::BrokenRule::Touching: // the column or the row breaks first with one star
+    case engine::BrokenRule::None:
+        break;
+    }
+    return toolkit::Format(QStringLiteral("Disgonally adjacent star above col %d, row %d"), {c, r});
+}
+
+// The same on a board of k stars per unit, where a unit may hold several and stars may meet
+// side by side: the unit that holds one star too many, or the pair that touches.
+QString RuleText(engine::BrokenRule broken, int k, int c, int r)
+{
+    switch (broken) {
+    case engine::BrokenRule::Column:
+        return toolkit::Format(QStringLiteral("More than %d stars in column %d"), {k, c});
+    case engine::BrokenRule::Row:
+        return toolkit::Format(QStringLiteral("More than %d stars in row %d"), {k, r});
+    case engine::BrokenRule::Section:
+        return toolkit::Format(
+            QStringLiteral("More than %d stars in the section of col %d, row %d"), {k, c, r});
+    case engine::BrokenRule::Diagonal:
+        return toolkit::Format(
+            QStringLiteral("The star at col %d, row %d touches a star diagonally above it"),
+            {c, r});
+    case engine::BrokenRule::Touching:
+    case engine::BrokenRule::None:
+        break;
+    }
+    return toolkit::Format(
+        QStringLiteral("The star at col %d, row %d touches the star above it or to its left"),
+        {c, r});
+}
+
 } // namespace
 
 std::optional<engine::Cell> Tflist::StartHandAction(int X, int Y)
@@ -71,28 +121,13 @@ bool Tflist::ReportPlayerStars()
     MsgBar->SetFontBold(true);
     const int c = verdict.at.col + 1;
     const int r = verdict.at.row + 1;
-    switch (verdict.broken) {
-    case engine::BrokenRule::Column:
-        MsgBar->SetCaption(
-            toolkit::Format(QStringLiteral("Multiple stars found in column %d"), {c}));
+    if (verdict.broken != engine::BrokenRule::None) {
+        MsgBar->SetCaption(StarsPerUnit == 1 ? OneStarRuleText(verdict.broken, c, r)
+                                             : RuleText(verdict.broken, StarsPerUnit, c, r));
         return false;
-    case engine::BrokenRule::Row:
-        MsgBar->SetCaption(toolkit::Format(QStringLiteral("Multiple stars found in row %d"), {r}));
-        return false;
-    case engine::BrokenRule::Section:
-        MsgBar->SetCaption(
-            toolkit::Format(QStringLiteral("Repeated star for color at col %d, row %d"), {c, r}));
-        return false;
-    case engine::BrokenRule::Diagonal:
-    case engine::BrokenRule::Touching: // only on boards of more stars, which no case holds yet
-        MsgBar->SetCaption(toolkit::Format(
-            QStringLiteral("Disgonally adjacent star above col %d, row %d"), {c, r}));
-        return false;
-    case engine::BrokenRule::None:
-        break;
     }
     const int count = verdict.stars;
-    if (count == n) {
+    if (count == n * StarsPerUnit) {
         MsgBar->SetCaption(kCongratulation);
         MsgBar->SetFontColor(kBarProgress);
         return true;

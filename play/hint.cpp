@@ -5,15 +5,16 @@
 #include "app/u_morvane.h"
 
 #include "app/messagebar.h"
+#include "play/hint.h"
 
 #include "casestore/celltext.h"
-#include "sharing/sectioncolors.h"
 
-#include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/stringgrid.h"
 
 #include "engine/hint.h"
+
+using casestore::CellLetter;
 
 engine::Position Tflist::PositionOnGrid() const
 {
@@ -28,8 +29,13 @@ engine::Position Tflist::PositionOnGrid() const
 
 void Tflist::ShowHint()
 {
+    if (StarsPerUnit > 1) {
+        ShowNeutral(QStringLiteral("Hints do not take boards of ") + StarsPerUnitText() +
+                    QStringLiteral(" yet"));
+        return;
+    }
     const engine::Position now = PositionOnGrid();
-    const engine::ShownHint shown = engine::NextHint(now, HintShown ? &*HintShown : nullptr);
+    const engine::ShownHint shown = engine::NextHint(now, HintShown.get());
     BoardHint hint;
     static_cast<engine::HintSeries&>(hint) = shown.series;
     const engine::Board& board = now.board;
@@ -41,7 +47,7 @@ void Tflist::ShowHint()
             hint.crossMarks.Set({c, r}, hint.crosses.Has({c, r}) && !now.crosses.Has({c, r}));
         }
     ForgetHint();
-    HintShown = hint;
+    HintShown = std::make_unique<BoardHint>(hint);
     StringGrid2->update();
     RenameHintCells();
     MsgBar->SetFontColor(shown.warning ? kBarWarning : kBarProgress);
@@ -69,7 +75,7 @@ void Tflist::ApplyHint()
         ManualMode = true;
     });
     // The bar keeps the step's words, unless the stars are now a solution.
-    if (hint.stars.Count() == StarCount)
+    if (hint.stars.Count() == StarCount * StarsPerUnit)
         CheckPlayerStars();
 }
 
@@ -81,37 +87,4 @@ void Tflist::ForgetHint()
     RenameHintCells();
     HintShown.reset();
     StringGrid2->update();
-}
-
-void Tflist::DrawHintMarks(toolkit::Canvas& Canvas, int ACol, int ARow, const QRect& Rect)
-{
-    if (!HintShown)
-        return;
-    const engine::Cell at{ACol, ARow};
-    const QColor ink = LetterColor(SectionColor(StringGrid2->Cells(ACol, ARow).at(0)));
-    if (HintShown->read.Has(at)) {
-        // The outline of the cells read: a bar along each side that borders a cell not read.
-        const int width = std::max(2, Rect.height() / 16);
-        const auto read = [&](int c, int r) {
-            return c >= 0 && r >= 0 && c < StarCount && r < StarCount &&
-                   HintShown->read.Has({c, r});
-        };
-        Canvas.SetBrushColor(ink);
-        if (!read(ACol, ARow - 1))
-            Canvas.FillRect(QRect(Rect.left(), Rect.top(), Rect.width(), width));
-        if (!read(ACol, ARow + 1))
-            Canvas.FillRect(QRect(Rect.left(), Rect.bottom() - width + 1, Rect.width(), width));
-        if (!read(ACol - 1, ARow))
-            Canvas.FillRect(QRect(Rect.left(), Rect.top(), width, Rect.height()));
-        if (!read(ACol + 1, ARow))
-            Canvas.FillRect(QRect(Rect.right() - width + 1, Rect.top(), width, Rect.height()));
-    }
-    if (HintShown->starMarks.Has(at)) {
-        // A star of half the cell's size: one to come.
-        const int inset = Rect.height() / 4;
-        Canvas.StretchDraw(Rect.adjusted(inset, inset, -inset, -inset),
-                           StarImage->TransparentPicture());
-    }
-    if (HintShown->crossMarks.Has(at))
-        DrawCross(Canvas, Rect, ink, true); // thin: one to come
 }

@@ -64,7 +64,7 @@ bool Tflist::FormKeyDown(QObject* /*Sender*/, QKeyEvent* Key)
 bool Tflist::StringGrid2KeyDown(QObject* /*Sender*/, QKeyEvent* Key)
 {
     // A board key is taken even where it does nothing: without a cursor, Space and Enter do
-    // nothing here, as before there were keys.
+    // nothing here.
     return RunKeyRow(KeyRowFor(KeyTable(), KeyPlace::Board, Qt::Key(Key->key()), Key->modifiers()),
                      {Qt::Key(Key->key()), {}});
 }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace sharing {
+
 namespace {
 
 // Relative luminance, as the contrast rules for text on a coloured ground define it.
@@ -24,3 +26,5 @@ QColor LetterColor(const QColor& fill)
     const double l = Luminance(fill);
     return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? QColor(Qt::black) : QColor(Qt::white);
 }
+
+} // namespace sharing

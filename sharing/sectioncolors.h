@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace sharing {
+
 inline constexpr std::array<QRgb, 10> SectionColors = {
     0x0000FF, // A blue
     0xFFFF00, // B yellow
@@ -36,3 +38,5 @@ QColor LetterColor(const QColor& fill);
 // What a screen reader says of a section: "Section A, blue"; a letter outside "A" to "J" has
 // no colour name (app/accessibility.cpp).
 QString SectionName(const QString& Letter);
+
+} // namespace sharing

@@ -8,11 +8,15 @@
 
 #include <QString>
 
+namespace sharing {
+
 // Why a text was not read, or a board not written, in a sentence for the user.
 QString FormatProblemText(const engine::FormatProblem& problem);
 
 // The board as a case: its sections as the letters "A" onwards, with `title`.
-StoredCase CaseOfBoard(const engine::Board& board, const QString& title);
+casestore::StoredCase CaseOfBoard(const engine::Board& board, const QString& title);
 
 // The title of a board read from a link or from pzprv3 text whose file has no name to give.
 QString ImportedTitle(engine::BoardFormat format);
+
+} // namespace sharing

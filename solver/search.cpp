@@ -14,6 +14,13 @@ void Tflist::WirthBtnClick(QObject* /*Sender*/)
     // The engine's boards have at most ten columns; the load and the spin edit see to that.
     if (StarCount < 1 || StarCount > engine::kMaxSide)
         return;
+    // Until the engine searches boards of more stars, such a board lists nothing rather than a
+    // wrong "No solutions found".
+    if (StarsPerUnit > 1) {
+        ShowNeutral(QStringLiteral("The search does not take boards of ") + StarsPerUnitText() +
+                    QStringLiteral(" yet"));
+        return;
+    }
     History->Clear();
     ForgetHint();
     toolkit::ListItems& items = ListBox1->Items();

@@ -1,5 +1,5 @@
 // Showing a listed solution: the board's stars go, a one-second pause, then a star in the cell
-// that each digit of the line names.
+// that each digit of the line names, or on a board of more stars, each row of each column.
 #include "app/u_morvane.h"
 
 #include "casestore/celltext.h"
@@ -8,6 +8,8 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/listbox.h"
 #include "toolkit/stringgrid.h"
+
+using casestore::CellLetter;
 
 void Tflist::ListBox1Click(QObject* /*Sender*/)
 {
@@ -28,13 +30,28 @@ void Tflist::ListBox1Click(QObject* /*Sender*/)
         toolkit::ShowMessage(QStringLiteral("Cick a numeric line to see that solution"));
         return;
     }
-    for (int k = 1; k <= StarCount; ++k) {
-        if (line.size() < k || !isDigit(line.at(k - 1)))
-            return;
-        const int d = line.at(k - 1).unicode() - '0';
-        const int r = d == 0 ? 10 : d;
-        const QString s = CellLetter(StringGrid2->Cells(k - 1, r - 1));
-        StringGrid2->SetCells(k - 1, r - 1, s + QLatin1Char('*'));
+    const auto star = [this](int col, int row) {
+        StringGrid2->SetCells(col, row,
+                              CellLetter(StringGrid2->Cells(col, row)) + QLatin1Char('*'));
+    };
+    if (StarsPerUnit > 1) {
+        // Each column's rows, counted from 1, "," between them and a blank between columns.
+        const QStringList columns = line.split(QLatin1Char(' '));
+        for (int c = 0; c < StarCount && c < columns.size(); ++c)
+            for (const QString& row : columns[c].split(QLatin1Char(','))) {
+                bool number = false;
+                const int r = row.toInt(&number);
+                if (!number || r < 1 || r > StarCount)
+                    return;
+                star(c, r - 1);
+            }
+    } else {
+        for (int k = 1; k <= StarCount; ++k) {
+            if (line.size() < k || !isDigit(line.at(k - 1)))
+                return;
+            const int d = line.at(k - 1).unicode() - '0';
+            star(k - 1, d == 0 ? 9 : d - 1);
+        }
     }
     ShownSolution = line;
     ShowSolutionLine();

@@ -3,11 +3,11 @@
 // list with the chosen colour selected, every control's name, and the events that tell a
 // reader of a change (through the toolkit's watcher, since the headless platform has no
 // reader of its own).
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "toolkit/accessible.h"

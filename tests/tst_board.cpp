@@ -1,9 +1,9 @@
 // The board-wide operations on the cell texts: clearing stars (with and without the solution
 // list), counting stars, and the section-count gate in front of the search.
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "toolkit/listbox.h"

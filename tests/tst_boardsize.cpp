@@ -3,11 +3,11 @@
 
 #include "inifile/filelock.h"
 #include "inifile/inifile.h"
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
 #include "toolkit/listbox.h"
@@ -72,7 +72,7 @@ struct StoredCase
 
 StoredCase Stored(const CaseFolder& folder, const QString& name)
 {
-    toolkit::IniFile ini(folder.CaseFile());
+    inifile::IniFile ini(folder.CaseFile());
     return {ini.ReadString(name, QStringLiteral("Title"), QStringLiteral("?")),
             ini.ReadInteger(name, QStringLiteral("Starcount"), -1),
             ini.ReadString(name, QStringLiteral("Cells"), QStringLiteral("?"))};
@@ -295,7 +295,7 @@ void TestBoardSize::failedSaveLeavesSizeUnchanged()
     QCOMPARE(dialogs.shown.size(), 2);
     QCOMPARE(dialogs.shown[1].kind, toolkit::BoxKind::Error);
     QCOMPARE(dialogs.shown[1].text, QStringLiteral("Unable to write to ") + folder.CaseFile() +
-                                        u'\n' + toolkit::SystemReason(EACCES) +
+                                        u'\n' + inifile::SystemReason(EACCES) +
                                         QStringLiteral(" The file is read-only."));
     // The shown number goes back with the size: were it left at 7, a later load of a 7 x 7
     // case would change no shown number and leave the grids fitted to 6.

@@ -1,9 +1,9 @@
 // The case commands: picking a case in the drop-down list, "Clear Stars" reloading the current
 // case, and "SAVE CASE AS..." storing the board under a name and title the user enters.
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "casestore/casenames.h"
@@ -29,6 +29,8 @@
 
 #include <cmath>
 
+using casestore::CaseNameRefusal;
+using casestore::CaseTitleRefusal;
 using toolkit::BoxKind;
 using toolkit::ModalResult;
 using toolkit::MsgDlgBtn;
@@ -418,7 +420,7 @@ void TestCaseCommands::pickWhoseSaveFailsLoadsNothing()
     QCOMPARE(f.dialogs.Texts(),
              (QStringList{kSaveFirst, "Unable to write to " +
                                           QFileInfo(f.folder.CaseFile()).absoluteFilePath() +
-                                          u'\n' + toolkit::SystemReason(EACCES) +
+                                          u'\n' + inifile::SystemReason(EACCES) +
                                           QStringLiteral(" The file is read-only.")}));
     QCOMPARE(f.dialogs.shown[1].kind, BoxKind::Error);
     QCOMPARE_UNCHANGED(f, before);
@@ -462,7 +464,7 @@ void TestCaseCommands::pickOnModifiedBoardAnsweredNoDropsTheChanges()
     QCOMPARE(f.form.StarCountSpin->Value(), n);
     QCOMPARE(f.form.ColorGrid->RowCount(), n);
     const QSize fitted = f.form.StringGrid2->size();
-    FitGridToCells(*f.form.StringGrid2);
+    util::FitGridToCells(*f.form.StringGrid2);
     QCOMPARE(f.form.StringGrid2->size(), fitted);
 
     if (stillModified) {
@@ -813,7 +815,7 @@ void TestCaseCommands::saveAsThatCannotWriteKeepsEnteredNameAndFile()
     QCOMPARE(error.kind, BoxKind::Error);
     QCOMPARE(error.caption, toolkit::ApplicationTitle());
     QCOMPARE(error.text, "Unable to write to " + QFileInfo(f.folder.CaseFile()).absoluteFilePath() +
-                             u'\n' + toolkit::SystemReason(EACCES) +
+                             u'\n' + inifile::SystemReason(EACCES) +
                              QStringLiteral(" The file is read-only."));
     QCOMPARE(f.folder.Read(), before.file);
     // What the boxes returned, though nothing was stored under it.
@@ -860,7 +862,7 @@ void TestCaseCommands::saveAsRefusesNameTheFileCannotHold()
     const toolkit::BoxRequest& message = f.dialogs.shown[1];
     QCOMPARE(message.kind, BoxKind::Message);
     QCOMPARE(message.caption, toolkit::ApplicationTitle());
-    const QString refusal = CaseNameRefusal(name, toolkit::TextEncoding::Utf8);
+    const QString refusal = CaseNameRefusal(name, inifile::TextEncoding::Utf8);
     QVERIFY(!refusal.isEmpty());
     QCOMPARE(message.text, refusal);
     QCOMPARE_UNCHANGED(f, before);
@@ -915,7 +917,7 @@ void TestCaseCommands::saveAsRefusesTitleTheFileCannotHold_data()
     QTest::newRow("LF") << "One\nTwo";
     QTest::newRow("CRLF at the end") << "One\r\n";
     QTest::newRow("NUL") << QString("One") + QChar(u'\0') + "Two";
-    QTest::newRow("too long") << QString(toolkit::IniFile::kValueBuffer, QLatin1Char('x'));
+    QTest::newRow("too long") << QString(inifile::IniFile::kValueBuffer, QLatin1Char('x'));
 }
 
 void TestCaseCommands::saveAsRefusesTitleTheFileCannotHold()
@@ -933,7 +935,7 @@ void TestCaseCommands::saveAsRefusesTitleTheFileCannotHold()
     const toolkit::BoxRequest& message = f.dialogs.shown[2];
     QCOMPARE(message.kind, BoxKind::Message);
     QCOMPARE(message.caption, toolkit::ApplicationTitle());
-    const QString refusal = CaseTitleRefusal(title, toolkit::TextEncoding::Utf8);
+    const QString refusal = CaseTitleRefusal(title, inifile::TextEncoding::Utf8);
     QVERIFY(!refusal.isEmpty());
     QCOMPARE(message.text, refusal);
     // The name entered first is not taken either.
@@ -1009,7 +1011,7 @@ void TestCaseCommands::saveAsInWindows1252File_data()
                                            << QByteArray() << QStringLiteral("\u0414");
 }
 
-// A file the original program wrote stays in its code page: what the code page holds is stored
+// A file written in the Windows ANSI code page stays in it: what the code page holds is stored
 // in it, anything else is refused with a message that names the character, and nothing is
 // written.
 void TestCaseCommands::saveAsInWindows1252File()

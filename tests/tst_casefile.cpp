@@ -1,11 +1,11 @@
 // The case file as the main window uses it: the start-up load, reading a case with its
 // defaults, saving (bytes, labels, list), the save question before a load, failed saves that
 // must leave everything as it was, and damaged files that must still load.
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/readonlyfolder.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "inifile/filelock.h"
@@ -155,8 +155,8 @@ enum Unwritable
     ReadOnlyFolder,
     ReadOnlyFile,
     FolderInPlace,
-    // Not read at all: a FIFO used to hang the start-up, a link to a device to read without
-    // end, a file of many megabytes to cost many times its size.
+    // Not read at all: a FIFO would hang the start-up, a link to a device would be read
+    // without end, a file of many megabytes would cost many times its size.
     FifoInPlace,
     LinkToDevice,
     TooLarge,
@@ -184,6 +184,7 @@ class TestCaseFile : public QObject
     void saveWritesCase();
     void saveAndLoadKeepEveryCharacter_data();
     void saveAndLoadKeepEveryCharacter();
+    void saveKeepsTheCasesStarsPerUnit();
 
     void offerSaveYesSavesThenLoads();
     void offerSaveNoLoadsAndAsksAgain();
@@ -578,6 +579,35 @@ void TestCaseFile::saveAndLoadKeepEveryCharacter()
     QCOMPARE(dialogs.shown.size(), 0);
 }
 
+// The window plays one star, but a case of two keeps its key through a save of its board: a
+// save that wrote one star would take the key out and change the case. At a side that holds no
+// two-star board, the save writes one star.
+void TestCaseFile::saveKeepsTheCasesStarsPerUnit()
+{
+    QString cells;
+    for (int c = 0; c < 8; ++c)
+        cells += QString(8, QChar(u'A' + c));
+    const QByteArray before =
+        IniLines(baseLines() + QStringList{"[Two]", "Title=Two stars", "Starcount=8",
+                                           "StarsPerUnit=2", "Cells=" + cells});
+    CaseFolder folder(before);
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    p.LoadCase(QStringLiteral("Two"));
+    p.Modified() = true;
+    p.SaveCase();
+    QCOMPARE(folder.Read(), before);
+
+    form.StarCountSpin->SetValue(5);
+    p.SaveCase();
+    QVERIFY(!folder.Read().contains("StarsPerUnit"));
+    p.LoadCase(QStringLiteral("First"));
+    p.SaveCase();
+    QVERIFY(folder.Read().startsWith(IniLines(baseLines().mid(0, 4))));
+    QCOMPARE(dialogs.shown.size(), 0);
+}
+
 void TestCaseFile::offerSaveYesSavesThenLoads()
 {
     CaseFolder folder(baseFile());
@@ -726,7 +756,7 @@ void TestCaseFile::failedSaveLeavesEverything()
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder.CaseFile()));
         break;
     case TooLarge:
-        folder.Write(old + QByteArray(toolkit::IniFile::kMaxFileBytes + 1 - old.size(), ';'));
+        folder.Write(old + QByteArray(inifile::IniFile::kMaxFileBytes + 1 - old.size(), ';'));
         break;
     case Utf16File:
         folder.Write(QByteArray("\xFF\xFE") +
@@ -772,9 +802,9 @@ void TestCaseFile::failedSaveLeavesEverything()
         message += u'\n' + guard.SaveReason(folder);
     else if (unwritable == ReadOnlyFile)
         message +=
-            u'\n' + toolkit::SystemReason(EACCES) + QStringLiteral(" The file is read-only.");
+            u'\n' + inifile::SystemReason(EACCES) + QStringLiteral(" The file is read-only.");
     else if (unwritable == FolderInPlace)
-        message += u'\n' + toolkit::SystemReason(EISDIR);
+        message += u'\n' + inifile::SystemReason(EISDIR);
     else if (unwritable == Utf16File)
         message += QStringLiteral("\nThe file is UTF-16LE text, which Morvane does not read: a "
                                   "case file is UTF-8 or Windows-1252.");
@@ -899,7 +929,7 @@ void TestCaseFile::damagedFileStillLoads()
     QCOMPARE(folder.Read(), file);
 }
 
-// A case file as the original program wrote it, in Windows-1252, and the same text in UTF-8:
+// A case file written in the Windows ANSI code page (Windows-1252), and the same text in UTF-8:
 // accented names and titles, a comment, a key Morvane does not use, and bytes the code page
 // leaves undefined.
 const QStringList kAccentedLines = {
@@ -1093,8 +1123,8 @@ void TestCaseFile::saveOfTextTheFileCannotHoldStoresNothing()
     QCOMPARE(folder.Read(), atSave);
 }
 
-// A letter outside the Basic Multilingual Plane is two UTF-16 units: it used to be split over
-// two cells (and the second half counted as a star), and a save wrote "?" in its place.
+// A letter outside the Basic Multilingual Plane is two UTF-16 units: split, it would fill two
+// cells (the second half counted as a star), and a save would write "?" in its place.
 void TestCaseFile::cellsHoldWholeCharacters()
 {
     const QString cells = QStringLiteral("A\U0001F600B\U0001D11E");

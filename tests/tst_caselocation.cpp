@@ -2,10 +2,10 @@
 // user's data folder for an installed or read-only copy (first made from the shipped cases),
 // and the file named for the run with --cases, whatever its state.
 #include "casestore/caselocation.h"
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "inifile/filelock.h"
@@ -151,7 +151,7 @@ void TestCaseLocation::caseFileFollowsTheFolder()
     if (!writable)
         QVERIFY(install.MakeBinReadOnly());
 
-    const QString chosen = cases::CaseFilePath(install.Bin());
+    const QString chosen = casestore::CaseFilePath(install.Bin());
 
     QCOMPARE(chosen, expectBeside ? install.Beside() : install.UserFile());
     QCOMPARE(QFileInfo::exists(chosen), !expectContents.isNull());
@@ -176,7 +176,7 @@ void TestCaseLocation::copyOfReadOnlyOriginalTakesSaves()
     writeAll(install.Original(), kShipped);
     QVERIFY(QFile::setPermissions(install.Original(), kReadOnlyFile));
 
-    const QString chosen = cases::CaseFilePath(install.Bin());
+    const QString chosen = casestore::CaseFilePath(install.Bin());
 
     QCOMPARE(chosen, install.UserFile());
     QVERIFY(QFileInfo(chosen).permissions().testFlag(QFileDevice::WriteOwner));
@@ -243,7 +243,7 @@ void TestCaseLocation::unwritableUserFileNamesItsPath()
     const QString why =
         dataHomeIsAFile
             ? QStringLiteral("The folder %1 does not exist.").arg(install.DataHome() + "/Morvane")
-            : toolkit::SystemReason(EACCES) + QStringLiteral(" The file is read-only.");
+            : inifile::SystemReason(EACCES) + QStringLiteral(" The file is read-only.");
     QCOMPARE(dialogs.shown[0].text,
              QStringLiteral("Unable to write to ") + install.UserFile() + u'\n' + why);
     QCOMPARE(form.MsgBar->Caption(), bar);
@@ -309,7 +309,7 @@ void TestCaseLocation::namedCaseFileRulesTheRun()
 
     if (state == QLatin1String("read-only")) {
         QCOMPARE(dialogs.Texts(), QStringList{QStringLiteral("Unable to write to ") + named +
-                                              u'\n' + toolkit::SystemReason(EACCES) +
+                                              u'\n' + inifile::SystemReason(EACCES) +
                                               QStringLiteral(" The file is read-only.")});
         QCOMPARE(readAll(named), before);
     } else {

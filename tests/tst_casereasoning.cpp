@@ -1,7 +1,7 @@
 // morvane-cases explain, the grade in list, check --max-grade and generate --grade, run as a
 // script runs them: the text, the JSON, the exit status and the refusals.
-#include "tests/support/casefolder.h"
 #include "tests/support/casetoolrun.h"
+#include "testsupport/casefolder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,16 +15,16 @@ const QString kShipped = QStringLiteral(MORVANE_SOURCE_DIR "/resources/Morvane.i
 // One case of each grade (the engine's table of boards), one with two solutions and one that
 // breaks the rules' count of sections.
 const QStringList kGraded = {
-    QStringLiteral("[Easy]"),   QStringLiteral("Title=e"), QStringLiteral("Starcount=4"),
-    QStringLiteral("Cells=AABCAACCDCCCDDCC"),
-    QStringLiteral("[Medium]"), QStringLiteral("Title=m"), QStringLiteral("Starcount=4"),
-    QStringLiteral("Cells=ABBBAABCADDCDDCC"),
-    QStringLiteral("[Hard]"),   QStringLiteral("Title=h"), QStringLiteral("Starcount=6"),
-    QStringLiteral("Cells=AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF"),
-    QStringLiteral("[Expert]"), QStringLiteral("Title=x"), QStringLiteral("Starcount=5"),
-    QStringLiteral("Cells=AABCCABBCDAABCDEABEDEEEED"),
-    QStringLiteral("[Rows]"),   QStringLiteral("Title=r"), QStringLiteral("Starcount=4"),
-    QStringLiteral("Cells=ABCDABCDABCDABCD"),
+    QStringLiteral("[Easy]"),      QStringLiteral("Title=e"),
+    QStringLiteral("Starcount=4"), QStringLiteral("Cells=AABCAACCDCCCDDCC"),
+    QStringLiteral("[Medium]"),    QStringLiteral("Title=m"),
+    QStringLiteral("Starcount=4"), QStringLiteral("Cells=ABBBAABCADDCDDCC"),
+    QStringLiteral("[Hard]"),      QStringLiteral("Title=h"),
+    QStringLiteral("Starcount=6"), QStringLiteral("Cells=AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF"),
+    QStringLiteral("[Expert]"),    QStringLiteral("Title=x"),
+    QStringLiteral("Starcount=5"), QStringLiteral("Cells=AABCCABBCDAABCDEABEDEEEED"),
+    QStringLiteral("[Rows]"),      QStringLiteral("Title=r"),
+    QStringLiteral("Starcount=4"), QStringLiteral("Cells=ABCDABCDABCDABCD"),
 };
 
 } // namespace
@@ -130,20 +130,21 @@ void TestCaseReasoning::refuses_data()
                                   << "no case named \"Absent\"";
     QTest::newRow("missing file") << QStringList{"explain", "/nonexistent/Morvane.ini", "Default"}
                                   << "no such case file";
-    QTest::newRow("unknown option") << QStringList{"explain", kShipped, "Default", "--grade"}
-                                    << "unknown option '--grade'";
+    QTest::newRow("unknown option")
+        << QStringList{"explain", kShipped, "Default", "--grade"} << "unknown option '--grade'";
     QTest::newRow("unknown grade") << QStringList{"generate", "6", "--grade", "Beyond logic"}
                                    << "the grade must be Easy, Medium, Hard or Expert";
     QTest::newRow("no value") << QStringList{"generate", "6", "--grade"}
                               << "option '--grade' needs a value";
-    QTest::newRow("side 4 is never hard") << QStringList{"generate", "4", "--grade", "Hard"}
-                                          << "no board of side 4 is Hard";
-    QTest::newRow("side 1 is easy only") << QStringList{"generate", "1", "--grade", "Medium"}
-                                         << "no board of side 1 is Medium";
-    QTest::newRow("check: unknown grade") << QStringList{"check", kShipped, "--max-grade", "Hardest"}
-                                          << "the grade must be Easy, Medium, Hard or Expert";
-    QTest::newRow("check: --grade") << QStringList{"check", kShipped, "--grade", "Easy"}
-                                    << "unknown option '--grade'";
+    QTest::newRow("side 4 is never hard")
+        << QStringList{"generate", "4", "--grade", "Hard"} << "no board of side 4 is Hard";
+    QTest::newRow("side 1 is easy only")
+        << QStringList{"generate", "1", "--grade", "Medium"} << "no board of side 1 is Medium";
+    QTest::newRow("check: unknown grade")
+        << QStringList{"check", kShipped, "--max-grade", "Hardest"}
+        << "the grade must be Easy, Medium, Hard or Expert";
+    QTest::newRow("check: --grade")
+        << QStringList{"check", kShipped, "--grade", "Easy"} << "unknown option '--grade'";
 }
 
 void TestCaseReasoning::refuses()
@@ -186,7 +187,8 @@ void TestCaseReasoning::checkMaxGrade_data()
         << "Hard: grade Hard, above Medium\nExpert: grade Expert, above Medium\n" + rows;
     QTest::newRow("Easy") << QStringList{"--max-grade", "Easy"} << 1
                           << "Medium: grade Medium, above Easy\nHard: grade Hard, above Easy\n"
-                             "Expert: grade Expert, above Easy\n" + rows;
+                             "Expert: grade Expert, above Easy\n" +
+                                 rows;
 }
 
 void TestCaseReasoning::checkMaxGrade()
@@ -220,14 +222,13 @@ void TestCaseReasoning::generateGrade()
     const Run printed = tool({"generate", side, "--seed", "12", "--grade", grade});
     QCOMPARE(printed.status, 0);
     const QString named = grade.left(1).toUpper() + grade.mid(1);
-    QVERIFY2(printed.out.contains(QStringLiteral("Title=Generated %1 x %1, %2, seed 12\r\n")
-                                      .arg(n)
-                                      .arg(named)),
+    QVERIFY2(printed.out.contains(
+                 QStringLiteral("Title=Generated %1 x %1, %2, seed 12\r\n").arg(n).arg(named)),
              qPrintable(printed.out));
     // Stored, it lists with that grade; the same seed and grade give the same board.
     CaseFolder folder(QByteArray(""));
-    const Run stored =
-        tool({"generate", side, "--seed", "12", "--grade", grade, "--name", "G", folder.CaseFile()});
+    const Run stored = tool(
+        {"generate", side, "--seed", "12", "--grade", grade, "--name", "G", folder.CaseFile()});
     QCOMPARE(stored.status, 0);
     QCOMPARE(tool({"list", folder.CaseFile()}).out,
              QStringLiteral("G\t%1\t1\tconnected\tGenerated %1 x %1, %2, seed 12\t%2\n")

@@ -1,9 +1,9 @@
 // morvane-cases as a user or a script meets it: the output, the exit status and the messages of
 // every command, on good, odd, damaged and missing case files, and that generating a case into
 // a folder that cannot be written leaves the file as it was.
-#include "tests/support/casefolder.h"
 #include "tests/support/casetoolrun.h"
 #include "tests/support/readonlyfolder.h"
+#include "testsupport/casefolder.h"
 
 #include "casestore/casenames.h"
 #include "inifile/filelock.h"
@@ -16,6 +16,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+using casestore::CaseNameRefusal;
+using casestore::CaseTitleRefusal;
 
 namespace {
 
@@ -62,6 +65,7 @@ class TestCaseTool : public QObject
     void usage();
     void listReportsEveryCaseAsTheWindowLoadsIt();
     void listJson();
+    void listShowsStarsPerUnitWhereTheFileHasKStars();
     void solveListsTheWindowsLines_data();
     void solveListsTheWindowsLines();
     void solveTheLargestList();
@@ -154,15 +158,39 @@ void TestCaseTool::listJson()
                                 "Cells=ABCDABCDABCDABCD"}));
     const Run run = tool({"list", "--json", folder.CaseFile()});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out,
-             QStringLiteral("[\n  {\"name\": \"Single\", \"n\": 5, \"solutions\": 1, "
-                            "\"connected\": true, \"title\": \"Say \\\"one\\\"\\tplease\", "
-                            "\"grade\": \"Easy\", \"damage\": null},"
-                            "\n  {\"name\": \"Twice\", \"n\": 4, \"solutions\": 2, "
-                            "\"connected\": true, \"title\": \"Unnamed\", "
-                            "\"grade\": \"no single solution\", \"damage\": \"no Title key\"}\n]\n"));
+    QCOMPARE(run.out, QStringLiteral(
+                          "[\n  {\"name\": \"Single\", \"n\": 5, \"solutions\": 1, "
+                          "\"connected\": true, \"title\": \"Say \\\"one\\\"\\tplease\", "
+                          "\"grade\": \"Easy\", \"damage\": null},"
+                          "\n  {\"name\": \"Twice\", \"n\": 4, \"solutions\": 2, "
+                          "\"connected\": true, \"title\": \"Unnamed\", "
+                          "\"grade\": \"no single solution\", \"damage\": \"no Title key\"}\n]\n"));
     CaseFolder empty(QByteArray("; no cases yet\r\n"));
     QCOMPARE(tool({"list", "--json", empty.CaseFile()}).out, QStringLiteral("[]\n"));
+}
+
+// k is a seventh column, and a field after the grade, only in the list of a file with a case of
+// more stars: the one-star lists above stay as they were.
+void TestCaseTool::listShowsStarsPerUnitWhereTheFileHasKStars()
+{
+    // One section: no two-star board of it has a solution, whatever the search.
+    QStringList lines = kCases;
+    lines << "[Two]"
+          << "Title=Two stars"
+          << "Starcount=8"
+          << "StarsPerUnit=2"
+          << "Cells=" + QString(64, QLatin1Char('A'));
+    CaseFolder folder(IniLines(lines));
+    const Run run = tool({"list", folder.CaseFile()});
+    QCOMPARE(run.status, 0);
+    QString expected = kListed;
+    expected.replace(QLatin1Char('\n'), QStringLiteral("\t1\n"));
+    QCOMPARE(run.out, expected + "Two\t8\t0\tconnected\tTwo stars\tno single solution\t2\n");
+
+    const Run json = tool({"list", "--json", folder.CaseFile()});
+    QVERIFY(json.out.contains(QLatin1String("\"grade\": \"Easy\", \"k\": 1, \"damage\": null}")));
+    QVERIFY(json.out.endsWith(
+        QLatin1String("\"grade\": \"no single solution\", \"k\": 2, \"damage\": null}\n]\n")));
 }
 
 void TestCaseTool::solveListsTheWindowsLines_data()
@@ -425,7 +453,8 @@ void TestCaseTool::generateAppendsUnderAFreeName()
     const Run listed = tool({"list", folder.CaseFile()});
     QVERIFY2(listed.out.startsWith(kListed), qPrintable(listed.out));
     const QStringList added = listed.out.mid(kListed.size()).split(QLatin1Char('\n'));
-    QVERIFY(added.value(0).startsWith(QStringLiteral("Generated\t7\t1\tconnected\tGenerated 7 x 7, seed 3\t")));
+    QVERIFY(added.value(0).startsWith(
+        QStringLiteral("Generated\t7\t1\tconnected\tGenerated 7 x 7, seed 3\t")));
     QVERIFY(added.value(1).startsWith(QStringLiteral("Generated 2\t9\t1\tconnected\t spaced \t")));
     QVERIFY(added.value(2).startsWith(QStringLiteral("Mine\t10\t1\tconnected\tGenerated 10 x 10")));
     // The same seed, the same board, as the window would show it.
@@ -463,16 +492,16 @@ void TestCaseTool::generateRefuses_data()
                                     << "morvane-cases: the seed must be a number";
     QTest::newRow("name the file cannot hold")
         << QStringList{"generate", "8", "--name", "a]b"}
-        << "morvane-cases: " + CaseNameRefusal(QStringLiteral("a]b"), toolkit::TextEncoding::Utf8) +
+        << "morvane-cases: " + CaseNameRefusal(QStringLiteral("a]b"), inifile::TextEncoding::Utf8) +
                "\n";
     QTest::newRow("empty name") << QStringList{"generate", "8", "--name", ""}
                                 << "morvane-cases: " +
-                                       CaseNameRefusal(QString(), toolkit::TextEncoding::Utf8) +
+                                       CaseNameRefusal(QString(), inifile::TextEncoding::Utf8) +
                                        "\n";
     QTest::newRow("title the file cannot hold")
         << QStringList{"generate", "8", "--title", "two\nlines"}
         << "morvane-cases: " +
-               CaseTitleRefusal(QStringLiteral("two\nlines"), toolkit::TextEncoding::Utf8) + "\n";
+               CaseTitleRefusal(QStringLiteral("two\nlines"), inifile::TextEncoding::Utf8) + "\n";
     QTest::newRow("name already there") << QStringList{"generate", "8", "--name", "twice"}
                                         << ": a case named \"Twice\" is already there";
 }
@@ -482,7 +511,7 @@ void TestCaseTool::generateRefuses()
     QFETCH(QStringList, args);
     QFETCH(QString, err);
 
-    QVERIFY(!CaseNameRefusal(QStringLiteral("a]b"), toolkit::TextEncoding::Utf8).isEmpty());
+    QVERIFY(!CaseNameRefusal(QStringLiteral("a]b"), inifile::TextEncoding::Utf8).isEmpty());
     const QByteArray before = IniLines(kCases);
     CaseFolder folder(before);
     args << folder.CaseFile();
@@ -511,7 +540,7 @@ void TestCaseTool::generateIntoReadOnlyFolderLeavesTheFile()
 
 void TestCaseTool::windows1252FileKeepsItsCharacterSet()
 {
-    // A case file the original program wrote: names and titles in Windows-1252.
+    // A case file written in the Windows ANSI code page: names and titles in Windows-1252.
     const QByteArray before("[Caf\xe9]\r\nTitle=\xc9t\xe9\r\nStarcount=5\r\n"
                             "Cells=AABBBAABBBCABBBCEDDDCEEDD\r\n");
     CaseFolder folder(before);
@@ -525,7 +554,7 @@ void TestCaseTool::windows1252FileKeepsItsCharacterSet()
     const Run refused = tool({"generate", "5", "--name", japanese, folder.CaseFile()});
     QCOMPARE(refused.status, 2);
     QCOMPARE(refused.err, "morvane-cases: " +
-                              CaseNameRefusal(japanese, toolkit::TextEncoding::Windows1252) + "\n");
+                              CaseNameRefusal(japanese, inifile::TextEncoding::Windows1252) + "\n");
     QCOMPARE(folder.Read(), before);
     // One it can hold is stored in it.
     QCOMPARE(

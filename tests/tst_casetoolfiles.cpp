@@ -1,8 +1,8 @@
 // morvane-cases on the case file as a whole: saves that overlap keep every case, every section
 // counts (not only those the window's list holds), files that are no case files and arguments
 // that are no text are refused with the file left byte for byte, and root keeps the owner's rules.
-#include "tests/support/casefolder.h"
 #include "tests/support/casetoolrun.h"
+#include "testsupport/casefolder.h"
 
 #include "inifile/filelock.h"
 #include "inifile/inifile.h"
@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -82,6 +83,8 @@ class TestCaseToolFiles : public QObject
     void savedCaseIsNoFailureWhenTheOutputFails();
     void generateKeepsTheFilesLineEnds();
     void rootKeepsTheOwnersRules();
+    void linksLeadToTheFolderTheToolWrites_data();
+    void linksLeadToTheFolderTheToolWrites();
 };
 
 // Two loops of 200 generates into one file at once: without a lock between the read and the
@@ -121,7 +124,7 @@ void TestCaseToolFiles::casesPastTheListBufferCount()
 {
     const QByteArray before = manyCases(3000);
     CaseFolder folder(before);
-    toolkit::IniFile ini(folder.CaseFile());
+    inifile::IniFile ini(folder.CaseFile());
     QStringList listed;
     ini.ReadSections(listed);
     QVERIFY(!listed.contains(QStringLiteral("C2999"))); // the window's list cannot show it
@@ -262,8 +265,8 @@ void TestCaseToolFiles::savedCaseIsNoFailureWhenTheOutputFails()
     QCOMPARE(listed.status, 2);
 }
 
-// A file kept with LF (as git keeps it on Linux) used to turn CRLF on every line at its first
-// save; its lines stay as they were, and the new ones end as the file's first line does.
+// A file kept with LF (as git keeps it on Linux) must not turn CRLF on every line at its first
+// save: its lines stay as they were, and the new ones end as the file's first line does.
 void TestCaseToolFiles::generateKeepsTheFilesLineEnds()
 {
     const QByteArray lf = QByteArray(kCases).replace("\r\n", "\n") + "; the end, no line end";
@@ -284,7 +287,7 @@ void TestCaseToolFiles::rootKeepsTheOwnersRules()
     if (::geteuid() != 0)
         QSKIP("the rules that bind root need root");
     const QList<QByteArray> generate = {"generate", "4", "--seed", "1", "--name", "New", "FILE"};
-    const QString readOnly = toolkit::SystemReason(EACCES);
+    const QString readOnly = inifile::SystemReason(EACCES);
     {
         CaseFolder folder(kCases);
         QVERIFY(QFile::setPermissions(folder.Path(),
@@ -323,6 +326,67 @@ void TestCaseToolFiles::rootKeepsTheOwnersRules()
         QCOMPARE(st.st_gid, gid_t(65534));
         QVERIFY(folder.Read().startsWith(kCases + "[New]\r\n"));
     }
+}
+
+// generate's case file and export's OUT follow one rule: the folder and the file at the end of
+// any links must have their owner's write permission, for root too. A dangling link into a
+// read-only folder was let through, and root wrote into that folder.
+void TestCaseToolFiles::linksLeadToTheFolderTheToolWrites_data()
+{
+    QTest::addColumn<QString>("command"); // "generate" into the path, or "export" to it
+    QTest::addColumn<QString>("link");    // what stands at the path
+    QTest::addColumn<bool>("refused");
+    for (const char* command : {"generate", "export"}) {
+        const QString c = QString::fromLatin1(command);
+        QTest::addRow("%s: a new file in a read-only folder", command) << c << "none" << true;
+        QTest::addRow("%s: a dangling link into it", command) << c << "dangling" << true;
+        QTest::addRow("%s: a link to a file in it", command) << c << "to a file" << true;
+        QTest::addRow("%s: a dangling link into a writable folder", command)
+            << c << "writable" << false;
+    }
+}
+
+void TestCaseToolFiles::linksLeadToTheFolderTheToolWrites()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, link);
+    QFETCH(bool, refused);
+    CaseFolder folder(kCases);
+    QTemporaryDir locked;
+    QTemporaryDir writable;
+    const QString end =
+        (link == QLatin1String("writable") ? writable.path() : locked.path()) + "/out.ini";
+    if (link == QLatin1String("to a file"))
+        QVERIFY(QFile::copy(folder.CaseFile(), end));
+    const QString path = link == QLatin1String("none") ? end : folder.Path() + "/link.ini";
+    if (path != end)
+        QVERIFY(QFile::link(end, path));
+    QVERIFY(QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner);
+    });
+    const QStringList lockedBefore = QDir(locked.path()).entryList(QDir::Files | QDir::Hidden);
+
+    const Run run =
+        command == QLatin1String("generate")
+            ? tool({QStringLiteral("generate"), QStringLiteral("4"), QStringLiteral("--seed"),
+                    QStringLiteral("1"), QStringLiteral("--name"), QStringLiteral("New"), path})
+            : tool({QStringLiteral("export"), folder.CaseFile(), QStringLiteral("Rows"),
+                    QStringLiteral("--format"), QStringLiteral("pzprv3"), QStringLiteral("-o"),
+                    path});
+    QCOMPARE(folder.Read(), kCases);
+    if (!refused) {
+        QCOMPARE(run.status, 0);
+        QVERIFY(QFileInfo(path).isFile());
+        return;
+    }
+    QCOMPARE(QFileInfo(path).isSymLink(), path != end);
+    QCOMPARE(run.status, 2);
+    const QString reason = inifile::SystemReason(EACCES) +
+                           QStringLiteral(" The folder %1 is read-only.\n").arg(locked.path());
+    QVERIFY2(run.err.endsWith(reason), qPrintable(run.err));
+    QCOMPARE(QDir(locked.path()).entryList(QDir::Files | QDir::Hidden), lockedBefore);
 }
 
 QTEST_GUILESS_MAIN(TestCaseToolFiles)

@@ -1,11 +1,11 @@
 // Ctrl+C and Ctrl+V in the window: the board onto the clipboard as a link and a picture, and a
 // link or pzprv3 text from it as a new unsaved case after the usual save offer; a refused text
 // shows its reason in a box and changes nothing.
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "sharing/boardpicture.h"
 #include "sharing/sectioncolors.h"
@@ -19,6 +19,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+
+using sharing::PictureGeometry;
+using sharing::PictureGeometryFor;
+using sharing::SectionColor;
 
 namespace {
 
@@ -37,7 +41,10 @@ QByteArray cases()
 
 struct Seeds
 {
-    Seeds() { toolkit::SetSeedsForTesting([] { return std::uint64_t(4242); }); }
+    Seeds()
+    {
+        toolkit::SetSeedsForTesting([] { return std::uint64_t(4242); });
+    }
     ~Seeds() { toolkit::SetSeedsForTesting(nullptr); }
 };
 
@@ -59,9 +66,15 @@ struct Window
 Window seen(Tflist& form)
 {
     TflistProbe p(form);
-    return {p.Letters(),        p.CaseName(),        p.CaseTitle(),
-            form.CaseLbl->Caption(), form.MsgBar->Caption(), p.StarCount(),
-            p.Modified(),       p.Stars(),           p.Crosses()};
+    return {p.Letters(),
+            p.CaseName(),
+            p.CaseTitle(),
+            form.CaseLbl->Caption(),
+            form.MsgBar->Caption(),
+            p.StarCount(),
+            p.Modified(),
+            p.Stars(),
+            p.Crosses()};
 }
 
 } // namespace
@@ -75,7 +88,10 @@ class TestClipboard : public QObject
     void copyOfSectionsInPiecesGivesThePictureOnly();
     void pasteOpensALinkAsANewUnsavedCase();
     void pastedPzprv3BringsItsStarsAndCrosses();
+    void pasteReadsWhatImportReads_data();
+    void pasteReadsWhatImportReads();
     void pasteOffersToSaveFirst();
+    void pasteOpensATwoStarLink();
     void refusedPasteShowsWhyAndChangesNothing_data();
     void refusedPasteShowsWhyAndChangesNothing();
 };
@@ -100,7 +116,8 @@ void TestClipboard::copyGivesLinkAndPicture()
     // In the window's colours: the cell in column 0, row 3 is section F, column 3, row 0 B.
     const PictureGeometry g = PictureGeometryFor(image.width(), 6);
     const auto fill = [&](int c, int r) {
-        return QColor(image.pixel(g.origin + c * g.cell + g.cell / 2, g.origin + (r + 1) * g.cell - 4));
+        return QColor(
+            image.pixel(g.origin + c * g.cell + g.cell / 2, g.origin + (r + 1) * g.cell - 4));
     };
     QCOMPARE(fill(0, 3), SectionColor(QLatin1Char('F')));
     QCOMPARE(fill(3, 0), SectionColor(QLatin1Char('B')));
@@ -125,7 +142,7 @@ void TestClipboard::copyOfSectionsInPiecesGivesThePictureOnly()
     QVERIFY(!data->hasText());
     QCOMPARE(form.MsgBar->Caption(),
              QStringLiteral("The board is on the clipboard as a picture only: Section A is in "
-                            "five pieces; a link can only hold connected sections"));
+                            "five pieces; a link can only hold connected sections."));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -155,6 +172,47 @@ void TestClipboard::pasteOpensALinkAsANewUnsavedCase()
     // Copied out again, it is the same link.
     press(form, Qt::Key_C);
     QCOMPARE(QGuiApplication::clipboard()->text(), kLink);
+}
+
+void TestClipboard::pasteReadsWhatImportReads_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<QStringList>("stars");
+    QTest::addColumn<QStringList>("crosses");
+    // The first link in a message, without the full stop after it.
+    QTest::newRow("a link in a sentence")
+        << "Try this one: " + kLink + ". Or https://puzz.link/p?starbattle/1/1/1//" << kKnownCells
+        << QStringList() << QStringList();
+    // The editor's copy of a file as a link, stars and crosses with it.
+    QTest::newRow("the editor's copy")
+        << "http://pzv.jp/p.html?type=editor&pzprv3/starbattle/4/4/1/4/0%200%201%201%20/"
+           "2%200%201%201%20/2%202%203%203%20/2%203%203%203%20/.%20%23%20%2B%20.%20/"
+           ".%20.%20.%20.%20/.%20.%20.%20.%20/.%20.%20.%20.%20//"
+        << "ACCCAACDBBDDBBDD" << QStringList{QStringLiteral("1,0")}
+        << QStringList{QStringLiteral("2,0")};
+}
+
+// Ctrl+V reads what morvane-cases import reads.
+void TestClipboard::pasteReadsWhatImportReads()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, letters);
+    QFETCH(QStringList, stars);
+    QFETCH(QStringList, crosses);
+    CaseFolder folder(cases());
+    FakeDialogs dialogs;
+    Seeds seeds;
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    QGuiApplication::clipboard()->setText(text);
+    press(form, Qt::Key_V);
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(p.Letters(), letters);
+    QCOMPARE(p.CaseTitle(), QStringLiteral("Imported from puzz.link"));
+    QCOMPARE(p.Stars(), stars);
+    QCOMPARE(p.Crosses(), crosses);
 }
 
 void TestClipboard::pastedPzprv3BringsItsStarsAndCrosses()
@@ -217,19 +275,53 @@ void TestClipboard::pasteOffersToSaveFirst()
     QVERIFY(p.Modified());
 }
 
+// Catches a link of two stars per unit refused, opened as a board of one, or copied back out
+// as one: the board keeps its count through the paste, the bar and the labels say it.
+void TestClipboard::pasteOpensATwoStarLink()
+{
+    const QString link = QStringLiteral(
+        "https://puzz.link/p?starbattle/10/10/2/2248mhj94a8sal2i64022g3cs38024d7ao20");
+    CaseFolder folder(cases());
+    FakeDialogs dialogs;
+    Seeds seeds;
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    QGuiApplication::clipboard()->setText(link);
+    press(form, Qt::Key_V);
+
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(p.StarCount(), 10);
+    QCOMPARE(p.StarsPerUnit(), 2);
+    QCOMPARE(p.Letters(),
+             QStringLiteral("AAAAGGGGGGAAAAEGGIGGAAAAEEEIIIAABEEEHHIHBBBDDDDHHHBBDDDDDDHHBB"
+                            "BDDDDDHHBBBFFFDJJJBCCCFFFJJJCCCCFFFJJJ"));
+    const QString two = QStringLiteral("2 stars per row, column and section");
+    QCOMPARE(form.MsgBar->Caption(),
+             QStringLiteral("Case: Imported10-4242     Title: Imported from puzz.link     ") + two);
+    QCOMPARE(form.CaseLbl->accessibleDescription(), two);
+    QCOMPARE(form.TitleLbl->accessibleDescription(), two);
+    press(form, Qt::Key_C);
+    QCOMPARE(QGuiApplication::clipboard()->text(), link);
+}
+
 void TestClipboard::refusedPasteShowsWhyAndChangesNothing_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("two stars") << "https://puzz.link/p?starbattle/6/6/2/4ilbhgdnmhou"
-                               << "Morvane places one star per row, column and section; this "
-                                  "board has 2";
-    QTest::newRow("nothing") << "" << "The clipboard holds no text to open: copy a puzz.link "
-                                      "link or the text of a pzprv3 file first";
+    QTest::newRow("two stars on 6 x 6")
+        << "https://puzz.link/p?starbattle/6/6/2/4ilbhgdnmhou"
+        << "No 6 x 6 board holds 2 stars per row, column and section without two touching.";
+    QTest::newRow("seven stars") << "https://puzz.link/p?starbattle/6/6/7/4ilbhgdnmhou"
+                                 << "Morvane places 1 to 6 stars per row, column and section; "
+                                    "this board has 7 stars per row, column and section.";
+    QTest::newRow("nothing") << ""
+                             << "The clipboard holds no text to open: copy a puzz.link "
+                                "link or the text of a pzprv3 file first.";
     QTest::newRow("prose") << "Dear Ann, here is the board"
-                           << "This is neither a puzz.link link nor a pzprv3 file";
+                           << "This is neither a puzz.link link nor a pzprv3 file.";
     QTest::newRow("a book") << QString(1024 * 1024 + 1, QLatin1Char('x'))
-                            << "The text on the clipboard is too long to be a board";
+                            << "The text on the clipboard is too long to be a board.";
 }
 
 void TestClipboard::refusedPasteShowsWhyAndChangesNothing()

@@ -3,11 +3,11 @@
 // takes the stars away takes them too; undo and redo bring them back.
 #include "sharing/sectioncolors.h"
 #include "tests/support/boardinput.h"
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "toolkit/button.h"
@@ -20,6 +20,9 @@
 #include <QCursor>
 #include <QImage>
 #include <QTest>
+
+using sharing::LetterColor;
+using sharing::SectionColor;
 
 namespace {
 

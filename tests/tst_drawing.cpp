@@ -3,11 +3,11 @@
 // which focus changes count as leaving the board.
 
 #include "sharing/sectioncolors.h"
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 #include "toolkit/button.h"
 #include "toolkit/label.h"
 #include "toolkit/scaling.h"
@@ -21,6 +21,8 @@
 #include <QTest>
 
 #include <memory>
+
+using sharing::SectionColors;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // a plain permutation search, the bounded count, the hand check's rule order, connected
 // sections, and the generator's boards.
 #include "tests/support/enginefixtures.h"
-#include "tests/support/reference.h"
+#include "testsupport/reference.h"
 
 #include "engine/board.h"
 #include "engine/generator.h"
@@ -312,7 +312,7 @@ void TestEngine::checkCountsKStarsPerUnit_data()
     QTest::newRow("k 2, diagonal") << 2 << "1,1 2,2" << R::Diagonal << 2 << 2 << 2;
     QTest::newRow("k 2, diagonal before touching")
         << 2 << "1,2 2,2 3,1" << R::Diagonal << 2 << 2 << 2;
-    // One star per unit: a pair side by side breaks its column or row first, as before.
+    // One star per unit: a pair side by side breaks its column or row first.
     QTest::newRow("k 1, right below") << 1 << "1,1 1,2" << R::Column << 1 << 2 << 2;
     QTest::newRow("k 1, right beside") << 1 << "1,1 2,1" << R::Row << 2 << 1 << 2;
 }

@@ -5,8 +5,8 @@
 #include "inifile/filelock.h"
 #include "inifile/inifile.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/testmain.h"
+#include "testsupport/probe.h"
 #include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/combobox.h"
@@ -16,12 +16,14 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +89,17 @@ class Mount
     bool m_mounted = false;
 };
 
+// Fills what a small disk has left with `filler`, which must not be open yet.
+bool fillDisk(QFile& filler)
+{
+    if (!filler.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    return true;
+}
+
 // A folder as the executable's with kCaseFile in it, and a window on that file.
 struct WindowOnFile
 {
@@ -115,6 +128,8 @@ class TestFaults : public QObject
     void twoWindowsSavingIntoOneFileKeepBothCases();
     void twoWindowsSavingAtOnceKeepBothCases();
     void saveThatCannotGetTheLockIsRefused();
+    void refusedSaveAsLeavesAnUnsavedBoard_data();
+    void refusedSaveAsLeavesAnUnsavedBoard();
     void saveByRootKeepsTheFilesOwner();
 };
 
@@ -129,6 +144,9 @@ void TestFaults::failedSaveLosesNothing_data()
     QTest::newRow("no free inodes") << "no inodes";
     // The owner's write bit rules, even for root, whom the system would let write.
     QTest::newRow("folder without its owner's write permission") << "folder 555";
+    // The same for the folder at a link's end, where the save really writes.
+    QTest::newRow("link to a case file in such a folder") << "link into 555";
+    QTest::newRow("dangling link into such a folder") << "dangling into 555";
 }
 
 void TestFaults::failedSaveLosesNothing()
@@ -149,9 +167,16 @@ void TestFaults::failedSaveLosesNothing()
         if (!isRoot() && fault != QLatin1String("read-only folder"))
             QSKIP("a full disk needs a tmpfs of its own, which only root can mount");
     }
+    // Where a link at the case file leads.
+    const QString linked = top.path() + QStringLiteral("/linked");
+    const bool throughLink = fault.endsWith(QLatin1String("into 555"));
+    if (throughLink) {
+        QVERIFY(QDir().mkdir(linked));
+        QVERIFY(QFile::link(linked + QStringLiteral("/Morvane.ini"), caseFile));
+    }
     if (fault == QLatin1String("folder in place"))
         QVERIFY(QDir().mkdir(caseFile));
-    else
+    else if (fault != QLatin1String("dangling into 555"))
         QVERIFY(writeAll(caseFile, kCaseFile));
 
     toolkit::SetExeNameForTesting(dir + QStringLiteral("/Morvane"));
@@ -171,35 +196,35 @@ void TestFaults::failedSaveLosesNothing()
     } else if (fault == QLatin1String("folder gone")) {
         QVERIFY(QDir(dir).removeRecursively());
     } else if (fault == QLatin1String("full disk")) {
-        // Fill what the small disk has left.
         QFile filler(dir + QStringLiteral("/filler"));
-        QVERIFY(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
+        QVERIFY(fillDisk(filler));
     } else if (inodes) {
         // Take every inode that is left.
         for (int i = 0; writeAll(dir + QStringLiteral("/f%1").arg(i), QByteArray()); ++i) {
         }
-    } else if (fault == QLatin1String("folder 555")) {
-        QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                               QFileDevice::ReadOther | QFileDevice::ExeOther));
+    } else if (fault == QLatin1String("folder 555") || throughLink) {
+        QVERIFY(QFile::setPermissions(throughLink ? linked : dir,
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::ExeOther));
     }
     // The system's reason, on the message's second line.
     const QString readOnlyFolder =
-        toolkit::SystemReason(EACCES) + QStringLiteral(" The folder %1 is read-only.").arg(dir);
+        inifile::SystemReason(EACCES) + QStringLiteral(" The folder %1 is read-only.").arg(dir);
     const QMap<QString, QString> reasons = {
-        {"read-only folder", isRoot() ? toolkit::SystemReason(EROFS) : readOnlyFolder},
-        {"read-only case file", toolkit::SystemReason(EACCES) + " The file is read-only."},
-        {"folder in place", toolkit::SystemReason(EISDIR)},
+        {"read-only folder", isRoot() ? inifile::SystemReason(EROFS) : readOnlyFolder},
+        {"read-only case file", inifile::SystemReason(EACCES) + " The file is read-only."},
+        {"folder in place", inifile::SystemReason(EISDIR)},
         {"folder gone", QStringLiteral("The folder %1 does not exist.").arg(dir)},
-        {"full disk", toolkit::SystemReason(ENOSPC)},
-        {"no inodes", toolkit::SystemReason(ENOSPC)},
+        {"full disk", inifile::SystemReason(ENOSPC)},
+        {"no inodes", inifile::SystemReason(ENOSPC)},
         {"folder 555", readOnlyFolder},
+        {"link into 555", inifile::SystemReason(EACCES) +
+                              QStringLiteral(" The folder %1 is read-only.").arg(linked)},
     };
 
     const QByteArray before = readAll(caseFile);
+    const QStringList linkedBefore = QDir(linked).entryList(QDir::Files | QDir::Hidden);
     const QString caseLabel = form.CaseLbl->Caption();
     const QString titleLabel = form.TitleLbl->Caption();
     const QString bar = form.MsgBar->Caption();
@@ -219,7 +244,7 @@ void TestFaults::failedSaveLosesNothing()
     QCOMPARE(dialogs.shown.last().kind, toolkit::BoxKind::Error);
     QCOMPARE(dialogs.shown.last().text, QStringLiteral("Unable to write to ") +
                                             QFileInfo(caseFile).absoluteFilePath() + u'\n' +
-                                            reasons.value(fault));
+                                            reasons.value(throughLink ? "link into 555" : fault));
     QCOMPARE(readAll(caseFile), before);
     if (fault == QLatin1String("folder gone"))
         QVERIFY(!QFileInfo::exists(dir));
@@ -243,8 +268,13 @@ void TestFaults::failedSaveLosesNothing()
                          (inodes && name.startsWith(u'f')),
                      qPrintable(name));
     }
-    QFile::setPermissions(dir,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (throughLink) {
+        QVERIFY(QFileInfo(caseFile).isSymLink());
+        QCOMPARE(QDir(linked).entryList(QDir::Files | QDir::Hidden), linkedBefore);
+    }
+    for (const QString& folder : {dir, linked})
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
 }
 
 // The child half of killedSaveLeavesTheOldFile: a save that dies between writing the new
@@ -257,7 +287,7 @@ static int killedSave(const QString& dir)
     TflistProbe p(form);
     p.SetBoard(QStringLiteral("CCCBBBAAA"));
     p.Modified() = true;
-    toolkit::IniFile::SetBeforeReplaceForTesting([] { ::raise(SIGKILL); });
+    inifile::IniFile::SetBeforeReplaceForTesting([] { ::raise(SIGKILL); });
     p.SaveCase();
     return 0; // not reached
 }
@@ -274,7 +304,7 @@ static int secondWindowSave(const QString& dir)
     p.CaseName() = QStringLiteral("Beta");
     p.CaseTitle() = QStringLiteral("Second window");
     bool told = false;
-    toolkit::FileLock::SetBusyForTesting([&told] {
+    inifile::FileLock::SetBusyForTesting([&told] {
         if (!told)
             std::fputs("busy\n", stdout);
         std::fflush(stdout);
@@ -312,9 +342,9 @@ void TestFaults::killedSaveLeavesTheOldFile()
     QCOMPARE(form.CaseInBox->count(), 2);
     TflistProbe p(form);
     p.SetBoard(QStringLiteral("CCCBBBAAA"));
-    toolkit::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(60000));
+    inifile::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(60000));
     p.SaveCase();
-    toolkit::FileLock::SetTimeoutForTesting({});
+    inifile::FileLock::SetTimeoutForTesting({});
     QVERIFY(readAll(caseFile).contains("Cells=CCCBBBAAA\r\n"));
     QCOMPARE(dialogs.shown.size(), 0);
 }
@@ -394,7 +424,7 @@ void TestFaults::twoWindowsSavingAtOnceKeepBothCases()
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     bool overlapped = false;
-    toolkit::IniFile::SetBeforeReplaceForTesting([&] {
+    inifile::IniFile::SetBeforeReplaceForTesting([&] {
         second.start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("--second-window"), first.dir.path()});
         // Either the second save waits for this one, or (without a lock) it has gone through.
@@ -402,11 +432,11 @@ void TestFaults::twoWindowsSavingAtOnceKeepBothCases()
             second.waitForReadyRead(100);
         overlapped = second.readLine() == "busy\n";
     });
-    toolkit::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(60000));
+    inifile::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(60000));
     p.SaveCase();
-    toolkit::IniFile::SetBeforeReplaceForTesting(nullptr);
+    inifile::IniFile::SetBeforeReplaceForTesting(nullptr);
     QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(60000));
-    toolkit::FileLock::SetTimeoutForTesting({});
+    inifile::FileLock::SetTimeoutForTesting({});
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(overlapped);
@@ -430,16 +460,16 @@ void TestFaults::saveThatCannotGetTheLockIsRefused()
     p.SetBoard(QStringLiteral("CABABBCCA"));
     p.Modified() = true;
     int waits = 0;
-    toolkit::FileLock::SetBusyForTesting([&waits] { ++waits; });
-    toolkit::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(20));
+    inifile::FileLock::SetBusyForTesting([&waits] { ++waits; });
+    inifile::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(20));
     {
-        const toolkit::FileLock other(caseFile); // another program's save
+        const inifile::FileLock other(caseFile); // another program's save
         QVERIFY(other.Held());
         dialogs.Ok();
         toolkit::RunHandler([&p] { p.SaveCase(); });
     }
-    toolkit::FileLock::SetBusyForTesting(nullptr);
-    toolkit::FileLock::SetTimeoutForTesting({});
+    inifile::FileLock::SetBusyForTesting(nullptr);
+    inifile::FileLock::SetTimeoutForTesting({});
     QVERIFY(waits > 0);
     QCOMPARE(dialogs.Texts(), QStringList{"Unable to write to " + caseFile +
                                           "\nAnother program is writing the file; nothing was "
@@ -450,6 +480,116 @@ void TestFaults::saveThatCannotGetTheLockIsRefused()
 
     p.SaveCase(); // the lock is free again
     QVERIFY(readAll(caseFile).contains("Cells=CABABBCCA\r\n"));
+}
+
+void TestFaults::refusedSaveAsLeavesAnUnsavedBoard_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("lock held") << "lock";
+    QTest::newRow("full disk") << "full disk";
+    QTest::newRow("case file without its owner's write permission") << "permission";
+}
+
+// A Save As under a new name that is refused leaves the window on that name, which the file
+// does not hold: "Clear Stars" loaded it as the reading defaults, an empty "Unnamed" board, and
+// the painted board was gone. Now the board is unsaved as a new one is: "Clear Stars" takes
+// only its stars and crosses, Ctrl+Z brings them back, a load still offers the save, and the
+// next Save As proposes the entered name and title and stores the board.
+void TestFaults::refusedSaveAsLeavesAnUnsavedBoard()
+{
+    QFETCH(QString, fault);
+    QTemporaryDir top;
+    const QString dir = top.path() + QStringLiteral("/app");
+    QVERIFY(QDir().mkdir(dir));
+    const QString caseFile = dir + QStringLiteral("/Morvane.ini");
+    Mount mount;
+    if (fault == QLatin1String("full disk")) {
+        if (!isRoot())
+            QSKIP("a full disk needs a tmpfs of its own, which only root can mount");
+        if (!mount.Make(dir, QStringLiteral("64k")))
+            QSKIP("mounting a small tmpfs failed; the fault cannot be made here");
+    }
+    QVERIFY(writeAll(caseFile, kCaseFile));
+    toolkit::SetExeNameForTesting(dir + QStringLiteral("/Morvane"));
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    p.SetBoard(QStringLiteral("CABABBCCA"));
+    p.Modified() = true;
+    QTest::mouseClick(form.StringGrid2, Qt::RightButton, {}, p.CellCentre(0, 1));
+    QTest::mouseClick(form.StringGrid2, Qt::MiddleButton, {}, p.CellCentre(2, 2));
+    const QStringList stars = p.Stars();
+    const QStringList crosses = p.Crosses();
+    QCOMPARE(stars, QStringList{"0,1"});
+    QCOMPARE(crosses, QStringList{"2,2"});
+    const QString caseLine =
+        form.CaseLbl->Caption() + QStringLiteral("     ") + form.TitleLbl->Caption();
+
+    // The fault, and what lifts it again for the save at the end.
+    std::unique_ptr<inifile::FileLock> other;
+    QFile filler(dir + QStringLiteral("/filler"));
+    if (fault == QLatin1String("lock")) {
+        inifile::FileLock::SetTimeoutForTesting(std::chrono::milliseconds(20));
+        other = std::make_unique<inifile::FileLock>(caseFile); // another program's save
+        QVERIFY(other->Held());
+    } else if (fault == QLatin1String("full disk")) {
+        QVERIFY(fillDisk(filler));
+    } else {
+        QVERIFY(QFile::setPermissions(caseFile, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    }
+    const auto lift = [&] {
+        other.reset();
+        inifile::FileLock::SetTimeoutForTesting({});
+        filler.close(); // its last buffered block finds no room; removing it makes room
+        QFile::remove(filler.fileName());
+        QFile::setPermissions(caseFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    const auto lifted = qScopeGuard(lift);
+
+    dialogs.AnswerText(QStringLiteral("Mine")).AnswerText(QStringLiteral("My own")).Ok();
+    form.SaveBtn->click();
+    QCOMPARE(dialogs.shown.size(), 3);
+    QCOMPARE(dialogs.shown[2].kind, toolkit::BoxKind::Error);
+    QVERIFY(dialogs.shown[2].text.startsWith(QStringLiteral("Unable to write to ")));
+    QCOMPARE(readAll(caseFile), kCaseFile);
+
+    // "Clear Stars": nothing to load, nothing asked; the board, its name and title stay.
+    form.ResettBtn->click();
+    QCOMPARE(dialogs.shown.size(), 3);
+    QCOMPARE(p.Letters(), QStringLiteral("CABABBCCA"));
+    QCOMPARE(p.Stars(), QStringList());
+    QCOMPARE(p.Crosses(), QStringList());
+    QCOMPARE(p.CaseName(), QStringLiteral("Mine"));
+    QCOMPARE(p.CaseTitle(), QStringLiteral("My own"));
+    QCOMPARE(p.StarCount(), 3);
+    QVERIFY(p.Modified());
+    QCOMPARE(form.MsgBar->Caption(), caseLine);
+    QTest::keyClick(form.StringGrid2, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(p.Stars(), stars);
+    QCOMPARE(p.Crosses(), crosses);
+
+    // A load still offers the save first; Cancel keeps the board.
+    dialogs.Answer(toolkit::ModalResult::mrCancel);
+    p.LoadCase(QStringLiteral("Other"));
+    QCOMPARE(dialogs.shown.size(), 4);
+    QCOMPARE(dialogs.shown[3].text, QStringLiteral("Save current case first?"));
+    QCOMPARE(p.Letters(), QStringLiteral("CABABBCCA"));
+
+    // Once the fault is gone, Save As proposes the entered name and title and stores the board.
+    lift();
+    dialogs.Answer(toolkit::ModalResult::mrCancel).Answer(toolkit::ModalResult::mrCancel);
+    form.SaveBtn->click();
+    QCOMPARE(dialogs.shown.size(), 6);
+    QCOMPARE(dialogs.shown[4].defaultAnswer, QStringLiteral("Mine"));
+    QCOMPARE(dialogs.shown[5].defaultAnswer, QStringLiteral("My own"));
+    QCOMPARE(readAll(caseFile),
+             kCaseFile + "[Mine]\r\nTitle=My own\r\nStarcount=3\r\nCells=CABABBCCA\r\n");
+    QVERIFY(!p.Modified());
+    QCOMPARE(form.CaseLbl->Caption(), QStringLiteral("Mine"));
 }
 
 // A save by root gives the new file the old one's owner and group: the file stays its user's,

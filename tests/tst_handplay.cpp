@@ -1,9 +1,9 @@
 // Hand play: right and Shift clicks toggle stars, each toggle re-checks them all and reports in the
 // bar, and the first toggle after the program set the board starts from a board without stars.
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "toolkit/application.h"
@@ -30,6 +30,14 @@ const QString kFalling = QStringLiteral("AEDCBBAEDCCBAEDDCBAEEDCBA");
 // A 4 x 4 board with "H" beyond the fourth letter and the non-letters " " and "#" as sections.
 // Stars at rows 1, 3, 0, 2 fall on H, " ", "#" and A.
 const QString kOdd = QStringLiteral("AHBABAB #BAH AAB");
+
+// 8 x 8, the smallest side that holds two stars per unit: the sections are the rows, or four
+// blocks of 4 x 4 cells. kTwoStars are a solution of two stars per unit on kRows8.
+const QString kRows8 = QStringLiteral("ABCDEFGH").repeated(8);
+const QString kBlocks8 =
+    QStringLiteral("AAAACCCC").repeated(4) + QStringLiteral("BBBBDDDD").repeated(4);
+const QStringList kTwoStars = {"1,0", "3,0", "5,1", "7,1", "1,2", "3,2", "5,3", "7,3",
+                               "0,4", "2,4", "4,5", "6,5", "0,6", "2,6", "4,7", "6,7"};
 
 const QString kCongratulation = QStringLiteral("Congratulations!  You found a solution!");
 const QColor kMaroon(128, 0, 0);
@@ -106,17 +114,19 @@ void TestHandPlay::checkReportsFirstBrokenRuleOrProgress_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("k"); // stars per row, column and section
 
     const auto broken = [](const char* name, const QString& board, const QStringList& toggles,
-                           const QString& text) {
-        QTest::newRow(name) << board << toggles << text << kMaroon << true;
+                           const QString& text, int k = 1) {
+        QTest::newRow(name) << board << toggles << text << kMaroon << true << k;
     };
     const auto fine = [](const char* name, const QString& board, const QStringList& toggles,
-                         const QString& text) {
-        QTest::newRow(name) << board << toggles << text << kGreen << false;
+                         const QString& text, int k = 1) {
+        QTest::newRow(name) << board << toggles << text << kGreen << false << k;
     };
-    const auto solved = [](const char* name, const QString& board, const QStringList& toggles) {
-        QTest::newRow(name) << board << toggles << kCongratulation << kGreen << true;
+    const auto solved = [](const char* name, const QString& board, const QStringList& toggles,
+                           int k = 1) {
+        QTest::newRow(name) << board << toggles << kCongratulation << kGreen << true << k;
     };
 
     broken("two in one column", kFive, {"2,1", "2,4"}, "Multiple stars found in column 3");
@@ -152,6 +162,24 @@ void TestHandPlay::checkReportsFirstBrokenRuleOrProgress_data()
     solved("one cell", "A", {"0,0"});
     // "H", " " and "#" are three sections, not one.
     solved("letter beyond N and non-letters", kOdd, {"0,1", "1,3", "2,0", "3,2"});
+
+    // Two stars per unit: a unit breaks at its third star, and stars that touch side by side
+    // are a rule of their own, since a row or a column may now hold two.
+    broken("k=2: three in one column", kRows8, {"1,0", "1,2", "1,4"},
+           "More than 2 stars in column 2", 2);
+    broken("k=2: three in one row", kRows8, {"0,0", "4,0", "2,0"}, "More than 2 stars in row 1", 2);
+    broken("k=2: three in one section", kBlocks8, {"0,0", "0,2", "2,0"},
+           "More than 2 stars in the section of col 3, row 1", 2);
+    broken("k=2: diagonal neighbours", kRows8, {"1,0", "0,1"},
+           "The star at col 1, row 2 touches a star diagonally above it", 2);
+    broken("k=2: one above the other", kRows8, {"0,0", "0,1"},
+           "The star at col 1, row 2 touches the star above it or to its left", 2);
+    broken("k=2: side by side", kRows8, {"0,0", "1,0"},
+           "The star at col 2, row 1 touches the star above it or to its left", 2);
+    fine("k=2: two in one column", kRows8, {"1,0", "1,2"}, "2 Stars placed OK so far.", 2);
+    // Catches the congratulation coming at N stars instead of N x k.
+    fine("k=2: N stars", kRows8, kTwoStars.mid(0, 8), "8 Stars placed OK so far.", 2);
+    solved("k=2: solution", kRows8, kTwoStars, 2);
 }
 
 void TestHandPlay::checkReportsFirstBrokenRuleOrProgress()
@@ -161,12 +189,18 @@ void TestHandPlay::checkReportsFirstBrokenRuleOrProgress()
     QFETCH(QString, text);
     QFETCH(QColor, colour);
     QFETCH(bool, bold);
+    QFETCH(int, k);
 
-    CaseFolder folder(defaultCase(5, kFive));
+    // The case at the board's size, so the board is fitted to its cells.
+    int n = 1;
+    while (n * n < board.size())
+        ++n;
+    CaseFolder folder(defaultCase(n, board));
     FakeDialogs dialogs;
     Tflist form;
     TflistProbe p(form);
     p.SetBoard(board);
+    p.StarsPerUnit() = k;
     QList<Bar> barAtBox;
     dialogs.OnShow = [&](const toolkit::BoxRequest&) { barAtBox << barOf(form); };
     const bool solution = text == kCongratulation;

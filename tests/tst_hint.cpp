@@ -1,7 +1,7 @@
 // The engine's hint: each deduction of its table on a board where the answer is known, and the
 // whole table against a plain reading of it over every permutation, on many small boards.
 #include "tests/support/enginefixtures.h"
-#include "tests/support/reference.h"
+#include "testsupport/reference.h"
 
 #include "engine/board.h"
 #include "engine/generator.h"

@@ -1,14 +1,15 @@
 // The window's hints: Ctrl+H and H speak the ladder's next step from the stars and crosses on
-// the board, or the old answers where the stars or crosses fit no solution or logic finds no
-// step; a second Ctrl+H gives the step after; the marks last until the next action; Ctrl+Shift+H
+// the board, or the engine's FindHint where the stars or crosses fit no solution or logic finds
+// no step; a second Ctrl+H gives the step after; the marks last until the next action; Ctrl+Shift+H
 // applies the hinted steps as one undo step.
 #include "sharing/sectioncolors.h"
 #include "tests/support/boardinput.h"
-#include "tests/support/casefolder.h"
+#include "tests/support/contrast.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "engine/generator.h"
@@ -21,6 +22,8 @@
 #include <QCursor>
 #include <QImage>
 #include <QTest>
+
+using sharing::SectionColor;
 
 namespace {
 
@@ -96,6 +99,39 @@ QStringList sorted(QStringList list)
     return list;
 }
 
+// What a mark adds across an edge of a cell: the pixels that differ from `plain`, from `edge`
+// inward `depth` pixels, as runs of one colour. Two figures alike give equal lists.
+using Figure = QList<std::pair<QRgb, int>>;
+Figure figureAt(const QImage& shown, const QImage& plain, QPoint edge, QPoint inward, int depth)
+{
+    Figure runs;
+    for (int d = 0; d < depth; ++d) {
+        const QPoint at = edge + inward * d;
+        const QRgb ink = shown.pixel(at);
+        if (ink == plain.pixel(at))
+            continue;
+        if (!runs.isEmpty() && runs.last().first == ink)
+            ++runs.last().second;
+        else
+            runs.append({ink, 1});
+    }
+    return runs;
+}
+
+// The figures across a cell's top and bottom edges, a third of the way along, clear of a star
+// to come in the cell's middle half.
+Figure topFigure(const QImage& shown, const QImage& plain, const QRect& cell)
+{
+    return figureAt(shown, plain, QPoint(cell.left() + cell.width() / 3, cell.top()), QPoint(0, 1),
+                    cell.height() / 4 - 1);
+}
+
+Figure bottomFigure(const QImage& shown, const QImage& plain, const QRect& cell)
+{
+    return figureAt(shown, plain, QPoint(cell.left() + cell.width() / 3, cell.bottom()),
+                    QPoint(0, -1), cell.height() / 4 - 1);
+}
+
 } // namespace
 
 class TestHints : public QObject
@@ -107,6 +143,8 @@ class TestHints : public QObject
     void hintSpeaksTheLaddersStepOrTheOldAnswer();
     void secondHintGivesTheStepAfter();
     void marksShowTheCellsReadAndToComeUntilTheNextAction();
+    void marksStandOutOnEverySectionColour_data();
+    void marksStandOutOnEverySectionColour();
     void applyingTheHintIsOneUndoStep();
     void applyingTakesTheNamedStarOrCrossAway_data();
     void applyingTakesTheNamedStarOrCrossAway();
@@ -129,7 +167,7 @@ void TestHints::hintSpeaksTheLaddersStepOrTheOldAnswer_data()
     QTest::newRow("the crosses lead the ladder")
         << kFive << ""
         << "1,0 2,0 3,0 4,0" << false << "" << kGreen << false;
-    QTest::newRow("no step: the old answer, said to be beyond logic")
+    QTest::newRow("no step: FindHint's answer, said to be beyond logic")
         << kFive << ""
         << "" << true
         << "Logic alone finds no step here. Column 1, row 1 holds a star in one of the "
@@ -158,8 +196,8 @@ void TestHints::hintSpeaksTheLaddersStepOrTheOldAnswer_data()
         << kFive << "0,0 1,2 2,4 3,1 4,3"
         << "" << false << "Your stars are a solution already" << kGreen << true;
     // Six sections on a board of five: the solutions the search lists leave one section
-    // without a star, which the ladder's rules do not allow for. The old answer, as it was.
-    QTest::newRow("more sections than N: the old answer")
+    // without a star, which the ladder's rules do not allow for: FindHint answers.
+    QTest::newRow("more sections than N: FindHint's answer")
         << "ABCDFCDEABEABCDBCDEADEABC"
         << ""
         << "" << false << "Column 1, row 5: the only cell left in its section" << kGreen << false;
@@ -293,19 +331,22 @@ void TestHints::marksShowTheCellsReadAndToComeUntilTheNextAction()
         const QRect cell = form.StringGrid2->CellRect(c, r);
         return marked.copy(cell) != plain.copy(cell);
     };
-    // Row 1 is outlined, its cells in the letter's ink along the row's edges; the cell to come
-    // shows a small star; nothing else changes.
+    // Row 1 is outlined; the cell to come shows a small star; nothing else changes.
     for (int c = 0; c < 5; ++c)
         for (int r = 0; r < 5; ++r)
             QCOMPARE(changed(c, r), r == 1);
+    // One figure along the whole row, over its yellow, green, blue, red and lime alike (a
+    // black or white chosen per cell would break it into pieces); between two cells, none.
+    const Figure outline = topFigure(marked, plain, form.StringGrid2->CellRect(0, 1));
+    QVERIFY(!outline.isEmpty());
     for (int c = 0; c < 5; ++c) {
         const QRect cell = form.StringGrid2->CellRect(c, 1);
-        const QColor ink = LetterColor(SectionColor(kFive.at(c * 5 + 1)));
-        QCOMPARE(QColor(marked.pixel(cell.center().x(), cell.top())), ink);
-        QCOMPARE(QColor(marked.pixel(cell.center().x(), cell.bottom())), ink);
-        // Between two cells of the row, no outline.
-        if (c > 0)
-            QVERIFY(QColor(marked.pixel(cell.left(), cell.center().y() + 5)) != ink);
+        QCOMPARE(topFigure(marked, plain, cell), outline);
+        QCOMPARE(bottomFigure(marked, plain, cell), outline);
+        if (c > 0) {
+            const QPoint between(cell.left(), cell.center().y() + 5);
+            QCOMPARE(marked.pixel(between), plain.pixel(between));
+        }
     }
     const QRect toCome = form.StringGrid2->CellRect(4, 1);
     QCOMPARE(QColor(marked.pixel(toCome.center())), QColor(Qt::white)); // the star's middle
@@ -314,6 +355,19 @@ void TestHints::marksShowTheCellsReadAndToComeUntilTheNextAction()
     // Looking is no action: the cursor may move and the letters show, the marks stay.
     form.StringGrid2->setFocus();
     QTest::keyClick(form.StringGrid2, Qt::Key_Down);
+    // The cursor, on the cell last clicked, is another figure than the outline on a cell of
+    // the same red: two frames alike would leave the player guessing which is which.
+    QCOMPARE(kFive.at(1 * 5 + 0), kFive.at(3 * 5 + 1));
+    const QImage cursorShown = render(form.StringGrid2);
+    const Figure cursor = topFigure(cursorShown, plain, form.StringGrid2->CellRect(1, 0));
+    QVERIFY(!cursor.isEmpty());
+    QVERIFY(cursor != topFigure(cursorShown, plain, form.StringGrid2->CellRect(3, 1)));
+    // On an outlined cell, the cursor shows inside the outline, which stays whole.
+    QTest::keyClick(form.StringGrid2, Qt::Key_Down);
+    const Figure both =
+        topFigure(render(form.StringGrid2), plain, form.StringGrid2->CellRect(1, 1));
+    QVERIFY(both.size() > outline.size());
+    QCOMPARE(both.mid(0, outline.size()), outline);
     QTest::keyClick(form.StringGrid2, Qt::Key_L, Qt::ControlModifier);
     QTest::keyClick(form.StringGrid2, Qt::Key_L, Qt::ControlModifier);
     form.WirthBtn->setFocus();
@@ -324,6 +378,71 @@ void TestHints::marksShowTheCellsReadAndToComeUntilTheNextAction()
     ClickCell(form, 4, 4, Qt::MiddleButton);
     form.WirthBtn->setFocus();
     QCOMPARE(render(form.StringGrid2), plain);
+}
+
+void TestHints::marksStandOutOnEverySectionColour_data()
+{
+    QTest::addColumn<QChar>("letter");
+    for (char c = 'A'; c <= 'J'; ++c)
+        QTest::addRow("%c", c) << QChar(c);
+}
+
+// On a board of one colour, the hint's star and cross to come against what lies just around
+// them, and the outline of a row against the cells it runs along: a contrast of at least 3:1
+// everywhere, the icon's rule for graphics. Catches a white mark with soft edges that fades into
+// yellow, aqua or lime, and an outline that breaks off or vanishes on some colour.
+void TestHints::marksStandOutOnEverySectionColour()
+{
+    QFETCH(QChar, letter);
+    CaseFolder folder(defaultCase(kFive));
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    p.SetBoard(QString(letter).repeated(9));
+    form.WirthBtn->setFocus();
+    const QImage plain = render(form.StringGrid2);
+    p.ShowHintMarks({"0,1", "1,1", "2,1"}, {"0,0"}, {"2,2"});
+    const QImage marked = render(form.StringGrid2);
+    const QRgb ground = SectionColor(letter).rgb();
+
+    // Every section colour has a channel at 0: the near-white pixels are the marks' own.
+    const auto white = [&](int x, int y) {
+        const QRgb px = marked.pixel(x, y);
+        return std::min({qRed(px), qGreen(px), qBlue(px)}) >= 200;
+    };
+    for (const auto& [c, r] : {std::pair{0, 0}, std::pair{2, 2}}) {
+        const QRect cell = form.StringGrid2->CellRect(c, r);
+        const double contrast = FillContrast(marked, cell.adjusted(1, 1, -1, -1), white, 1);
+        QVERIFY2(contrast >= 3.0,
+                 qPrintable(QStringLiteral("%1,%2: %3").arg(c).arg(r).arg(contrast)));
+    }
+
+    // Along each side of the outlined row, at every pixel of its length (the grid lines between
+    // its cells too), something the hint drew that stands out from the cells' colour, within a
+    // pixel of it (a corner's own pixel may be the rim's alone).
+    const QRect first = form.StringGrid2->CellRect(0, 1);
+    const QRect last = form.StringGrid2->CellRect(2, 1);
+    const QRect row = first.united(last);
+    const int depth = first.height() / 4;
+    const auto seen = [&](QPoint from, QPoint along, int length, QPoint inward) {
+        for (int k = 0; k < length; ++k) {
+            bool stands = false;
+            for (int d = 0; d < depth && !stands; ++d)
+                for (int e = std::max(0, k - 1); e <= std::min(length - 1, k + 1) && !stands; ++e) {
+                    const QPoint at = from + along * e + inward * d;
+                    stands = marked.pixel(at) != plain.pixel(at) &&
+                             ContrastRatio(marked.pixel(at), ground) >= 3.0;
+                }
+            if (!stands)
+                return k;
+        }
+        return -1;
+    };
+    QCOMPARE(seen(row.topLeft(), QPoint(1, 0), row.width(), QPoint(0, 1)), -1);
+    QCOMPARE(seen(row.bottomLeft(), QPoint(1, 0), row.width(), QPoint(0, -1)), -1);
+    QCOMPARE(seen(row.topLeft(), QPoint(0, 1), row.height(), QPoint(1, 0)), -1);
+    QCOMPARE(seen(row.topRight(), QPoint(0, 1), row.height(), QPoint(-1, 0)), -1);
 }
 
 void TestHints::applyingTheHintIsOneUndoStep()

@@ -1,4 +1,4 @@
-// toolkit::IniFile against the private-profile rules: integers, reading, section listing,
+// inifile::IniFile against the private-profile rules: integers, reading, section listing,
 // writing (checked against the exact bytes of the file), round trips, failed saves, and the
 // checks that decide what can be stored.
 #include "inifile/filelock.h"
@@ -14,10 +14,10 @@
 
 #include <sys/stat.h>
 
-using toolkit::IniFile;
-using toolkit::TextEncoding;
+using inifile::IniFile;
+using inifile::TextEncoding;
 
-Q_DECLARE_METATYPE(toolkit::TextEncoding)
+Q_DECLARE_METATYPE(inifile::TextEncoding)
 
 namespace {
 
@@ -77,6 +77,8 @@ class TestIniFile : public QObject
     void damagedFile();
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
+    void saveJudgesTheFolderAtTheLinksEnd_data();
+    void saveJudgesTheFolderAtTheLinksEnd();
 
   private:
     // Stores `value` under `section` in a new file in `encoding` and reads it back through a
@@ -469,6 +471,40 @@ void TestIniFile::writing_data()
     QTest::newRow("Windows-1252 file that stays so")
         << true << raw("[a]\r\nk=\xE9\r\nj=\xE9\r\n") << W{{"a", "k", "\u00C3\u00A9"}}
         << raw("[a]\r\nk=\xC3\xA9\r\nj=\xE9\r\n");
+    // A write of two words deletes the key: its line goes, every other byte stays.
+    QTest::newRow("key deleted, the lines around it kept")
+        << true << QByteArray("; c\n[a]\nk=1\nz=0\n\n[b]\nk=1\n") << W{{"A", "K"}}
+        << QByteArray("; c\n[a]\nz=0\n\n[b]\nk=1\n");
+    QTest::newRow("last line without end deleted")
+        << true << QByteArray("[a]\r\nk=1\r\nz=0") << W{{"a", "z"}} << QByteArray("[a]\r\nk=1\r\n");
+    QTest::newRow("deleted with its duplicates, in the first section only")
+        << true << QByteArray("[a]\r\nk=1\r\nK=2\r\n[A]\r\nk=3\r\n") << W{{"a", "k"}}
+        << QByteArray("[a]\r\n[A]\r\nk=3\r\n");
+    QTest::newRow("missing key deleted: nothing changes")
+        << true << QByteArray("[a]\nk=1") << W{{"a", "q"}, {"b", "k"}} << QByteArray("[a]\nk=1");
+    QTest::newRow("key added after a deleted one")
+        << true << QByteArray("[a]\r\nx=0\r\nk=1\r\n[b]\r\n") << W{{"a", "k"}, {"a", "j", "2"}}
+        << QByteArray("[a]\r\nx=0\r\nj=2\r\n[b]\r\n");
+    QTest::newRow("deleted after a key added behind it")
+        << true << QByteArray("[a]\r\nk=1\r\n[b]\r\n") << W{{"a", "j", "2"}, {"a", "k"}}
+        << QByteArray("[a]\r\nj=2\r\n[b]\r\n");
+    QTest::newRow("added, then deleted: the file as it was")
+        << true << QByteArray("[a]\r\nk=1") << W{{"a", "j", "2"}, {"a", "j"}}
+        << QByteArray("[a]\r\nk=1");
+    QTest::newRow("replaced, then deleted")
+        << true << QByteArray("[a]\nk=1\nz=0\n") << W{{"a", "k", "5"}, {"a", "k"}}
+        << QByteArray("[a]\nz=0\n");
+    QTest::newRow("deleted, then written again: added anew")
+        << true << QByteArray("[a]\nk=1\nz=0\n") << W{{"a", "k"}, {"a", "k", "2"}}
+        << QByteArray("[a]\nz=0\nk=2\n");
+    // The CR that stays before an empty LF line would join it into one CRLF: a blank line
+    // stands between, and the first line, whose end later writes follow, keeps its CR.
+    QTest::newRow("mixed line ends, the line between a CR and an empty LF line deleted")
+        << true << QByteArray("[a]\r\nx\rk=1\n\nz=0") << W{{"a", "k"}}
+        << QByteArray("[a]\r\nx\r \n\nz=0");
+    QTest::newRow("first line ends in CR, the line after it deleted")
+        << true << QByteArray("[a]\rk=1\n\nz=0\r") << W{{"a", "k"}, {"a", "z", "1"}}
+        << QByteArray("[a]\r \n\nz=1\r");
 }
 
 void TestIniFile::writing()
@@ -483,8 +519,12 @@ void TestIniFile::writing()
     if (exists)
         QVERIFY(putFile(path, before));
     IniFile ini(path);
-    for (const QStringList& w : writes)
-        ini.WriteString(w.at(0), w.at(1), w.at(2));
+    for (const QStringList& w : writes) {
+        if (w.size() == 2)
+            ini.DeleteKey(w.at(0), w.at(1));
+        else
+            ini.WriteString(w.at(0), w.at(1), w.at(2));
+    }
     ini.UpdateFile();
     QCOMPARE(fileBytes(path), after);
 }
@@ -575,12 +615,12 @@ void TestIniFile::failedUpdate_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("why"); // the second line, the system's reason
-    QTest::newRow("path is a folder") << "folder.ini" << toolkit::SystemReason(EISDIR);
+    QTest::newRow("path is a folder") << "folder.ini" << inifile::SystemReason(EISDIR);
     QTest::newRow("folder missing")
         << "missing/case.ini" << QStringLiteral("The folder %1/missing does not exist.");
     QTest::newRow("read-only file")
         << "readonly.ini"
-        << toolkit::SystemReason(EACCES) + QStringLiteral(" The file is read-only.");
+        << inifile::SystemReason(EACCES) + QStringLiteral(" The file is read-only.");
 }
 
 void TestIniFile::failedUpdate()
@@ -607,7 +647,7 @@ void TestIniFile::failedUpdate()
     try {
         ini.UpdateFile();
         QFAIL("UpdateFile did not throw");
-    } catch (const toolkit::EIniFileException& e) {
+    } catch (const inifile::EIniFileException& e) {
         QCOMPARE(QString::fromUtf8(e.what()),
                  "Unable to write to " + QDir::currentPath() + '/' + name + '\n' + why);
     }
@@ -678,8 +718,8 @@ void TestIniFile::textOutsideTheCharacterSet()
         try {
             ini.UpdateFile();
             QFAIL("UpdateFile stored the file");
-        } catch (const toolkit::EIniFileException& e) {
-            QCOMPARE(dynamic_cast<const toolkit::EIniFileEncodingError*>(&e) != nullptr, encoding);
+        } catch (const inifile::EIniFileException& e) {
+            QCOMPARE(dynamic_cast<const inifile::EIniFileEncodingError*>(&e) != nullptr, encoding);
             QCOMPARE(QString::fromUtf8(e.what()), "Unable to write to " + path + '\n' + why);
         }
     }
@@ -817,10 +857,105 @@ void TestIniFile::damagedFile()
     QCOMPARE(fileBytes(path), file + "\r\nCells=new\r\n");
 }
 
+// The owner's write bit binds root too, and it binds the folder and the file that the save
+// really writes, at the end of any links: a dangling link into a read-only folder was let
+// through (the link's own folder was judged), and root then wrote into that folder.
+void TestIniFile::saveJudgesTheFolderAtTheLinksEnd_data()
+{
+    // `path` is where the save is asked to write, `target` where a link there leads ("" for no
+    // link; "a" for a link through the link "a"), `existing` whether the target is a file.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QString>("why"); // "" for a save that stores
+    const QString lockedFolder = QStringLiteral("The folder LOCKED is read-only.");
+    QTest::newRow("a new file in the read-only folder") << "locked/case.ini"
+                                                        << "" << false << lockedFolder;
+    QTest::newRow("a link to a file in the read-only folder")
+        << "open/case.ini"
+        << "locked/case.ini" << true << lockedFolder;
+    QTest::newRow("a dangling link into the read-only folder")
+        << "open/case.ini"
+        << "locked/case.ini" << false << lockedFolder;
+    QTest::newRow("a dangling link, relative, into the read-only folder")
+        << "open/case.ini"
+        << "../locked/case.ini" << false << lockedFolder;
+    QTest::newRow("a link to a dangling link into the read-only folder")
+        << "open/case.ini"
+        << "a" << false << lockedFolder;
+    QTest::newRow("a link to a read-only file")
+        << "open/case.ini"
+        << "open/readonly.ini" << true << "The file is read-only.";
+    QTest::newRow("a dangling link into a writable folder") << "open/case.ini"
+                                                            << "other/case.ini" << false << "";
+}
+
+void TestIniFile::saveJudgesTheFolderAtTheLinksEnd()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, target);
+    QFETCH(bool, existing);
+    QFETCH(QString, why);
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    for (const char* folder : {"locked", "open", "other"})
+        QVERIFY(QDir(top.path()).mkdir(QString::fromLatin1(folder)));
+    const QString locked = top.filePath(QStringLiteral("locked"));
+    const QByteArray content("[Case]\r\nTitle=stored\r\n");
+    QVERIFY(putFile(top.filePath(QStringLiteral("open/readonly.ini")), content));
+    QVERIFY(QFile::setPermissions(top.filePath(QStringLiteral("open/readonly.ini")),
+                                  QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QString saved = top.filePath(path);
+    QString end; // the file at the links' end
+    if (target == QLatin1String("a")) {
+        end = top.filePath(QStringLiteral("locked/case.ini"));
+        QVERIFY(QFile::link(end, top.filePath(QStringLiteral("open/a"))));
+        QVERIFY(QFile::link(top.filePath(QStringLiteral("open/a")), saved));
+    } else if (!target.isEmpty()) {
+        end = QDir::cleanPath(target.startsWith(QLatin1String("../"))
+                                  ? QFileInfo(saved).absolutePath() + u'/' + target
+                                  : top.filePath(target));
+        QVERIFY(QFile::link(target.startsWith(QLatin1String("../")) ? target : end, saved));
+    } else {
+        end = saved;
+    }
+    if (existing && !QFileInfo::exists(end))
+        QVERIFY(putFile(end, content));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    const auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    });
+    const QStringList lockedBefore = QDir(locked).entryList(QDir::AllEntries | QDir::Hidden);
+    const QByteArray endBefore = fileBytes(end);
+
+    why.replace(QStringLiteral("LOCKED"), locked);
+    const QString refusal = why.isEmpty() ? QString() : inifile::SystemReason(EACCES) + u' ' + why;
+    QCOMPARE(inifile::SaveRefusal(saved), refusal);
+    IniFile ini(saved, IniFile::Access::Update);
+    QVERIFY(ini.WriteString("Case", "Title", "new"));
+    if (why.isEmpty()) {
+        ini.UpdateFile();
+        QCOMPARE(IniFile(end).ReadString("Case", "Title", ""), QStringLiteral("new"));
+        QVERIFY(QFileInfo(saved).isSymLink()); // written through, not replaced
+        return;
+    }
+    try {
+        ini.UpdateFile();
+        QFAIL("UpdateFile did not throw");
+    } catch (const inifile::EIniFileException& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), "Unable to write to " + saved + u'\n' + refusal);
+    }
+    QCOMPARE(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden), lockedBefore);
+    QCOMPARE(fileBytes(end), endBefore);
+    QCOMPARE(QFileInfo(saved).isSymLink(), !target.isEmpty());
+}
+
 // Whatever stands at the path, reading neither blocks nor runs without end: only a regular file
 // of at most kMaxFileBytes is read. Anything else reads as defaults and an empty list, and a
-// save is refused without touching it (a FIFO used to hang the start-up, a link to /dev/zero
-// to read until memory ran out).
+// save is refused without touching it (a FIFO read would hang the start-up, a link to
+// /dev/zero would be read until memory ran out).
 void TestIniFile::onlyRegularFilesAreRead_data()
 {
     QTest::addColumn<QString>("kind");
@@ -839,7 +974,7 @@ void TestIniFile::onlyRegularFilesAreRead_data()
         << "\nStored, the file would be larger than 16 MB, the most a case file may hold.";
     QTest::newRow("FIFO") << "fifo" << false << "\nIt is not a regular file.";
     QTest::newRow("link to /dev/zero") << "zero" << false << "\nIt is not a regular file.";
-    QTest::newRow("folder") << "folder" << false << '\n' + toolkit::SystemReason(EISDIR);
+    QTest::newRow("folder") << "folder" << false << '\n' + inifile::SystemReason(EISDIR);
 }
 
 void TestIniFile::onlyRegularFilesAreRead()
@@ -888,7 +1023,7 @@ void TestIniFile::onlyRegularFilesAreRead()
     try {
         ini.UpdateFile();
         QFAIL("UpdateFile did not throw");
-    } catch (const toolkit::EIniFileException& e) {
+    } catch (const inifile::EIniFileException& e) {
         QCOMPARE(QString::fromUtf8(e.what()), "Unable to write to " + path + why);
     }
     const QFileInfo after(path);

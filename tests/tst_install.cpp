@@ -2,9 +2,10 @@
 // entry and the metainfo validate, the icons are the star, the installed program keeps the
 // user's cases in their data folder and never writes the original, and the Debian package that
 // CPack makes holds the same files and depends on Qt's runtime packages.
+#include "tests/support/contrast.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/testmain.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "toolkit/application.h"
@@ -150,6 +151,7 @@ class TestInstall : public QObject
     void firstStartCopiesTheOriginal();
     void saveLandsInTheUserFile();
     void installedCaseToolUsesTheUserFile();
+    void installedCaseToolDrawsPictures();
     void debianPackageHoldsTheInstall();
 
   private:
@@ -192,11 +194,15 @@ void TestInstall::installPutsEveryFileInPlace()
         QStringLiteral("share/doc/morvane/README.md"),
         QStringLiteral("share/doc/morvane/docs/screenshot.png"), // where the README shows it
         QStringLiteral("share/doc/morvane/docs/screenshot-96dpi.png"),
+        QStringLiteral("share/doc/morvane/docs/screenshot-twostars.png"),
+        QStringLiteral("share/doc/morvane/docs/hint.png"),
+        QStringLiteral("share/doc/morvane/docs/hint-96dpi.png"),
         QStringLiteral("share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml"),
         QStringLiteral("share/morvane/Morvane.ini"),
     };
     if (MORVANE_CASES_TOOL)
-        expected << QStringLiteral("bin/morvane-cases");
+        expected << QStringLiteral("bin/morvane-cases")
+                 << QStringLiteral(MORVANE_PICTURES_DIR "/morvane-cases-pictures.so");
     for (const int size : kIconSizes)
         expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId);
     expected.sort();
@@ -328,27 +334,14 @@ void TestInstall::iconStandsOutOnLightAndDarkPanels_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<QColor>("panel");
-    const QList<std::pair<const char*, QColor>> panels = {
-        {"white", QColor(255, 255, 255)}, {"light menu", QColor(239, 239, 239)},
-        {"dark panel", QColor(48, 48, 48)}, {"black", QColor(0, 0, 0)}};
+    const QList<std::pair<const char*, QColor>> panels = {{"white", QColor(255, 255, 255)},
+                                                          {"light menu", QColor(239, 239, 239)},
+                                                          {"dark panel", QColor(48, 48, 48)},
+                                                          {"black", QColor(0, 0, 0)}};
     for (const int size : kIconSizes)
         for (const auto& [name, colour] : panels)
             QTest::addRow("%dx%d on %s", size, size, name) << size << colour;
 }
-
-namespace {
-
-// Relative luminance, as the contrast rules for graphics define it.
-double luminance(QRgb rgb)
-{
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
-}
-
-} // namespace
 
 // The star's white fill against what lies just outside it, the icon drawn on the panel: a
 // contrast of at least 3:1, which graphics need to be made out. Catches a white star whose
@@ -374,33 +367,8 @@ void TestInstall::iconStandsOutOnLightAndDarkPanels()
         return qAlpha(p) >= 230 && std::min({qRed(p), qGreen(p), qBlue(p)}) >= 230;
     };
     // The band around the fill: a sixteenth of the icon, at least a pixel.
-    const int band = std::max(1, size / 16);
-    double fillLight = 0;
-    double bandLight = 0;
-    int fillPixels = 0;
-    int bandPixels = 0;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const double l = luminance(shown.pixel(x, y));
-            if (fill(x, y)) {
-                fillLight += l;
-                ++fillPixels;
-                continue;
-            }
-            bool near = false;
-            for (int dy = -band; dy <= band && !near; ++dy)
-                for (int dx = -band; dx <= band && !near; ++dx)
-                    near = QRect(0, 0, size, size).contains(x + dx, y + dy) && fill(x + dx, y + dy);
-            if (near) {
-                bandLight += l;
-                ++bandPixels;
-            }
-        }
-    QVERIFY(fillPixels > 0);
-    QVERIFY(bandPixels > 0);
-    const double a = fillLight / fillPixels;
-    const double b = bandLight / bandPixels;
-    const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    const double contrast =
+        FillContrast(shown, QRect(0, 0, size, size), fill, std::max(1, size / 16));
     QVERIFY2(contrast >= 3.0, qPrintable(QString::number(contrast)));
 }
 
@@ -498,6 +466,25 @@ void TestInstall::installedCaseToolUsesTheUserFile()
     QVERIFY(QString::fromUtf8(tool.readAllStandardOutput()).startsWith(QLatin1String("Default\t")));
     QCOMPARE(readAll(userFile), m_shipped);
     QCOMPARE(readAll(original()), m_shipped);
+}
+
+// The installed tool finds its picture module where the install put it, not only beside it as in
+// the build tree.
+void TestInstall::installedCaseToolDrawsPictures()
+{
+    if (!MORVANE_CASES_TOOL)
+        QSKIP("morvane-cases is not part of this build");
+    QProcess tool;
+    tool.start(bin() + QStringLiteral("/morvane-cases"),
+               {QStringLiteral("export"), original(), QStringLiteral("Default"),
+                QStringLiteral("--format"), QStringLiteral("png"), QStringLiteral("--size"),
+                QStringLiteral("64")});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.readAllStandardError(), QByteArray());
+    QCOMPARE(tool.exitCode(), 0);
+    QImage picture;
+    QVERIFY(picture.loadFromData(tool.readAllStandardOutput(), "PNG"));
+    QCOMPARE(picture.size(), QSize(64, 64));
 }
 
 void TestInstall::debianPackageHoldsTheInstall()

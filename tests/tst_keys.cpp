@@ -3,11 +3,11 @@
 // act at all, and that a user of the mouse alone sees the window exactly as without them.
 #include "sharing/sectioncolors.h"
 #include "tests/support/boardinput.h"
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "engine/board.h"
@@ -35,6 +35,9 @@
 #include <QTimer>
 
 #include <functional>
+
+using sharing::LetterColor;
+using sharing::SectionColor;
 
 namespace {
 
@@ -1046,9 +1049,7 @@ void TestKeys::newBoardHasOneSolutionAndConnectedSections()
     dialogs.Answer(toolkit::ModalResult::mrCancel).Answer(toolkit::ModalResult::mrCancel);
     form.SaveBtn->click();
     QVERIFY(folder.Read().contains(
-        (QStringLiteral("[%1]\r\nTitle=%2\r\nStarcount=%3\r\nCells=")
-             .arg(name, title)
-             .arg(n) +
+        (QStringLiteral("[%1]\r\nTitle=%2\r\nStarcount=%3\r\nCells=").arg(name, title).arg(n) +
          p.Letters())
             .toUtf8()));
 }
@@ -1143,7 +1144,8 @@ void TestKeys::newBoardNameIsNewToTheFile()
     QCOMPARE(p.CaseName(), QStringLiteral("Random5-9"));
     QVERIFY(drawn.isEmpty());
     const QString letters = p.Letters();
-    QCOMPARE(letters, QString::fromStdString(engine::Letters(engine::GenerateBoard(5, 9, engine::Grade::Medium).board)));
+    QCOMPARE(letters, QString::fromStdString(engine::Letters(
+                          engine::GenerateBoard(5, 9, engine::Grade::Medium).board)));
 
     // Only taken names come: the window gives up with a message instead of hanging.
     key(form.StringGrid2, Qt::Key_N, Qt::ControlModifier);

@@ -92,6 +92,7 @@ class TestListBox : public QObject
     void keysMoveAsInTheListView();
     void wheelScrollsAsTheListView();
     void bulkUpdateEndsWhenFillingFails();
+    void linesOfEveryLengthReadBackInOrder();
 };
 
 void TestListBox::looksAsTheListView_data()
@@ -193,6 +194,28 @@ void TestListBox::bulkUpdateEndsWhenFillingFails()
     items.Add(QStringLiteral("3142"));
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(box.model()->rowCount(), 2);
+}
+
+// Catches a line of a run of varied lengths read from its neighbour's end, or lines of one
+// length and of varied lengths mixed up where one kind follows the other.
+void TestListBox::linesOfEveryLengthReadBackInOrder()
+{
+    toolkit::ListBox box;
+    toolkit::ListItems& items = box.Items();
+    items.Add(QStringLiteral("2413"));
+    items.AddVaried("1,3 2,10");
+    items.AddVaried("");
+    items.AddVaried("10,7");
+    items.Add(QStringLiteral(" 3 solutions found"));
+    items.AddVaried("4");
+    const QStringList expected = {
+        QStringLiteral("2413"), QStringLiteral("1,3 2,10"),           QString(),
+        QStringLiteral("10,7"), QStringLiteral(" 3 solutions found"), QStringLiteral("4")};
+    QCOMPARE(items.Count(), expected.size());
+    for (int i = 0; i < items.Count(); ++i)
+        QCOMPARE(items.Strings(i), expected[i]);
+    QCOMPARE(box.model()->rowCount(), expected.size());
+    QCOMPARE(items.Strings(items.Count()), QString());
 }
 
 MORVANE_TEST_MAIN(TestListBox)

@@ -2,10 +2,10 @@
 // longer one, a long hint or title, is shown smaller (never under 13 pixels), then on two lines,
 // then with its end elided, and never runs past the window's right margin or over the credit
 // line below.
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
 
 #include "app/messagebar.h"
 #include "app/u_morvane.h"

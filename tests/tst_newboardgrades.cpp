@@ -1,11 +1,11 @@
 // New boards of a grade: Ctrl+N makes one of the grade chosen last (Medium at first), Ctrl+Shift+N
 // first offers the grades in a list; the title names the grade; a size without boards of the
 // grade gets the hardest it has.
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "engine/generator.h"
@@ -104,15 +104,13 @@ void TestNewBoardGrades::chosenGradeMakesThisAndTheNextBoards()
     for (const std::uint64_t seed : {std::uint64_t(1), std::uint64_t(2)}) {
         if (seed == 2) {
             dialogs.Answer(toolkit::ModalResult::mrNo); // "Save current case first?"
-            newBoard(form); // Ctrl+N: the grade chosen last
+            newBoard(form);                             // Ctrl+N: the grade chosen last
         }
         const engine::Board shown = engine::ParseBoard(n, p.Letters().toStdString()).board;
         QCOMPARE(shown, engine::GenerateBoard(n, seed, grade).board);
         QCOMPARE(engine::GradeBoard(shown), grade);
-        const QString title = QStringLiteral("Generated %1 x %1, %2, seed %3")
-                                  .arg(n)
-                                  .arg(gradeName(grade))
-                                  .arg(seed);
+        const QString title =
+            QStringLiteral("Generated %1 x %1, %2, seed %3").arg(n).arg(gradeName(grade)).arg(seed);
         QCOMPARE(p.CaseTitle(), title);
         QCOMPARE(p.CaseName(), QStringLiteral("Random%1-%2").arg(n).arg(seed));
     }

@@ -1,9 +1,9 @@
 // Painting sections by hand: choosing a colour in the palette, what each mouse release on the
 // board does, the left click that paints a cell, and what leaving the board re-checks.
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "sharing/sectioncolors.h"
@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include <functional>
+
+using sharing::SectionColors;
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The solution search behind "FIND ALL SOLUTIONS": the lines it lists, their order, the summary
 // line, the section-count gate, and that the board and hand mode come through untouched.
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
-#include "tests/support/reference.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
+#include "testsupport/reference.h"
 
 #include "app/u_morvane.h"
 #include "toolkit/button.h"

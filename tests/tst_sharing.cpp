@@ -1,14 +1,21 @@
 // morvane-cases import and export as a user or a script meets them: boards from links, pzprv3
 // files and standard input into the case file under generate's names and refusals, and cases
 // out as links, pzprv3 text and pictures, with what each refuses leaving every file as it was.
-#include "tests/support/casefolder.h"
+#include "testsupport/casefolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,10 +26,12 @@ struct Run
     QString err;
 };
 
-Run tool(const QStringList& args, const QByteArray& input = {})
+Run tool(const QStringList& args, const QByteArray& input = {},
+         const QString& program = QStringLiteral(MORVANE_CASES_PATH), const QString& folder = {})
 {
     QProcess process;
-    process.start(QStringLiteral(MORVANE_CASES_PATH), args);
+    process.setWorkingDirectory(folder);
+    process.start(program, args);
     process.write(input);
     process.closeWriteChannel();
     Run run;
@@ -54,6 +63,9 @@ const QStringList kCases = {
     QStringLiteral("[Twice]"),
     QStringLiteral("Starcount=4"),
     QStringLiteral("Cells=ABCDABCDABCDABCD"),
+    QStringLiteral("[One]"),
+    QStringLiteral("Starcount=1"),
+    QStringLiteral("Cells=A"),
 };
 
 } // namespace
@@ -71,6 +83,12 @@ class TestSharing : public QObject
     void exportPictures();
     void exportRefusals_data();
     void exportRefusals();
+    void sourceInPlaceOfACase_data();
+    void sourceInPlaceOfACase();
+    void caseNameComesBeforeABoardFile();
+    void starsPerUnitTravelBothWays();
+    void exportOut_data();
+    void exportOut();
 };
 
 void TestSharing::importStoresUnderGeneratesNames()
@@ -86,11 +104,11 @@ void TestSharing::importStoresUnderGeneratesNames()
     const QByteArray before = folder.Read();
     QCOMPARE(tool({QStringLiteral("import"), kLink, file}).out, QByteArray("Imported\n"));
     QCOMPARE(tool({QStringLiteral("import"), kLink, file}).out, QByteArray("Imported 2\n"));
-    QCOMPARE(tool({QStringLiteral("import"), kLink, QStringLiteral("--name"),
-                   QStringLiteral("Mine"), QStringLiteral("--title"), QStringLiteral("From Ann"),
-                   file})
-                 .out,
-             QByteArray("Mine\n"));
+    QCOMPARE(
+        tool({QStringLiteral("import"), kLink, QStringLiteral("--name"), QStringLiteral("Mine"),
+              QStringLiteral("--title"), QStringLiteral("From Ann"), file})
+            .out,
+        QByteArray("Mine\n"));
     const QByteArray after = folder.Read();
     QVERIFY(after.startsWith(before));
     QVERIFY(after.contains("[Imported 2]\r\nTitle=Imported from puzz.link\r\nStarcount=6\r\n"
@@ -100,8 +118,8 @@ void TestSharing::importStoresUnderGeneratesNames()
 
     // A name the file has, in another case, and one it cannot hold: refused, nothing written.
     for (const QString& name : {QStringLiteral("known"), QStringLiteral("A]B")}) {
-        const Run refused = tool({QStringLiteral("import"), kLink, QStringLiteral("--name"), name,
-                                  file});
+        const Run refused =
+            tool({QStringLiteral("import"), kLink, QStringLiteral("--name"), name, file});
         QCOMPARE(refused.status, 2);
         QVERIFY2(!refused.err.isEmpty(), qPrintable(name));
         QCOMPARE(folder.Read(), after);
@@ -134,13 +152,34 @@ void TestSharing::importRefusals_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("message");
     const QString import = QStringLiteral("import");
-    QTest::newRow("two stars") << QStringList{import, QStringLiteral("-")}
-                               << QByteArray("pzprv3\nstarbattle\n6\n6\n2\n6\n")
-                               << "morvane-cases: Morvane places one star per row, column and "
-                                  "section; this board has 2\n";
+    // Stars per unit beyond what the engine holds, or what the side can hold, are refused as
+    // the text is read; a board larger than a case file's is refused naming what takes it.
+    QTest::newRow("seven stars") << QStringList{import, QStringLiteral("-")}
+                                 << QByteArray("pzprv3\nstarbattle\n25\n25\n7\n25\n")
+                                 << "morvane-cases: Morvane places 1 to 6 stars per row, column "
+                                    "and section; this board has 7 stars per row, column and "
+                                    "section.\n";
+    QTest::newRow("two stars on 6 x 6")
+        << QStringList{import, QStringLiteral("-")}
+        << QByteArray(kPzprv3).replace("\n6\n6\n1\n", "\n6\n6\n2\n")
+        << "morvane-cases: No 6 x 6 board holds 2 stars per row, column and section without two "
+           "touching, so a case file does not store it; solve, check, explain and export take it "
+           "as it is.\n";
+    QTest::newRow("12 x 12")
+        << QStringList{import, QStringLiteral("https://puzz.link/p?starbattle/12/12/2/") +
+                                   QString(27, QLatin1Char('0')) + QString(26, QLatin1Char('v')) +
+                                   QLatin1Char('o')}
+        << QByteArray()
+        << "morvane-cases: This board is 12 x 12; a case file holds boards up to 10 x 10. solve, "
+           "check, explain and export take it as it is, in place of a case name (morvane-cases "
+           "solve SOURCE).\n";
+    QTest::newRow("26 x 26")
+        << QStringList{import, QStringLiteral("https://puzz.link/p?starbattle/26/26/1/")}
+        << QByteArray()
+        << "morvane-cases: This board is 26 x 26; Morvane's boards are 1 x 1 to 25 x 25.\n";
     QTest::newRow("other puzzle")
         << QStringList{import, QStringLiteral("https://puzz.link/p?lits/6/6/abc")} << QByteArray()
-        << "morvane-cases: This is a \"lits\" puzzle; Morvane opens star battle boards only\n";
+        << "morvane-cases: This is a \"lits\" puzzle; Morvane opens star battle boards only.\n";
     QTest::newRow("missing file")
         << QStringList{import, QStringLiteral("/nonexistent/board.txt")} << QByteArray()
         << "morvane-cases: /nonexistent/board.txt: no such file, and no puzz.link link\n";
@@ -148,9 +187,10 @@ void TestSharing::importRefusals_data()
                                          QStringLiteral("3")}
                           << QByteArray()
                           << "morvane-cases: import takes no --seed\nTry 'morvane-cases --help'.\n";
-    QTest::newRow("a word more") << QStringList{import, kLink, QStringLiteral("more")} << QByteArray()
-                               << "morvane-cases: import takes SOURCE [--name NAME] [--title "
-                                  "TITLE] [FILE]\nTry 'morvane-cases --help'.\n";
+    QTest::newRow("a word more") << QStringList{import, kLink, QStringLiteral("more")}
+                                 << QByteArray()
+                                 << "morvane-cases: import takes SOURCE [--name NAME] [--title "
+                                    "TITLE] [FILE]\nTry 'morvane-cases --help'.\n";
 }
 
 void TestSharing::importRefusals()
@@ -178,16 +218,14 @@ void TestSharing::exportWritesTheKnownTexts()
     // The solution's stars, and no crosses: a case holds none.
     QByteArray solved = kPzprv3;
     solved.replace('+', '.');
-    const Run text = tool({QStringLiteral("export"), file, QStringLiteral("Known"),
-                           QStringLiteral("--format"), QStringLiteral("pzprv3"),
-                           QStringLiteral("--solution")});
+    const Run text =
+        tool({QStringLiteral("export"), file, QStringLiteral("Known"), QStringLiteral("--format"),
+              QStringLiteral("pzprv3"), QStringLiteral("--solution")});
     QCOMPARE(text.out, solved);
-    // pzprv3 holds sections in pieces; read back, it is the same case.
-    const Run pieces = tool({QStringLiteral("export"), file, QStringLiteral("Pieces"),
-                             QStringLiteral("--format"), QStringLiteral("pzprv3")});
-    QCOMPARE(pieces.status, 0);
-    const Run back = tool({QStringLiteral("import"), QStringLiteral("-")}, pieces.out);
-    QVERIFY(back.out.contains("Cells=ABCDBBCDABCDABCC\r\n"));
+    // A board of one cell as the editor writes it.
+    const Run one = tool({QStringLiteral("export"), file, QStringLiteral("One"),
+                          QStringLiteral("--format"), QStringLiteral("link")});
+    QCOMPARE(one.out, QByteArray("https://puzz.link/p?starbattle/1/1/1//\n"));
 }
 
 void TestSharing::exportPictures()
@@ -195,19 +233,19 @@ void TestSharing::exportPictures()
     CaseFolder folder(IniLines(kCases));
     const QString file = folder.CaseFile();
     const QString out = folder.Path() + QStringLiteral("/known.png");
-    const Run png = tool({QStringLiteral("export"), file, QStringLiteral("Known"),
-                          QStringLiteral("--format"), QStringLiteral("png"),
-                          QStringLiteral("--size"), QStringLiteral("200"),
-                          QStringLiteral("--solution"), QStringLiteral("-o"), out});
+    const Run png =
+        tool({QStringLiteral("export"), file, QStringLiteral("Known"), QStringLiteral("--format"),
+              QStringLiteral("png"), QStringLiteral("--size"), QStringLiteral("200"),
+              QStringLiteral("--solution"), QStringLiteral("-o"), out});
     QCOMPARE(png.status, 0);
     QCOMPARE(png.err, QString());
     QImage image;
     QVERIFY(image.load(out, "PNG"));
     QCOMPARE(image.size(), QSize(200, 200));
 
-    const Run svg = tool({QStringLiteral("export"), file, QStringLiteral("Known"),
-                          QStringLiteral("--format"), QStringLiteral("svg"),
-                          QStringLiteral("--colour"), QStringLiteral("--letters")});
+    const Run svg =
+        tool({QStringLiteral("export"), file, QStringLiteral("Known"), QStringLiteral("--format"),
+              QStringLiteral("svg"), QStringLiteral("--colour"), QStringLiteral("--letters")});
     QCOMPARE(svg.status, 0);
     QXmlStreamReader xml(svg.out);
     while (!xml.atEnd())
@@ -215,6 +253,19 @@ void TestSharing::exportPictures()
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QVERIFY(svg.out.contains("viewBox=\"0 0 480 480\""));
     QVERIFY(svg.out.contains("<title>The known board</title>"));
+
+    // Too small to read: drawn all the same, and said on standard error.
+    const Run small =
+        tool({QStringLiteral("export"), file, QStringLiteral("Known"), QStringLiteral("--format"),
+              QStringLiteral("png"), QStringLiteral("--size"), QStringLiteral("40"),
+              QStringLiteral("--letters"), QStringLiteral("-o"), out});
+    QCOMPARE(small.status, 0);
+    QVERIFY2(small.err.startsWith(QStringLiteral("morvane-cases: warning: \"Known\": at 40 pixels "
+                                                 "the cells of this 6 x 6 board are 6 pixels wide, "
+                                                 "too small to read the letters; ")),
+             qPrintable(small.err));
+    QVERIFY(image.load(out, "PNG"));
+    QCOMPARE(image.size(), QSize(40, 40));
 }
 
 void TestSharing::exportRefusals_data()
@@ -226,11 +277,17 @@ void TestSharing::exportRefusals_data()
     QTest::newRow("pieces as a link")
         << QStringList{QStringLiteral("Pieces"), f, QStringLiteral("link")} << 2
         << "morvane-cases: \"Pieces\": Section A is in two pieces; a link can only hold "
-           "connected sections\n";
+           "connected sections.\n";
+    // The editor would read the pieces as sections of their own.
+    QTest::newRow("pieces as pzprv3")
+        << QStringList{QStringLiteral("Pieces"), f, QStringLiteral("pzprv3")} << 2
+        << "morvane-cases: \"Pieces\": Section A is in two pieces; a pzprv3 file can only hold "
+           "connected sections.\n";
     QTest::newRow("two solutions drawn")
         << QStringList{QStringLiteral("Twice"), f, QStringLiteral("svg"),
                        QStringLiteral("--solution")}
-        << 1 << "morvane-cases: \"Twice\" has more than one solution; --solution draws only the one\n";
+        << 1
+        << "morvane-cases: \"Twice\" has more than one solution; --solution draws only the one\n";
     QTest::newRow("no format") << QStringList{QStringLiteral("Known")} << 2
                                << "morvane-cases: export needs --format link, pzprv3, svg or "
                                   "png\nTry 'morvane-cases --help'.\n";
@@ -277,5 +334,257 @@ void TestSharing::exportRefusals()
     QCOMPARE(folder.Read(), before);
 }
 
+// The known board with k stars per unit, as a link and as pzprv3 text.
+QString linkWithStars(int k)
+{
+    return QString(kLink).replace(QStringLiteral("/6/6/1/"), QStringLiteral("/6/6/%1/").arg(k));
+}
+QByteArray pzprv3WithStars(int k, bool marks)
+{
+    QByteArray text =
+        QByteArray(kPzprv3).replace("\n6\n6\n1\n", "\n6\n6\n" + QByteArray::number(k) + "\n");
+    if (!marks) {
+        const qsizetype at = text.indexOf("+ # ");
+        text = text.left(at) + QByteArray(". . . . . . \n").repeated(6);
+    }
+    return text;
+}
+
+// Each row: a command that takes a case, given a board instead (a link, - with the pzprv3 text
+// on standard input, or a pzprv3 file), and the same command on the stored case: both say the
+// same, byte for byte, apart from the name.
+void TestSharing::sourceInPlaceOfACase_data()
+{
+    QTest::addColumn<QStringList>("command"); // the words before the board or [FILE] NAME
+    QTest::addColumn<QStringList>("after");   // the options after it
+    QTest::addColumn<QString>("source");      // "-", "file" or the link
+    QTest::addColumn<int>("status");
+    const QStringList none;
+    QTest::newRow("solve, link") << QStringList{"solve"} << none << kLink << 0;
+    QTest::newRow("solve, standard input") << QStringList{"solve"} << none << "-" << 0;
+    QTest::newRow("solve, pzprv3 file") << QStringList{"solve"} << none << "file" << 0;
+    QTest::newRow("explain, link") << QStringList{"explain"} << none << kLink << 0;
+    QTest::newRow("explain --json, file")
+        << QStringList{"explain"} << QStringList{"--json"} << "file" << 0;
+    QTest::newRow("export pzprv3, link")
+        << QStringList{"export"} << QStringList{"--format", "pzprv3"} << kLink << 0;
+    QTest::newRow("export link --solution refused, file")
+        << QStringList{"export"} << QStringList{"--format", "link", "--solution"} << "file" << 2;
+    QTest::newRow("export png, standard input")
+        << QStringList{"export"} << QStringList{"--format", "png", "--size", "40"} << "-" << 0;
+}
+
+void TestSharing::sourceInPlaceOfACase()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QStringList, after);
+    QFETCH(QString, source);
+    QFETCH(int, status);
+    CaseFolder folder(IniLines(kCases));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("known.txt"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(kPzprv3) == kPzprv3.size());
+    f.close();
+    const QString word = source == QLatin1String("file") ? file : source;
+    const Run fromSource =
+        tool(command + QStringList{word} + after, source == QLatin1String("-") ? kPzprv3 : "");
+    const Run fromCase =
+        tool(command + QStringList{folder.CaseFile(), QStringLiteral("Known")} + after);
+    QCOMPARE(fromSource.status, status);
+    QCOMPARE(fromCase.status, status);
+    const QString label = source == QLatin1String("-") ? QStringLiteral("standard input") : word;
+    QCOMPARE(fromSource.out,
+             QByteArray(fromCase.out).replace("\"Known\"", '"' + label.toUtf8() + '"'));
+    QCOMPARE(fromSource.err, fromCase.err);
+    QVERIFY(!fromSource.out.isEmpty() || !fromSource.err.isEmpty());
+}
+
+// A word that names a stored case stays that case, though a board file of that name is there;
+// check takes a board file, a link or standard input in place of the FILE.
+void TestSharing::caseNameComesBeforeABoardFile()
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("morvane-cases"));
+    QVERIFY(QFile::copy(QStringLiteral(MORVANE_CASES_PATH), copy));
+    QFile ini(dir.filePath(QStringLiteral("Morvane.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(IniLines({"[board.txt]", "Starcount=4", "Cells=ABCDABCDABCDABCD"}));
+    ini.close();
+    QFile board(dir.filePath(QStringLiteral("board.txt")));
+    QVERIFY(board.open(QIODevice::WriteOnly));
+    board.write(kPzprv3);
+    board.close();
+    QCOMPARE(tool({"solve", "board.txt"}, {}, copy, dir.path()).out,
+             QByteArray("2413\n3142\n 2 solutions found\n"));
+
+    QCOMPARE(tool({"check", QStringLiteral("board.txt")}, {}, copy, dir.path()).status, 0);
+    const Run rows = tool({"check", "-"}, "pzprv3\nstarbattle\n4\n4\n1\n4\n0 0 0 0\n"
+                                          "1 1 1 1\n2 2 2 2\n3 3 3 3\n");
+    QCOMPARE(rows.out, QByteArray("standard input: more than one solution\n"));
+    QCOMPARE(rows.status, 1);
+}
+
+// The known pair with two stars per unit: a link becomes pzprv3 text and back with its k, and a
+// 10 x 10 board of two stars is stored with StarsPerUnit=2 and exported as it was read.
+void TestSharing::starsPerUnitTravelBothWays()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("two.txt"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(pzprv3WithStars(2, true));
+    f.close();
+    QCOMPARE(tool({"export", linkWithStars(2), "--format", "pzprv3"}).out,
+             pzprv3WithStars(2, false));
+    QCOMPARE(tool({"export", file, "--format", "link"}).out, linkWithStars(2).toUtf8() + "\n");
+    // No 6 x 6 board holds two stars a unit: it is solved as it is, and has no solution.
+    QCOMPARE(tool({"solve", linkWithStars(2)}).out, QByteArray("No solutions found\n"));
+
+    // Rows as sections, 10 x 10.
+    const QString rows10 = QStringLiteral("https://puzz.link/p?starbattle/10/10/2/") +
+                           QString(18, QLatin1Char('0')) + QString(18, QLatin1Char('v'));
+    CaseFolder folder(IniLines(kCases));
+    QCOMPARE(tool({"import", rows10, "--name", "Rows", folder.CaseFile()}).status, 0);
+    QVERIFY(folder.Read().contains("[Rows]\r\nTitle=Imported from puzz.link\r\nStarcount=10\r\n"
+                                   "StarsPerUnit=2\r\nCells="));
+    QCOMPARE(tool({"export", folder.CaseFile(), "Rows", "--format", "link"}).out,
+             rows10.toUtf8() + "\n");
+}
+
+void TestSharing::exportOut_data()
+{
+    // What OUT is (set up in the test), and what the export must then say and do.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // part of standard error, or empty for none
+    QTest::newRow("a character device") << "/dev/null" << 0 << "";
+    QTest::newRow("a full device")
+        << "/dev/full" << 2 << "/dev/full: cannot be written. No space left on device.";
+    QTest::newRow("standard output, a pipe") << "/dev/stdout" << 0 << "";
+    QTest::newRow("a FIFO") << "fifo" << 0 << "";
+    QTest::newRow("a regular file") << "file" << 0 << "";
+    QTest::newRow("a link, followed") << "link" << 0 << "";
+    QTest::newRow("a link to nothing yet") << "dangling" << 0 << "";
+    QTest::newRow("no such folder") << "missing" << 2 << "does not exist.";
+    // Without their owner's write permission, also for root, as the suite may run.
+    QTest::newRow("a read-only file") << "read-only file" << 2
+                                      << "cannot be written. Permission denied. The file is "
+                                         "read-only.";
+    QTest::newRow("a read-only folder") << "read-only folder" << 2 << "is read-only.";
+}
+
+void TestSharing::exportOut()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    CaseFolder folder(IniLines(kCases));
+    const QString dir = folder.Path();
+    const QByteArray old = "the old file\n";
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QString out = kind, written; // OUT, and the regular file that should then hold the link
+    int fifo = -1;
+    if (kind == "/dev/null" || kind == "/dev/full") {
+        // As root, a device of the folder's own: an export that replaced it must not replace
+        // the system's /dev/null. Elsewhere the system's, which only root could replace.
+        const QString own = dir + "/device";
+        const dev_t number = makedev(1, kind == "/dev/null" ? 3 : 7);
+        if (::mknod(QFile::encodeName(own).constData(), S_IFCHR | 0666, number) == 0) {
+            const int fd = ::open(QFile::encodeName(own).constData(), O_WRONLY);
+            if (fd >= 0) {
+                ::close(fd);
+                out = own;
+            }
+        }
+        if (out == kind && ::geteuid() == 0)
+            QSKIP("no device can be made in the test's folder, and root's export must not "
+                  "risk the system's");
+        message.replace(kind, out);
+    } else if (kind == "fifo") {
+        out = dir + "/fifo";
+        QCOMPARE(::mkfifo(QFile::encodeName(out).constData(), 0600), 0);
+        fifo = ::open(QFile::encodeName(out).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(fifo >= 0);
+    } else if (kind == "file") {
+        out = written = dir + "/out.txt";
+        put(out, old);
+    } else if (kind == "link" || kind == "dangling") {
+        written = dir + "/target.txt";
+        if (kind == "link")
+            put(written, old);
+        out = dir + "/link";
+        QVERIFY(QFile::link(QStringLiteral("target.txt"), out));
+    } else if (kind == "missing") {
+        out = dir + "/nowhere/out.txt";
+    } else if (kind == "read-only file") {
+        out = dir + "/out.txt";
+        put(out, old);
+        QVERIFY(QFile::setPermissions(out, QFileDevice::ReadOwner));
+    } else if (kind == "read-only folder") {
+        QVERIFY(QDir(dir).mkdir(QStringLiteral("shut")));
+        out = dir + "/shut/out.txt";
+        QVERIFY(
+            QFile::setPermissions(dir + "/shut", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    struct stat before;
+    const bool existed = ::stat(QFile::encodeName(out).constData(), &before) == 0;
+
+    const Run run =
+        tool({QStringLiteral("export"), folder.CaseFile(), QStringLiteral("Known"),
+              QStringLiteral("--format"), QStringLiteral("link"), QStringLiteral("-o"), out});
+    QCOMPARE(run.status, status);
+    if (message.isEmpty())
+        QCOMPARE(run.err, QString());
+    else
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    const QByteArray link = kLink.toUtf8() + "\n";
+    QCOMPARE(run.out, kind == "/dev/stdout" ? link : QByteArray());
+
+    // A device or a FIFO is still what it was; a link is still a link.
+    struct stat after;
+    if (existed && !S_ISREG(before.st_mode)) {
+        QCOMPARE(::stat(QFile::encodeName(out).constData(), &after), 0);
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+    }
+    if (fifo >= 0) {
+        char got[256] = {};
+        const ssize_t size = ::read(fifo, got, sizeof got);
+        ::close(fifo);
+        QCOMPARE(QByteArray(got, static_cast<int>(std::max<ssize_t>(size, 0))), link);
+    }
+    if (kind == "link" || kind == "dangling")
+        QVERIFY(QFileInfo(out).isSymLink());
+    if (!written.isEmpty()) {
+        QFile f(written);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), link);
+    }
+    if (kind == "read-only file") {
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+    }
+    if (kind == "read-only folder") {
+        QVERIFY(!QFileInfo::exists(out));
+        QVERIFY(QFile::setPermissions(dir + "/shut", QFileDevice::ReadOwner |
+                                                         QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner));
+    }
+    // Nothing left beside OUT: no temporary file of a failed export.
+    const QStringList ours = {QStringLiteral("device"), QStringLiteral("fifo"),
+                              QStringLiteral("out.txt"), QStringLiteral("link"),
+                              QStringLiteral("target.txt")};
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::System | QDir::Hidden))
+        QVERIFY2(ours.contains(name) || name.startsWith(QLatin1String("Morvane.ini")),
+                 qPrintable(name));
+}
+
 QTEST_MAIN(TestSharing)
+
 #include "tst_sharing.moc"

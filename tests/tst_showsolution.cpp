@@ -1,9 +1,9 @@
 // Showing a listed solution: selecting a line of the solution list, by mouse or arrow key, clears
 // the stars, pauses a second without repainting, and stars the cells that the line names.
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "toolkit/application.h"

@@ -5,9 +5,9 @@
 
 #include <QTest>
 
-using toolkit::TextEncoding;
+using inifile::TextEncoding;
 
-Q_DECLARE_METATYPE(toolkit::TextEncoding)
+Q_DECLARE_METATYPE(inifile::TextEncoding)
 
 namespace {
 
@@ -81,7 +81,7 @@ void TestTextCodec::detectEncoding()
     QFETCH(QByteArray, bytes);
     QFETCH(TextEncoding, expected);
 
-    QCOMPARE(toolkit::DetectEncoding(view(bytes)), expected);
+    QCOMPARE(inifile::DetectEncoding(view(bytes)), expected);
 }
 
 void TestTextCodec::windows1252Characters_data()
@@ -121,10 +121,10 @@ void TestTextCodec::windows1252Characters()
     QFETCH(int, codePoint);
 
     const QByteArray bytes(1, char(byte));
-    const QString text = toolkit::Decode(view(bytes), k1252);
+    const QString text = inifile::Decode(view(bytes), k1252);
     QCOMPARE(text.size(), 1);
     QCOMPARE(int(text.at(0).unicode()), codePoint);
-    QCOMPARE(toolkit::Encode(text, k1252), bytes);
+    QCOMPARE(inifile::Encode(text, k1252), bytes);
 }
 
 // Any byte a file holds must come back as it was, so no two bytes may decode alike.
@@ -133,10 +133,10 @@ void TestTextCodec::windows1252RoundTripsEveryByte()
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
-    const QString text = toolkit::Decode(view(all), k1252);
+    const QString text = inifile::Decode(view(all), k1252);
     QCOMPARE(text.size(), 256);
-    QVERIFY(!toolkit::FirstUnencodable(text, k1252));
-    QCOMPARE(toolkit::Encode(text, k1252), all);
+    QVERIFY(!inifile::FirstUnencodable(text, k1252));
+    QCOMPARE(inifile::Encode(text, k1252), all);
 }
 
 // Text of one character set's own plain characters (ASCII; Latin-1 in Windows-1252) takes a
@@ -147,27 +147,27 @@ void TestTextCodec::shortcutsAgreeWithTheFullConversion()
     const QString euro = QStringLiteral("\u20AC");
     for (char32_t u = 0; u <= 0xFFFF; ++u) {
         const QString alone{QChar(char16_t(u))};
-        const auto found = toolkit::FirstUnencodable(alone, k1252);
-        QCOMPARE(toolkit::FirstUnencodable(alone + euro, k1252), found);
+        const auto found = inifile::FirstUnencodable(alone, k1252);
+        QCOMPARE(inifile::FirstUnencodable(alone + euro, k1252), found);
         if (!found)
-            QCOMPARE(toolkit::Encode(alone, k1252) + '\x80', toolkit::Encode(alone + euro, k1252));
+            QCOMPARE(inifile::Encode(alone, k1252) + '\x80', inifile::Encode(alone + euro, k1252));
         // EncodeInto against the two it stands for; a high surrogate pairs with U+DC00 after it.
         for (const QString& text : {alone, u'a' + alone, alone + euro, alone + QChar(0xDC00)})
             for (const TextEncoding encoding : {k1252, kUtf8}) {
                 std::string out = "stale";
-                const bool encoded = toolkit::EncodeInto(text, encoding, out);
-                QCOMPARE(encoded, !toolkit::FirstUnencodable(text, encoding));
+                const bool encoded = inifile::EncodeInto(text, encoding, out);
+                QCOMPARE(encoded, !inifile::FirstUnencodable(text, encoding));
                 if (encoded)
-                    QCOMPARE(QByteArray::fromStdString(out), toolkit::Encode(text, encoding));
+                    QCOMPARE(QByteArray::fromStdString(out), inifile::Encode(text, encoding));
             }
     }
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
-        QCOMPARE(toolkit::Decode({&byte, 1}, k1252),
-                 toolkit::Decode(std::string{byte, '\xE9'}, k1252).chopped(1));
+        QCOMPARE(inifile::Decode({&byte, 1}, k1252),
+                 inifile::Decode(std::string{byte, '\xE9'}, k1252).chopped(1));
         if (b < 0x80)
-            QCOMPARE(toolkit::Decode({&byte, 1}, kUtf8),
-                     toolkit::Decode(std::string{byte, '\xC3', '\xA9'}, kUtf8).chopped(1));
+            QCOMPARE(inifile::Decode({&byte, 1}, kUtf8),
+                     inifile::Decode(std::string{byte, '\xC3', '\xA9'}, kUtf8).chopped(1));
     }
 }
 
@@ -193,8 +193,8 @@ void TestTextCodec::encode()
     QFETCH(TextEncoding, encoding);
     QFETCH(QByteArray, bytes);
 
-    QCOMPARE(toolkit::Encode(text, encoding), bytes);
-    QCOMPARE(toolkit::Decode(view(bytes), encoding), text);
+    QCOMPARE(inifile::Encode(text, encoding), bytes);
+    QCOMPARE(inifile::Decode(view(bytes), encoding), text);
 }
 
 void TestTextCodec::firstUnencodable_data()
@@ -223,7 +223,7 @@ void TestTextCodec::firstUnencodable()
     QFETCH(TextEncoding, encoding);
     QFETCH(int, expected);
 
-    const auto found = toolkit::FirstUnencodable(text, encoding);
+    const auto found = inifile::FirstUnencodable(text, encoding);
     QCOMPARE(found ? int(*found) : -1, expected);
 }
 
@@ -262,9 +262,9 @@ void TestTextCodec::foldCase()
     QFETCH(bool, same);
 
     for (const TextEncoding encoding : {k1252, kUtf8}) {
-        if (toolkit::FirstUnencodable(a + b, encoding))
+        if (inifile::FirstUnencodable(a + b, encoding))
             continue; // only a UTF-8 file can hold the name
-        QCOMPARE(toolkit::FoldCase(a, encoding) == toolkit::FoldCase(b, encoding), same);
+        QCOMPARE(inifile::FoldCase(a, encoding) == inifile::FoldCase(b, encoding), same);
     }
 }
 
@@ -275,14 +275,14 @@ void TestTextCodec::windows1252FoldAgreesWithUnicodeOnItsOwnCharacters()
     QList<QString> decoded;
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
-        decoded.append(toolkit::Decode({&byte, 1}, k1252));
+        decoded.append(inifile::Decode({&byte, 1}, k1252));
     }
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b) {
             const bool byCodePage =
-                toolkit::FoldCase(decoded[a], k1252) == toolkit::FoldCase(decoded[b], k1252);
+                inifile::FoldCase(decoded[a], k1252) == inifile::FoldCase(decoded[b], k1252);
             const bool byUnicode =
-                toolkit::FoldCase(decoded[a], kUtf8) == toolkit::FoldCase(decoded[b], kUtf8);
+                inifile::FoldCase(decoded[a], kUtf8) == inifile::FoldCase(decoded[b], kUtf8);
             if (byCodePage != byUnicode)
                 QFAIL(qPrintable(QStringLiteral("bytes %1 and %2 match differently")
                                      .arg(a, 2, 16, QChar(u'0'))
@@ -314,7 +314,7 @@ void TestTextCodec::wholeCharacterLength()
     QFETCH(TextEncoding, encoding);
     QFETCH(int, expected);
 
-    QCOMPARE(int(toolkit::WholeCharacterLength(view(bytes), encoding)), expected);
+    QCOMPARE(int(inifile::WholeCharacterLength(view(bytes), encoding)), expected);
 }
 
 QTEST_APPLESS_MAIN(TestTextCodec)

@@ -15,9 +15,9 @@
 #include "toolkit/stringgrid.h"
 
 #include <QDialogButtonBox>
-#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPointer>
@@ -838,8 +838,8 @@ void TestToolkit::buttonKeys_data()
     QTest::newRow("a letter") << int(Qt::Key_F) << none << false << 0;
 }
 
-// Qt presses a button on Return only when it is a dialog's default; the original platform's
-// focused button takes Return and the keypad's Enter as well as Space, once for each press.
+// Qt presses a button on Return only when it is a dialog's default; the toolkit's focused
+// button takes Return and the keypad's Enter as well as Space, once for each press.
 void TestToolkit::buttonKeys()
 {
     QFETCH(int, key);

@@ -1,10 +1,10 @@
 // The main window as built: layout at the running density, stacking, fonts, colours, focus order,
 // memo texts, hints, centring, and the texts that the start-up load puts in place.
-#include "tests/support/casefolder.h"
 #include "tests/support/fakedialogs.h"
-#include "tests/support/probe.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
+#include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "sharing/sectioncolors.h"
@@ -32,6 +32,8 @@
 
 #include <memory>
 #include <utility>
+
+using sharing::SectionColor;
 
 namespace {
 

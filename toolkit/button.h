@@ -1,4 +1,5 @@
-// A push button that the keyboard presses as the original platform's buttons are pressed.
+// A push button that the keyboard presses as a desktop dialog's buttons are pressed: Return and
+// the keypad's Enter as well as Space.
 #pragma once
 
 #include <QPushButton>

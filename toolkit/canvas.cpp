@@ -34,6 +34,11 @@ void Canvas::StretchDraw(const QRect& rect, const QImage& picture)
         rect, picture.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
+void Canvas::Draw(const QPoint& at, const QImage& picture)
+{
+    m_painter.drawImage(at, picture);
+}
+
 void Canvas::Line(const QPoint& from, const QPoint& to, int width)
 {
     m_painter.save();

@@ -29,6 +29,8 @@ class Canvas
     // Draws `picture` scaled to `rect`; pixels of the picture's transparent colour are left out.
     // The picture must come from TransparentPicture.
     void StretchDraw(const QRect& rect, const QImage& picture);
+    // Draws `picture` unscaled with its top left corner at `at`, blended by its alpha.
+    void Draw(const QPoint& at, const QImage& picture);
     // A straight line from the centre of pixel `from` to that of `to`, `width` pixels wide in
     // the pen's colour, its ends cut square, its edges smoothed.
     void Line(const QPoint& from, const QPoint& to, int width);

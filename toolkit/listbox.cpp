@@ -24,7 +24,13 @@ QString ListItems::Strings(int index) const
     // The last run that starts at or before the line; a list has few runs.
     const auto run = std::prev(std::upper_bound(m_runs.begin(), m_runs.end(), index,
                                                 [](int i, const Run& r) { return i < r.first; }));
-    const size_t begin = static_cast<size_t>(index - run->first) * static_cast<size_t>(run->length);
+    const size_t line = static_cast<size_t>(index - run->first);
+    if (run->length == kVaried) {
+        const size_t begin = line == 0 ? 0 : run->ends[line - 1];
+        return QString::fromLatin1(run->text.data() + begin,
+                                   static_cast<qsizetype>(run->ends[line] - begin));
+    }
+    const size_t begin = line * static_cast<size_t>(run->length);
     return QString::fromLatin1(run->text.data() + begin, run->length);
 }
 
@@ -42,6 +48,20 @@ void ListItems::Add(const char* line, int length)
     if (m_runs.empty() || m_runs.back().sealed || m_runs.back().length != length)
         m_runs.push_back({m_count, length, false, std::string()});
     m_runs.back().text.append(line, static_cast<size_t>(length));
+    ++m_count;
+    if (!m_updating)
+        endInsertRows();
+}
+
+void ListItems::AddVaried(std::string_view line)
+{
+    if (!m_updating)
+        beginInsertRows({}, m_count, m_count);
+    if (m_runs.empty() || m_runs.back().length != kVaried)
+        m_runs.push_back({m_count, kVaried, false, std::string()});
+    Run& run = m_runs.back();
+    run.text.append(line);
+    run.ends.push_back(static_cast<std::uint32_t>(run.text.size()));
     ++m_count;
     if (!m_updating)
         endInsertRows();
@@ -88,7 +108,7 @@ size_t ListItems::MemoryBytes() const
 {
     size_t bytes = m_runs.capacity() * sizeof(Run);
     for (const Run& run : m_runs)
-        bytes += run.text.capacity();
+        bytes += run.text.capacity() + run.ends.capacity() * sizeof(std::uint32_t);
     return bytes;
 }
 

@@ -10,8 +10,10 @@
 #include <QAccessible>
 #include <QStyledItemDelegate>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace toolkit {
@@ -34,6 +36,9 @@ class ListItems : public QAbstractListModel
     // Adds every line of `text`, which holds lines of `length` bytes back to back with nothing
     // between them; the text is taken over without a copy, and no later line is added to it.
     void AddLines(std::string text, int length);
+    // Adds a line of Latin-1 bytes to a run of lines of any length, which keeps each line's end
+    // beside the text: for long lists of lines whose lengths vary from one to the next.
+    void AddVaried(std::string_view line);
     void Clear();
     void BeginUpdate();
     void EndUpdate();
@@ -48,10 +53,12 @@ class ListItems : public QAbstractListModel
     struct Run
     {
         int first;        // the index of its first line
-        int length;       // bytes per line
+        int length;       // bytes per line; kVaried for lines of any length
         bool sealed;      // taken over whole: lines added later go to a run of their own
         std::string text; // its lines, back to back
+        std::vector<std::uint32_t> ends = {}; // kVaried: where each line ends in `text`
     };
+    static constexpr int kVaried = -1;
 
     std::vector<Run> m_runs; // in line order
     int m_count = 0;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace util {
+
 namespace {
 
 // The smallest extent beyond the `cells` pixels of the cells alone whose client area shows all
@@ -32,3 +34,5 @@ void FitGridToCells(toolkit::StringGrid& Grid)
                 fittedExtent(Grid.RowCount(), height, Grid.GridLineWidth(), frame));
     Grid.update();
 }
+
+} // namespace util

@@ -81,8 +81,10 @@ const QRect kWirthBtn = scaled(54, 91, 343, 37);
 const QRect kResetBtn = scaled(51, 588, 301, 30);
 const QRect kListBox = scaled(51, 366, 299, 207);
 const QRect kCaseInBox = scaled(51, 722, 282, 31);
+const QRect kSaveBtn = scaled(51, 773, 291, 31);
 const QRect kStarCountSpin = scaled(1146, 335, 59, 38);
 const int kListItemHeight = scaled(23);
+const QRect kMsgBar = scaled(16, 811, 1153, 29);
 const QPoint kBarePanel = scaled(385, 480);     // left of the board, below Memo4: bare panel
 const QPoint kRestingPlace = scaled(1240, 820); // bare panel: no hover effect, no hint
 
@@ -92,6 +94,8 @@ const QRgb kCellEdge = 0x808080;
 
 const char* const kWindowName = "^Morvane, Version 2\\.0$";
 const char* const kConfirmName = "^Confirm$";
+// A plain message box is captioned with the program's name.
+const char* const kMessageName = "^Morvane$";
 // The combo box's drop-down list carries no WM_NAME of its own, but the program's class.
 const char* const kProgramClass = "^Morvane$";
 
@@ -161,6 +165,14 @@ std::vector<std::vector<int>> solve(const Case& board)
     return found;
 }
 
+// A 10 x 10 board of two stars per row, column and section with one solution, its ten sections
+// each one piece, and that solution's stars as (column, row) from 0.
+const QString kTwoStarCells = QStringLiteral("AAAABBBBBBAAAACBBDBBAAAACCCDDDAAECCCFFDFEEEGGGGFFFEEG"
+                                             "GGGGGFFEEEGGGGGFFEEEHHHGIIIEJJJHHHIIIJJJJHHHIII");
+const QList<QPoint> kTwoStarSolution = {{0, 4}, {0, 6}, {1, 0}, {1, 2}, {2, 7}, {2, 9}, {3, 3},
+                                        {3, 5}, {4, 1}, {4, 8}, {5, 4}, {5, 6}, {6, 1}, {6, 8},
+                                        {7, 3}, {7, 5}, {8, 7}, {8, 9}, {9, 0}, {9, 2}};
+
 bool nearWhite(QRgb p)
 {
     return qRed(p) >= 224 && qGreen(p) >= 224 && qBlue(p) >= 224;
@@ -181,6 +193,50 @@ void endWithTest(QProcess& process)
 #endif
 }
 
+#ifdef MORVANE_E2E_XCB
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+// A program that takes the clipboard and then never answers a request for it, as a hung one
+// does: it never reads its connection.
+class SilentClipboardOwner
+{
+  public:
+    explicit SilentClipboardOwner(const QString& display)
+        : m_connection(xcb_connect(display.toLocal8Bit().constData(), nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_atom_t clipboard = internAtom(m_connection, "CLIPBOARD");
+        xcb_set_selection_owner(m_connection, window, clipboard, XCB_CURRENT_TIME);
+        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, clipboard), nullptr);
+        m_holds = owner && owner->owner == window;
+        std::free(owner);
+    }
+    ~SilentClipboardOwner() { xcb_disconnect(m_connection); }
+    SilentClipboardOwner(const SilentClipboardOwner&) = delete;
+    SilentClipboardOwner& operator=(const SilentClipboardOwner&) = delete;
+
+    bool Holds() const { return m_holds; }
+
+  private:
+    xcb_connection_t* m_connection;
+    bool m_holds = false;
+};
+#endif
+
 // Asks a window to close, as a window manager's close button does: the WM_DELETE_WINDOW
 // message of the window-manager protocols, which xdotool cannot send.
 bool askToClose(const QString& display, const QString& window)
@@ -191,15 +247,7 @@ bool askToClose(const QString& display, const QString& window)
         xcb_disconnect(connection);
         return false;
     }
-    const auto atom = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-            nullptr);
-        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return found;
-    };
+    const auto atom = [connection](const char* name) { return internAtom(connection, name); };
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -257,18 +305,23 @@ class TestEndToEnd : public QObject
     void leftClickPaintsChosenColour();
     void rightClickPutsStar();
     void reloadWithoutSavingRestoresStoredCase();
+    void hintMarksTheCellsItReads();
     void searchListsSolutionsAndSummary();
     void clickedSolutionShowsItsStars();
     void pickedCaseRefitsBoardAndPalette();
     void keysMoveCursorPaintStarAndUndo();
     void typedNameInOpenListLoadsThatCase();
     void wheelStepsOnlyTheFocusedSpinEdit();
+    void pasteGivesUpOnASilentClipboardOwner();
+    void saveWaitingForTheLockKeepsPainting();
     void closingWithTypedNumberAsksAndWritesNothing();
+    void twoStarBoardPlayedToTheCongratulation();
 
   private:
     QString run(const QString& program, const QStringList& args, int* exitCode = nullptr,
                 int timeoutMs = 10000);
     bool startXServer();
+    bool startProgram(const QStringList& args);
     void stopAll();
     void stop(QProcess& process);
 
@@ -278,6 +331,9 @@ class TestEndToEnd : public QObject
                    int timeoutMs = 5000);
     QString visibleWindow(const char* option, const char* regex);
     bool waitForWindow(const char* option, const char* regex, QString& id, int timeoutMs);
+    void waitForFocus(const QString& window);
+    bool answerBox(const char* name, const QString& label, const QString& keyName,
+                   const QString& step);
     bool answerNo(const QString& step);
     QString answerNoIfAsked(const QString& step);
     bool openCaseList();
@@ -292,6 +348,9 @@ class TestEndToEnd : public QObject
     QString listMismatch(int lines) const;
     QString refitMismatch(int n, int oldN, QRgb panel) const;
     QString caseFileMismatch() const;
+    QString barUnchanged(const QImage& before) const;
+    QString waitEndsInBox(const QElapsedTimer& since, const QImage& barBefore, qint64 fromMs,
+                          qint64 toMs, const QString& step);
     QPoint cellCentre(int c, int r) const;
     QPoint paletteRowCentre(int r) const;
 
@@ -462,34 +521,49 @@ bool TestEndToEnd::waitForWindow(const char* option, const char* regex, QString&
     return false;
 }
 
-// Answers the open confirmation box with No from the keyboard: "n" is its No button's
-// mnemonic. Waits for the box to hold the focus first, so the key cannot reach the main window.
-bool TestEndToEnd::answerNo(const QString& step)
+// Waits up to five seconds for the window to hold the focus, so that a key reaches it.
+void TestEndToEnd::waitForFocus(const QString& window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000 &&
+           run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() != window)
+        QThread::msleep(100);
+}
+
+// Answers the open box named `name` (`label` in messages) with `keyName` from the keyboard. Waits
+// for the box to hold the focus first, so the key cannot reach the main window.
+bool TestEndToEnd::answerBox(const char* name, const QString& label, const QString& keyName,
+                             const QString& step)
 {
     QString box;
-    if (!waitForWindow("--name", kConfirmName, box, 10000)) {
+    if (!waitForWindow("--name", name, box, 10000)) {
         grab();
-        m_failure = step + QStringLiteral(": no \"Confirm\" box appeared") + keptShot(step);
+        m_failure = step + QStringLiteral(": no \"%1\" box appeared").arg(label) + keptShot(step);
         return false;
     }
     for (int attempt = 0; attempt < 3; ++attempt) {
+        waitForFocus(box);
+        key({keyName});
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 5000 &&
-               run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() != box)
-            QThread::msleep(100);
-        key({QStringLiteral("n")});
-        timer.restart();
         while (timer.elapsed() < 3000) {
-            if (visibleWindow("--name", kConfirmName).isEmpty())
+            if (visibleWindow("--name", name).isEmpty())
                 return true;
             QThread::msleep(100);
         }
     }
     grab();
-    m_failure = step + QStringLiteral(": the \"Confirm\" box did not take the key \"n\" for No") +
+    m_failure = step +
+                QStringLiteral(": the \"%1\" box did not take the key \"%2\"").arg(label, keyName) +
                 keptShot(step);
     return false;
+}
+
+// Answers the open confirmation box with No: "n" is its No button's mnemonic.
+bool TestEndToEnd::answerNo(const QString& step)
+{
+    return answerBox(kConfirmName, QStringLiteral("Confirm"), QStringLiteral("n"), step);
 }
 
 // For a step that asks only on a painted board: answers No if a "Confirm" box is up, and gives
@@ -681,6 +755,43 @@ QString TestEndToEnd::caseFileMismatch() const
                                                : QStringLiteral("the case file was rewritten");
 }
 
+// Empty when the message bar shows what `before` (a picture of it) shows.
+QString TestEndToEnd::barUnchanged(const QImage& before) const
+{
+    return m_shot.copy(kMsgBar) == before ? QString()
+                                          : QStringLiteral("the message bar shows another text");
+}
+
+// A wait that the window shows, from `since`: a plain message box comes up `fromMs` to `toMs`
+// later, pictures of the window taken meanwhile show the message bar repainted with another
+// text than `barBefore`, and the box then closes with Return. Empty, or what went wrong.
+QString TestEndToEnd::waitEndsInBox(const QElapsedTimer& since, const QImage& barBefore,
+                                    qint64 fromMs, qint64 toMs, const QString& step)
+{
+    bool painted = false;
+    qint64 ms = -1;
+    while (ms < 0 && since.elapsed() < 2 * toMs) {
+        if (!visibleWindow("--name", kMessageName).isEmpty())
+            ms = since.elapsed();
+        else if (grab() && !barUnchanged(barBefore).isEmpty())
+            painted = true;
+        else
+            QThread::msleep(50);
+    }
+    qInfo("%s: the box came %lld ms after the request", qPrintable(step), ms);
+    if (ms < fromMs || ms > toMs)
+        return QStringLiteral("%1: the box came after %2 ms, not %3 to %4 ms")
+            .arg(step)
+            .arg(ms)
+            .arg(fromMs)
+            .arg(toMs);
+    if (!painted)
+        return step + QStringLiteral(": the message bar was not repainted during the wait");
+    if (!answerBox(kMessageName, QStringLiteral("Morvane"), QStringLiteral("Return"), step))
+        return m_failure;
+    return {};
+}
+
 // ---- Set-up ----
 
 void TestEndToEnd::initTestCase()
@@ -733,6 +844,14 @@ void TestEndToEnd::initTestCase()
         m_shippedCaseFile = file.readAll();
     }
 
+    QVERIFY2(startProgram({}), qPrintable(m_failure));
+    m_board = m_default;
+}
+
+// Starts the copy of the program with `args` and waits for its main window.
+bool TestEndToEnd::startProgram(const QStringList& args)
+{
+    const QString exe = m_dir.filePath(QStringLiteral("Morvane"));
     QProcessEnvironment appEnv = m_xenv;
     for (const char* name : {"QT_QPA_PLATFORM", "QT_FONT_DPI", "QT_SCALE_FACTOR",
                              "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
@@ -740,7 +859,7 @@ void TestEndToEnd::initTestCase()
         appEnv.remove(QString::fromLatin1(name));
     appEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
-    QVERIFY(QDir().mkpath(runtime));
+    QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     appEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     // A copy with its case file in a writable folder keeps using that file: nothing may appear
@@ -748,20 +867,26 @@ void TestEndToEnd::initTestCase()
     appEnv.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
     m_app.setProcessEnvironment(appEnv);
     m_app.setWorkingDirectory(m_dir.path());
-    m_app.setStandardOutputFile(m_dir.filePath(QStringLiteral("morvane.log")));
-    m_app.setStandardErrorFile(m_dir.filePath(QStringLiteral("morvane.log")));
-    m_app.start(exe, {});
-    QVERIFY2(m_app.waitForStarted(10000), "the program did not start");
+    m_app.setStandardOutputFile(m_dir.filePath(QStringLiteral("morvane.log")), QIODevice::Append);
+    m_app.setStandardErrorFile(m_dir.filePath(QStringLiteral("morvane.log")), QIODevice::Append);
+    m_app.start(exe, args);
+    if (!m_app.waitForStarted(10000)) {
+        m_failure = QStringLiteral("the program did not start");
+        return false;
+    }
 
-    rc = -1;
+    int rc = -1;
     const QString found =
         run(QStringLiteral("xdotool"),
             {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
              QStringLiteral("--name"), QString::fromLatin1(kWindowName)},
             &rc, 30000);
     m_window = found.section(QLatin1Char('\n'), 0, 0).trimmed();
-    QVERIFY2(rc == 0 && !m_window.isEmpty(), "the main window did not appear");
-    m_board = m_default;
+    if (rc != 0 || m_window.isEmpty()) {
+        m_failure = QStringLiteral("the main window did not appear");
+        return false;
+    }
+    return true;
 }
 
 void TestEndToEnd::init()
@@ -884,6 +1009,35 @@ void TestEndToEnd::reloadWithoutSavingRestoresStoredCase()
     if (!waitUntil(QStringLiteral("reloaded-board"), [&] { return boardMismatch(m_board, {}); }))
         QFAIL(qPrintable(m_failure));
     QVERIFY2(caseFileMismatch().isEmpty(), "answering No still saved the case");
+}
+
+// Ctrl+H three times on the Default case: each time the bar gives the next step and the board
+// marks it, the third time the two sections it reads outlined together. The picture of the
+// board and the bar then is the README's.
+void TestEndToEnd::hintMarksTheCellsItReads()
+{
+    const QRect board(kBoard, QSize(cellStart(m_board.n), cellStart(m_board.n)));
+    for (int k = 0; k < 3; ++k) {
+        QVERIFY(grab());
+        const QImage before = m_shot;
+        key({QStringLiteral("ctrl+h")});
+        if (!waitUntil(QStringLiteral("hint"), [&] {
+                return m_shot.copy(board) != before.copy(board) &&
+                               !barUnchanged(before.copy(kMsgBar)).isEmpty()
+                           ? QString()
+                           : QStringLiteral("the board and the bar show no new hint");
+            }))
+            QFAIL(qPrintable(m_failure));
+    }
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
+         QString::number(kRestingPlace.x()), QString::number(kRestingPlace.y())});
+    QThread::msleep(500);
+    QVERIFY(grab());
+    const QRect shown(QPoint(0, scaled(460)), QPoint(kClientWidth - 1, scaled(850)));
+    QVERIFY(m_shot.copy(shown).save(
+        kDesignDensity ? QStringLiteral("/tmp/morvane-e2e-hint.png")
+                       : QStringLiteral("/tmp/morvane-e2e-hint-%1dpi.png").arg(kDpi)));
 }
 
 void TestEndToEnd::searchListsSolutionsAndSummary()
@@ -1087,6 +1241,68 @@ void TestEndToEnd::wheelStepsOnlyTheFocusedSpinEdit()
         QFAIL(qPrintable(m_failure));
 }
 
+// Ctrl+V while the program holding the clipboard never answers: the window keeps painting and
+// says that it waits, gives up after 2 seconds with a box that says so, and keeps its board.
+void TestEndToEnd::pasteGivesUpOnASilentClipboardOwner()
+{
+#ifndef MORVANE_E2E_XCB
+    QSKIP("built without xcb, which holds the clipboard here");
+#else
+    const SilentClipboardOwner owner(m_xenv.value(QStringLiteral("DISPLAY")));
+    QVERIFY2(owner.Holds(), "the test could not take the clipboard");
+    // The palette takes the keys as the window's own; a text field would paste by itself.
+    click(paletteRowCentre(0));
+    QThread::msleep(300);
+    QVERIFY(grab());
+    const QImage bar = m_shot.copy(kMsgBar);
+    QElapsedTimer timer;
+    timer.start();
+    key({QStringLiteral("ctrl+v")});
+    const QString problem = waitEndsInBox(timer, bar, 1800, 4000, QStringLiteral("paste-refused"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    if (!waitUntil(QStringLiteral("paste-refused-board"), [&] {
+            const QString problem = boardMismatch(m_board, m_stars);
+            return problem.isEmpty() ? barUnchanged(bar) : problem;
+        }))
+        QFAIL(qPrintable(m_failure));
+#endif
+}
+
+// A save while another program holds the case file's lock: the window keeps painting and
+// says that it waits, and after the 5 seconds of the wait refuses with a box; the file stays.
+void TestEndToEnd::saveWaitingForTheLockKeepsPainting()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty())
+        QSKIP("needs flock (util-linux) to hold the lock");
+    const QString ini = m_dir.filePath(QStringLiteral("Morvane.ini"));
+    QProcess holder;
+    endWithTest(holder);
+    holder.start(QStringLiteral("flock"), {ini, QStringLiteral("sleep"), QStringLiteral("30")});
+    QVERIFY(holder.waitForStarted(5000));
+    QElapsedTimer held;
+    held.start();
+    int rc = 0;
+    while (rc != 1 && held.elapsed() < 5000)
+        run(QStringLiteral("flock"), {QStringLiteral("-n"), ini, QStringLiteral("true")}, &rc);
+    QCOMPARE(rc, 1); // taken
+
+    QVERIFY(grab());
+    const QImage bar = m_shot.copy(kMsgBar);
+    click(kSaveBtn.center());
+    if (!answerBox("^Save Case$", QStringLiteral("Save Case"), QStringLiteral("Return"),
+                   QStringLiteral("save-name")))
+        QFAIL(qPrintable(m_failure));
+    QElapsedTimer timer;
+    timer.start();
+    if (!answerBox("^Title:$", QStringLiteral("Title:"), QStringLiteral("Return"),
+                   QStringLiteral("save-title")))
+        QFAIL(qPrintable(m_failure));
+    const QString problem = waitEndsInBox(timer, bar, 4500, 8000, QStringLiteral("save-refused"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    stop(holder);
+    QVERIFY2(caseFileMismatch().isEmpty(), "the refused save wrote the case file");
+}
+
 // Closing the window with a number typed into the spin edit and not committed, on a painted
 // board: once the save question came up after the window had gone.
 void TestEndToEnd::closingWithTypedNumberAsksAndWritesNothing()
@@ -1128,6 +1344,75 @@ void TestEndToEnd::closingWithTypedNumberAsksAndWritesNothing()
     QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_app.exitCode(), 0);
     QVERIFY2(caseFileMismatch().isEmpty(), "closing wrote the case file");
+}
+
+// A board of two stars per row, column and section, the case file's own, played star by star
+// with right clicks to the congratulation: the running check counts two a unit, and the box
+// comes with the twentieth star, not the tenth. Its picture is the README's third.
+void TestEndToEnd::twoStarBoardPlayedToTheCongratulation()
+{
+    stop(m_app); // still running where the close request could not be sent
+    const QString file = m_dir.filePath(QStringLiteral("TwoStars.ini"));
+    {
+        QFile ini(file);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Default]\nTitle=Two stars\nStarcount=10\nStarsPerUnit=2\nCells=" +
+                  kTwoStarCells.toLatin1() + '\n');
+    }
+    QVERIFY2(startProgram({QStringLiteral("--cases"), file}), qPrintable(m_failure));
+    m_board = Case{10, kTwoStarCells};
+    m_stars.clear();
+    if (!waitUntil(
+            QStringLiteral("two-star-board"), [&] { return boardMismatch(m_board, {}); }, 10000))
+        QFAIL(qPrintable(m_failure));
+
+    const auto barInk = [&](QRgb ink) {
+        int found = 0;
+        for (int y = kMsgBar.top(); y <= kMsgBar.bottom(); ++y)
+            for (int x = kMsgBar.left(); x <= kMsgBar.right(); ++x)
+                found += pixel(QPoint(x, y)) == ink;
+        return found;
+    };
+    for (const QPoint star : kTwoStarSolution) {
+        QVERIFY2(visibleWindow("--name", kMessageName).isEmpty(),
+                 "a box came before the last star");
+        click(cellCentre(star.x(), star.y()), 3);
+        m_stars.insert(star.x() * 10 + star.y());
+        if (m_stars.size() == kTwoStarSolution.size())
+            break;
+        // Every star so far keeps the rules: the bar is green, never maroon.
+        if (!waitUntil(QStringLiteral("two-star-%1").arg(m_stars.size()), [&] {
+                const QString problem = boardMismatch(m_board, m_stars);
+                if (!problem.isEmpty())
+                    return problem;
+                return barInk(0x008000) > 0 && barInk(0x800000) == 0
+                           ? QString()
+                           : QStringLiteral("the message bar is not green");
+            }))
+            QFAIL(qPrintable(m_failure));
+    }
+
+    QString box;
+    QVERIFY2(waitForWindow("--name", kMessageName, box, 10000),
+             "no congratulation came with the last star");
+    waitForFocus(box);
+    key({QStringLiteral("Return")});
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000 && !visibleWindow("--name", kMessageName).isEmpty())
+        QThread::msleep(100);
+    QVERIFY2(visibleWindow("--name", kMessageName).isEmpty(), "the congratulation stayed open");
+    click(kRestingPlace);
+    if (!waitUntil(QStringLiteral("two-star-solved"), [&] {
+            const QString problem = boardMismatch(m_board, m_stars);
+            return !problem.isEmpty()      ? problem
+                   : barInk(0x008000) == 0 ? QStringLiteral("the message bar is not green")
+                                           : QString();
+        }))
+        QFAIL(qPrintable(m_failure));
+    QVERIFY(m_shot.save(kDesignDensity
+                            ? QStringLiteral("/tmp/morvane-e2e-twostars.png")
+                            : QStringLiteral("/tmp/morvane-e2e-twostars-%1dpi.png").arg(kDpi)));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

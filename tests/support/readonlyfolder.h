@@ -2,7 +2,7 @@
 #pragma once
 
 #include "inifile/filelock.h"
-#include "tests/support/casefolder.h"
+#include "testsupport/casefolder.h"
 
 #include <QFile>
 #include <QString>
@@ -59,8 +59,8 @@ class ReadOnlyFolderGuard
     QString SaveReason(const CaseFolder& folder) const
     {
         if (!m_mounted.isEmpty())
-            return toolkit::SystemReason(EROFS);
-        return toolkit::SystemReason(EACCES) +
+            return inifile::SystemReason(EROFS);
+        return inifile::SystemReason(EACCES) +
                QStringLiteral(" The folder %1 is read-only.").arg(folder.Path());
     }
 

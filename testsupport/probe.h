@@ -3,6 +3,7 @@
 
 #include "app/u_morvane.h"
 #include "casestore/celltext.h"
+#include "play/hint.h"
 #include "toolkit/label.h"
 #include "toolkit/stringgrid.h"
 
@@ -16,6 +17,7 @@ class TflistProbe
     explicit TflistProbe(Tflist& form) : f(form) {}
 
     int& StarCount() { return f.StarCount; }
+    int& StarsPerUnit() { return f.StarsPerUnit; }
     QString& AppDir() { return f.AppDir; }
     QString& CaseFile() { return f.CaseFile; }
     QString& CaseName() { return f.CaseName; }
@@ -50,7 +52,7 @@ class TflistProbe
     {
         QString letters;
         for (const QString& cell : Cells())
-            letters += CellLetter(cell);
+            letters += casestore::CellLetter(cell);
         return letters;
     }
     // The starred cells as "col,row" pairs counted from 0, in column-major order.
@@ -59,7 +61,7 @@ class TflistProbe
         QStringList stars;
         for (int c = 0; c < f.StringGrid2->ColCount(); ++c)
             for (int r = 0; r < f.StringGrid2->RowCount(); ++r)
-                if (CellStarred(f.StringGrid2->Cells(c, r)))
+                if (casestore::CellStarred(f.StringGrid2->Cells(c, r)))
                     stars << QStringLiteral("%1,%2").arg(c).arg(r);
         return stars;
     }
@@ -94,6 +96,24 @@ class TflistProbe
         for (int c = 0; c < n; ++c)
             for (int r = 0; r < n; ++r)
                 f.StringGrid2->SetCells(c, r, cells.value(c * n + r, QStringLiteral(" ")));
+    }
+    // A hint's marks alone, as a hint shows them: the cells outlined, the stars and crosses to
+    // come. "col,row" pairs from 0, as Stars() lists them.
+    void ShowHintMarks(const QStringList& read, const QStringList& stars,
+                       const QStringList& crosses)
+    {
+        const auto cells = [](const QStringList& pairs) {
+            engine::Stars set;
+            for (const QString& pair : pairs)
+                set.Set({pair.section(',', 0, 0).toInt(), pair.section(',', 1, 1).toInt()});
+            return set;
+        };
+        BoardHint hint;
+        hint.read = cells(read);
+        hint.starMarks = cells(stars);
+        hint.crossMarks = cells(crosses);
+        f.HintShown = std::make_unique<BoardHint>(hint);
+        f.StringGrid2->update();
     }
     // The centre of a board cell in the board's client pixels.
     QPoint CellCentre(int col, int row) const { return f.StringGrid2->CellRect(col, row).center(); }

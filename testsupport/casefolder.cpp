@@ -1,5 +1,5 @@
 // The temporary case folder.
-#include "tests/support/casefolder.h"
+#include "testsupport/casefolder.h"
 
 #include "toolkit/application.h"
 
