@@ -604,16 +604,11 @@ std::vector<engine::Board> pinnedBoards(int n, int k)
     return boards;
 }
 
-// Proving each pinned board of one size unique (10 x 10 with two stars: the generator's boards
-// of seeds 1 to 5); the slowest board is the figure, each board's time its fastest run.
+// Proving each pinned board of one size unique; the slowest board is the figure, each board's
+// time its fastest run.
 void BM_UniqueK(benchmark::State& state, int n, int k)
 {
-    std::vector<engine::Board> boards;
-    if (n <= kN)
-        for (std::uint64_t seed = 1; seed <= 5; ++seed)
-            boards.push_back(engine::GenerateBoard(n, seed, k).board);
-    else
-        boards = pinnedBoards(n, k);
+    const std::vector<engine::Board> boards = pinnedBoards(n, k);
     if (boards.empty()) {
         state.SkipWithError("no pinned boards of this size");
         return;
