@@ -126,8 +126,8 @@ WriteResult WriteLink(const Board& board);
 // section.
 WriteResult WritePzprv3(const Board& board, const Marks& marks = {});
 
-// The same sections numbered 0, 1, ... in order of first appearance, row after row: two boards
-// with the same sections under other numbers become equal.
+// The same sections numbered 0, 1, ... in order of first appearance, row after row, and the same
+// stars per unit: two boards with the same sections under other numbers become equal.
 Board NumberedByAppearance(const Board& board);
 
 } // namespace engine

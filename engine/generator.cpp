@@ -200,8 +200,10 @@ std::optional<GenerateError> SideError(int side)
     return std::nullopt;
 }
 
-constexpr int kGradedBudget = 5000; // boards graded for one grade before giving up
-constexpr int kSteerMoves = 60;     // cells moved on a unique board while its grade misses
+// Boards graded for one grade before giving up: far more than any side and grade in reach
+// takes (not seen for Easy to Expert at sides 5 to 10, seeds 1 to 1,000).
+constexpr int kGradedBudget = 1000000;
+constexpr int kSteerMoves = 60; // cells moved on a unique board while its grade misses
 
 // How far a grade lies from the one wanted: Beyond logic counts as the level above Expert.
 int Distance(Grade from, Grade to)
@@ -273,15 +275,15 @@ Generated GenerateBoard(int side, std::uint64_t seed, Grade grade)
         result.solution = planted;
         return result;
     };
+    // Boards are grown and steered until one has the grade: the draws go on from the same
+    // seed, so the same seed always gives the same board, and a board that does not settle
+    // only costs a draw.
     Random random(seed);
-    for (int growth = 0; result.graded < kGradedBudget; ++growth) {
+    while (result.graded < kGradedBudget) {
         Solution planted;
         Board board;
-        if (!GrowUnique(side, random, board, planted)) {
-            if (growth >= kRegrowths)
-                break;
+        if (!GrowUnique(side, random, board, planted))
             continue;
-        }
         Grade now = graded(board);
         if (now == grade)
             return kept(board, planted);

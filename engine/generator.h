@@ -39,10 +39,10 @@ class Random
 enum class GenerateError
 {
     None,
-    SideOutOfRange, // N is not 1 to 10
-    NoSolution,     // N is 2 or 3: no board of that side has a solution
-    OutOfTries,     // no unique board within the budget (not seen in practice), or none of
-                    // the grade asked for
+    SideOutOfRange,  // N is not 1 to 10
+    NoSolution,      // N is 2 or 3: no board of that side has a solution
+    OutOfTries,      // no unique board within the budget (not seen in practice), or none of
+                     // the grade asked for
     GradeOutOfReach, // no board of this side has that grade: side 1 is Easy only, side 4 Easy
                      // or Medium; no generated board is Beyond logic
 };
@@ -64,10 +64,11 @@ Generated GenerateBoard(int side, std::uint64_t seed);
 // with the levels up to that grade's and not with the levels below. Each unique board is graded
 // and, while its grade misses, changed one cell at a time (a cell that holds no star of the
 // solution moves into a neighbouring section), keeping a change that leaves the board unique
-// and its grade no further from the one asked for. The result depends on the side, the seed and
+// and its grade no further from the one asked for; after 60 changes, a board is grown afresh
+// from the same draws, until one has the grade. The result depends on the side, the seed and
 // the grade alone; where the ungraded board of the seed has the grade, it is that board. Sides
 // 1 and 4 to 10; GradeOutOfReach for a grade that no board of the side has, and OutOfTries
-// should the budget run out (not seen for Easy to Expert at sides 5 to 10).
+// only after a million boards graded (not seen for Easy to Expert at sides 5 to 10).
 Generated GenerateBoard(int side, std::uint64_t seed, Grade grade);
 
 // The one title of a generated board, naming the seed that makes it again, in the window

@@ -1,10 +1,14 @@
 // The shared board formats: any text is refused with a reason or read into a board that means
-// the same board when written back and read again, as a link, as pzprv3 text and as the
-// editor's copy of that text in a link; any board and marks written read back the same.
+// the same board, its stars per unit included, when written back and read again, as a link, as
+// pzprv3 text and as the editor's copy of that text in a link; any board and marks written read
+// back the same. A text is read with a case file's limits (10 x 10, one star) and with every
+// board's (25 x 25, six stars): the wider read takes every board the narrower one takes, the
+// same, and refuses only what lies past the narrower limits, for that reason.
 //
-// Input: byte 0 even, the rest is a text to read; odd, byte 1 gives N, the next N x N bytes grow
-// N sections from N first cells (each byte picks which section takes a cell next to it), some of
-// those bytes break a section's piece in two, and the bytes after mark stars and crosses.
+// Input: byte 0 even, the rest is a text to read; odd, byte 1 gives N (1 to 25), byte 2 k (1 to
+// 6), the next N x N bytes grow N sections from N first cells (each byte picks which section
+// takes a cell next to it), some of those bytes break a section's piece in two, and the bytes
+// after mark stars and crosses.
 #include "fuzz/require.h"
 
 #include "engine/formats.h"
@@ -52,8 +56,8 @@ std::string editorCopy(const std::string& text)
     return link + "/";
 }
 
-// What any read promises: a reason, or a board that every format gives back.
-void checkRead(const engine::ReadResult& read, engine::ReadLimits limits = {})
+// What any read promises: a reason, or a board within the limits that every format gives back.
+void checkRead(const engine::ReadResult& read, engine::ReadLimits limits)
 {
     if (read.problem.error != engine::FormatError::None) {
         require(read.board == engine::Board());
@@ -136,10 +140,34 @@ engine::Board grownBoard(Input& in, int n)
     return board;
 }
 
+// The same text read with a case file's limits and with every board's.
+void checkReads(engine::ReadResult (*read)(std::string_view, engine::ReadLimits),
+                std::string_view text)
+{
+    const engine::ReadResult narrow = read(text, {});
+    const engine::ReadResult wide = read(text, engine::kEveryBoard);
+    checkRead(narrow, {});
+    checkRead(wide, engine::kEveryBoard);
+    if (narrow.problem.error == engine::FormatError::None) {
+        require(wide.problem.error == engine::FormatError::None);
+        require(wide.board == narrow.board && wide.marks == narrow.marks);
+    } else if (wide.problem.error == engine::FormatError::None) {
+        const engine::FormatError e = narrow.problem.error;
+        require(e == engine::FormatError::StarCount || e == engine::FormatError::SideOutOfRange);
+        require(wide.board.StarsPerUnit() > 1 || wide.board.Side() > engine::kMaxSide);
+    } else {
+        require(wide.problem == narrow.problem ||
+                narrow.problem.error == engine::FormatError::StarCount ||
+                narrow.problem.error == engine::FormatError::SideOutOfRange);
+    }
+}
+
 void checkBoard(Input& in)
 {
-    const int n = 1 + in.Next() % engine::kMaxSide;
-    const engine::Board board = grownBoard(in, n);
+    const int n = 1 + in.Next() % engine::kMaxBoardSide;
+    const int k = 1 + in.Next() % engine::kMaxStarsPerUnit;
+    engine::Board board = grownBoard(in, n);
+    board.SetStarsPerUnit(k);
     const engine::Board numbered = engine::NumberedByAppearance(board);
     const int sections = engine::SectionCount(board);
 
@@ -154,8 +182,18 @@ void checkBoard(Input& in)
         require(link.problem.number > 1);
     } else {
         require(link.problem.error == engine::FormatError::None);
-        const engine::ReadResult read = engine::ReadBoardText(link.text);
+        const engine::ReadResult read = engine::ReadBoardText(link.text, engine::kEveryBoard);
         require(read.problem.error == engine::FormatError::None && read.board == numbered);
+        require(read.board.StarsPerUnit() == k);
+        // A case file's limits: the window takes one star on 10 x 10 at most.
+        const engine::ReadResult narrow = engine::ReadBoardText(link.text);
+        if (k > 1)
+            require(narrow.problem.error == engine::FormatError::StarCount &&
+                    narrow.problem.number == k);
+        else if (n > engine::kMaxSide)
+            require(narrow.problem.error == engine::FormatError::SideOutOfRange);
+        else
+            require(narrow.problem.error == engine::FormatError::None && narrow.board == numbered);
     }
 
     engine::Marks marks;
@@ -175,7 +213,7 @@ void checkBoard(Input& in)
         return;
     }
     require(text.problem.error == engine::FormatError::None);
-    const engine::ReadResult read = engine::ReadBoardText(text.text);
+    const engine::ReadResult read = engine::ReadBoardText(text.text, engine::kEveryBoard);
     require(read.problem.error == engine::FormatError::None);
     require(read.board == numbered && read.marks == marks);
 }
@@ -187,11 +225,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     Input in{data, size};
     if (in.Next() % 2 == 0) {
         const std::string_view text(reinterpret_cast<const char*>(data) + in.at, size - in.at);
-        checkRead(engine::ReadBoardText(text));
-        checkRead(engine::ReadLink(text));
-        checkRead(engine::ReadPzprv3(text));
-        // Every board the engine holds: k stars per unit, sides up to 25.
-        checkRead(engine::ReadBoardText(text, engine::kEveryBoard), engine::kEveryBoard);
+        checkReads(engine::ReadBoardText, text);
+        checkReads(engine::ReadLink, text);
+        checkReads(engine::ReadPzprv3, text);
     } else {
         checkBoard(in);
     }

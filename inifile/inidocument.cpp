@@ -704,11 +704,12 @@ QByteArray IniDocument::Render() const
                 putLine(bytes(line));
             ++added;
         }
-        // A CR before an empty LF line of the file would read as one CRLF: the line before
-        // then ends in CRLF, so that the LF stays a line of its own. Only a written line or a
-        // removed one brings a CR there.
+        // A CR before an empty LF line of the file would read as one CRLF. A written line then
+        // ends in CRLF, so that the LF stays a line of its own. Where a removed line brought a
+        // line of the file next to it, a blank line keeps its place instead: the file's line
+        // must keep its CR, or a first line's end, which later writes follow, would change.
         if (o > out.constData() && o[-1] == '\r' && l.next < size && d[l.next] == '\n')
-            put("\n");
+            put(isRemoved && !hasAdded ? " \n" : "\n");
         run = l.next;
     }
     put(view(run, size));

@@ -88,6 +88,8 @@ class TestClipboard : public QObject
     void copyOfSectionsInPiecesGivesThePictureOnly();
     void pasteOpensALinkAsANewUnsavedCase();
     void pastedPzprv3BringsItsStarsAndCrosses();
+    void pasteReadsWhatImportReads_data();
+    void pasteReadsWhatImportReads();
     void pasteOffersToSaveFirst();
     void pasteOpensATwoStarLink();
     void refusedPasteShowsWhyAndChangesNothing_data();
@@ -170,6 +172,47 @@ void TestClipboard::pasteOpensALinkAsANewUnsavedCase()
     // Copied out again, it is the same link.
     press(form, Qt::Key_C);
     QCOMPARE(QGuiApplication::clipboard()->text(), kLink);
+}
+
+void TestClipboard::pasteReadsWhatImportReads_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<QStringList>("stars");
+    QTest::addColumn<QStringList>("crosses");
+    // The first link in a message, without the full stop after it.
+    QTest::newRow("a link in a sentence")
+        << "Try this one: " + kLink + ". Or https://puzz.link/p?starbattle/1/1/1//" << kKnownCells
+        << QStringList() << QStringList();
+    // The editor's copy of a file as a link, stars and crosses with it.
+    QTest::newRow("the editor's copy")
+        << "http://pzv.jp/p.html?type=editor&pzprv3/starbattle/4/4/1/4/0%200%201%201%20/"
+           "2%200%201%201%20/2%202%203%203%20/2%203%203%203%20/.%20%23%20%2B%20.%20/"
+           ".%20.%20.%20.%20/.%20.%20.%20.%20/.%20.%20.%20.%20//"
+        << "ACCCAACDBBDDBBDD" << QStringList{QStringLiteral("1,0")}
+        << QStringList{QStringLiteral("2,0")};
+}
+
+// Ctrl+V reads what morvane-cases import reads.
+void TestClipboard::pasteReadsWhatImportReads()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, letters);
+    QFETCH(QStringList, stars);
+    QFETCH(QStringList, crosses);
+    CaseFolder folder(cases());
+    FakeDialogs dialogs;
+    Seeds seeds;
+    Tflist form;
+    TflistProbe p(form);
+    QVERIFY(ShowAndActivate(form));
+    QGuiApplication::clipboard()->setText(text);
+    press(form, Qt::Key_V);
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(p.Letters(), letters);
+    QCOMPARE(p.CaseTitle(), QStringLiteral("Imported from puzz.link"));
+    QCOMPARE(p.Stars(), stars);
+    QCOMPARE(p.Crosses(), crosses);
 }
 
 void TestClipboard::pastedPzprv3BringsItsStarsAndCrosses()

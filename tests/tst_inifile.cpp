@@ -497,10 +497,14 @@ void TestIniFile::writing_data()
     QTest::newRow("deleted, then written again: added anew")
         << true << QByteArray("[a]\nk=1\nz=0\n") << W{{"a", "k"}, {"a", "k", "2"}}
         << QByteArray("[a]\nz=0\nk=2\n");
-    // The CR that stays before an empty LF line would join it into one CRLF.
+    // The CR that stays before an empty LF line would join it into one CRLF: a blank line
+    // stands between, and the first line, whose end later writes follow, keeps its CR.
     QTest::newRow("mixed line ends, the line between a CR and an empty LF line deleted")
         << true << QByteArray("[a]\r\nx\rk=1\n\nz=0") << W{{"a", "k"}}
-        << QByteArray("[a]\r\nx\r\n\nz=0");
+        << QByteArray("[a]\r\nx\r \n\nz=0");
+    QTest::newRow("first line ends in CR, the line after it deleted")
+        << true << QByteArray("[a]\rk=1\n\nz=0\r") << W{{"a", "k"}, {"a", "z", "1"}}
+        << QByteArray("[a]\r \n\nz=1\r");
 }
 
 void TestIniFile::writing()
