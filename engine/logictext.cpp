@@ -260,6 +260,11 @@ std::string SayConfined(const Board& board, const Step& step)
                                                                   : "those sections";
     const std::string tail =
         ", so no other cell of " + where + " can hold a star: " + Crossed(step.crosses, step.units);
+    // A row within a section is not inside it: its open cells are.
+    if (board.StarsPerUnit() == 1 && inner[0].kind != UnitKind::Section)
+        return (inner.size() == 1 ? Capitalised(UnitName(board, inner[0])) + "'s open cells"
+                                  : "The open cells of " + UnitsName(board, inner)) +
+               " lie within " + UnitsName(board, outer) + tail;
     if (board.StarsPerUnit() == 1)
         return Capitalised(UnitsName(board, inner)) + (inner.size() == 1 ? " lies" : " lie") +
                " within " + UnitsName(board, outer) + tail;

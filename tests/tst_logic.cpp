@@ -97,7 +97,8 @@ const FirstBoard kFirstBoards[] = {
      "Section A lies within column 1, so no other cell of column 1 can hold a star: rows 3 to 5 "
      "of column 1 are crossed out."},
     {"column within a section", 4, "ABBCABCCAACDDDDD", "Confined to one line",
-     "Column 4 lies within section D, so no other cell of section D can hold a star: column 3, "
+     "Column 4's open cells lie within section D, so no other cell of section D can hold a star: "
+     "column 3, "
      "row 4 is crossed out."},
     {"touch", 4, "ABBBAABCADDCDDCC", "Touch",
      "A star on column 2, row 4 would leave row 3 without an open cell, so that cell is crossed "
@@ -105,6 +106,13 @@ const FirstBoard kFirstBoards[] = {
     {"confined groups", 6, "AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF", "Confined groups",
      "Sections B and F lie within rows 5 and 6, so no other cell of those rows can hold a star: "
      "column 3 and column 4 of row 5; and column 3 and column 4 of row 6 are crossed out."},
+    // Four sections within four rows cross the same cells as the other two rows within the
+    // other two sections: the smaller group is named.
+    {"confined groups, the smaller of the two", 6, "BBBDDDBBBFFFBBBFFFBFFFFECFFAEECCAAEE",
+     "Confined groups",
+     "The open cells of rows 1 and 2 lie within sections B and C, so no other cell of those "
+     "sections can hold a star: column 2 and column 3 of row 3 are crossed out.",
+     1, true},
     // No small board needs a contradiction before any easier step, so this one starts where
     // the levels below stop.
     {"contradiction", 5, "AABCCABBCDAABCDEABEDEEEED", "Contradiction",
