@@ -1160,6 +1160,46 @@ Stars OpenCells(const Position& position)
     return open;
 }
 
+std::string DescribeDeadEnd(const Position& position)
+{
+    if (!LadderReads(position.board))
+        return {};
+    const Shape shape(position.board);
+    const Grid g = GridOf(shape, position);
+    const Board& board = position.board;
+    const auto count = [](int k, const char* one, const char* more) {
+        return std::to_string(k) + (k == 1 ? one : more);
+    };
+    if (g.broken) {
+        bool touching = false;
+        Cell a, b;
+        g.stars.ForEach([&](int i) {
+            const Mask other = shape.near[static_cast<size_t>(i)] & g.stars;
+            if (!touching && !other.Empty()) {
+                touching = true;
+                a = CellAt(i);
+                b = CellAt(other.First());
+            }
+        });
+        if (touching)
+            return "The stars on " + detail::CellName(a) + " and " + detail::CellName(b) +
+                   " touch.";
+        if (const int u = g.FullUnit(); u >= 0)
+            return detail::Capitalised(DescribeUnit(board, shape.UnitOf(u))) + " holds " +
+                   count(shape.k - g.Need(u), " star", " stars") + ".";
+    }
+    const int u = g.EmptyUnit();
+    if (u < 0)
+        return {};
+    const std::string unit = detail::Capitalised(DescribeUnit(board, shape.UnitOf(u)));
+    const int open = g.OpenIn(u).Count();
+    const std::string stars = shape.k == 1 ? "its star" : count(g.Need(u), " star", " stars");
+    return unit +
+           (open == 0 ? " has no open cell left for "
+                      : " has " + count(open, " open cell", " open cells") + " left for ") +
+           (shape.k == 1 ? stars : "its " + stars) + ".";
+}
+
 Explanation Explain(const Position& position, int maxLevel)
 {
     Explanation e;

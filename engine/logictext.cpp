@@ -7,16 +7,11 @@
 
 namespace engine {
 
-namespace {
-
-std::string Number(int k)
-{
-    return std::to_string(k + 1);
-}
+namespace detail {
 
 std::string CellName(Cell at)
 {
-    return "column " + Number(at.col) + ", row " + Number(at.row);
+    return "column " + std::to_string(at.col + 1) + ", row " + std::to_string(at.row + 1);
 }
 
 std::string Capitalised(std::string text)
@@ -25,6 +20,18 @@ std::string Capitalised(std::string text)
         text[0] = static_cast<char>(text[0] - 'a' + 'A');
     return text;
 }
+
+} // namespace detail
+
+namespace {
+
+std::string Number(int k)
+{
+    return std::to_string(k + 1);
+}
+
+using detail::Capitalised;
+using detail::CellName;
 
 // "a", "a and b", "a, b and c"; `separator` stands between items that hold commas themselves.
 std::string Joined(const std::vector<std::string>& items, const std::string& word,

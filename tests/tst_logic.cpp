@@ -42,6 +42,8 @@ class TestLogic : public QObject
     void playersCrossesCount();
     void noStepOnSolvedOrDeadPositions_data();
     void noStepOnSolvedOrDeadPositions();
+    void deadEndSaysWhy_data();
+    void deadEndSaysWhy();
     void sectionsWithoutLetterAreNamedByTheirFirstCell();
     void consecutiveLinesReadAsRuns_data();
     void consecutiveLinesReadAsRuns();
@@ -315,6 +317,52 @@ void TestLogic::noStepOnSolvedOrDeadPositions()
     QFETCH(QString, crosses);
     const engine::Board b = board(4, "AABCAACCDCCCDDCC");
     QVERIFY(!engine::NextStep({b, fixture::stars(stars), fixture::stars(crosses)}));
+}
+
+void TestLogic::deadEndSaysWhy_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("stars");
+    QTest::addColumn<QString>("crosses");
+    QTest::addColumn<QString>("why");
+    const QString four = QStringLiteral("AABCAACCDCCCDDCC");
+    const QString eight =
+        QStringLiteral("AAAAFFFFAAADFFFFDDDDDBFFHDDDBBBBHCCCEEEBHCCCEEEBHHCEEGEEHCCGGGGG");
+    QTest::newRow("open") << 4 << four << 1 << ""
+                          << ""
+                          << "";
+    QTest::newRow("touching") << 4 << four << 1 << "0,0 1,1"
+                              << ""
+                              << "The stars on column 1, row 1 and column 2, row 2 touch.";
+    QTest::newRow("two in a row") << 4 << four << 1 << "0,0 2,0"
+                                  << ""
+                                  << "Row 1 holds 2 stars.";
+    QTest::newRow("no open cell") << 4 << four << 1 << ""
+                                  << "0,1 1,1 2,1 3,1"
+                                  << "Row 2 has no open cell left for its star.";
+    QTest::newRow("two stars, one cell") << 8 << eight << 2 << ""
+                                         << "0,0 1,0 2,0 3,0 4,0 5,0 6,0"
+                                         << "Row 1 has 1 open cell left for its 2 stars.";
+    QTest::newRow("two stars, three in a column") << 8 << eight << 2 << "0,0 0,2 0,4"
+                                                  << ""
+                                                  << "Column 1 holds 3 stars.";
+}
+
+void TestLogic::deadEndSaysWhy()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+    QFETCH(int, k);
+    QFETCH(QString, stars);
+    QFETCH(QString, crosses);
+    QFETCH(QString, why);
+    const engine::Position p{board(n, cells.toStdString(), k), fixture::stars(stars),
+                             fixture::stars(crosses)};
+    QCOMPARE(QString::fromStdString(engine::DescribeDeadEnd(p)), why);
+    // Nothing follows where a reason stands.
+    QCOMPARE(!why.isEmpty(), !engine::NextStep(p).has_value());
 }
 
 void TestLogic::sectionsWithoutLetterAreNamedByTheirFirstCell()
