@@ -45,20 +45,30 @@ enum class GenerateError
                      // the grade asked for
     GradeOutOfReach, // no board of this side has that grade: side 1 is Easy only, side 4 Easy
                      // or Medium; no generated board is Beyond logic
+    StarsOutOfRange, // k is not 1 to 6
 };
 
 struct Generated
 {
     Board board;       // sections 0 to N - 1, numbered in order of first appearance
-    Solution solution; // the board's one solution
+    Solution solution; // the board's one solution, for one star per unit and sides to 10
+    Stars stars;       // the same solution's stars, for any k
     GenerateError error = GenerateError::None;
     int graded = 0; // boards the graded generator graded on the way, the kept one included
+    int grown = 0;  // k > 1: boards grown afresh on the way, the kept one included
 };
 
 // A board of the given side whose N sections are each connected and which has exactly one
 // solution, returned with that solution. Sides 1 and 4 to 10. The result depends on the side
 // and the seed alone.
 Generated GenerateBoard(int side, std::uint64_t seed);
+
+// A board of k stars per unit of the given side, its N sections each connected and holding k
+// stars of its one solution, returned with that solution. For k = 1 and sides up to 10 it is
+// the board above. Sides up to 25 where SideHoldsStars says a placement exists, else
+// NoSolution. The result depends on the side, the seed and k alone. Each board grown may take
+// many uniqueness proofs; a 10 x 10 board of two stars takes well under a second.
+Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit);
 
 // The same kind of board, of exactly the grade asked for (Easy to Expert): the ladder solves it
 // with the levels up to that grade's and not with the levels below. Each unique board is graded
