@@ -255,8 +255,7 @@ void TestLogic::techniqueIsFirstToApply()
     QCOMPARE(step->technique, expected);
     QCOMPARE(QString::fromStdString(engine::DescribeStep(b, *step)), sentence);
     // Each board is a real puzzle: one solution, which the whole ladder finds.
-    if (k == 1)
-        QCOMPARE(engine::SolutionUniqueness(b), engine::Uniqueness::One);
+    QCOMPARE(engine::SolutionUniqueness(b), engine::Uniqueness::One);
     const engine::Explanation e = engine::Explain(b);
     QVERIFY(e.solved);
     QCOMPARE(engine::CheckStars(b, e.end.stars).broken, engine::BrokenRule::None);
