@@ -28,8 +28,10 @@ struct Cell
 
 // N, k and the section of every cell. A solution puts exactly k stars in every row, column and
 // section, no two touching, not even at a corner. Cells with the same section number form one
-// section; nothing requires a section to be connected or the numbers to be the first N. By
-// convention the letters "A" to "J" are sections 0 to 9 (see ParseBoard).
+// section; nothing requires a section to be connected or the numbers to be the first N. On a
+// board of more than N sections each holds at most k stars, so some hold fewer, as one-star
+// boards always had it. By convention the letters "A" to "J" are sections 0 to 9 (see
+// ParseBoard).
 class Board
 {
   public:

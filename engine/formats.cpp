@@ -351,9 +351,13 @@ bool isFileType(std::string_view type)
 // Whether `text` starts with a bare puzzle part Morvane reads: its type, then a slash.
 bool startsBare(std::string_view text)
 {
-    const std::string_view type = text.substr(0, text.find('/'));
-    if (type.size() == text.size())
+    // The type words are short; a look at the first few characters keeps a search through a
+    // long text without slashes linear.
+    const std::string_view start = text.substr(0, 32);
+    const size_t slash = start.find('/');
+    if (slash == std::string_view::npos)
         return false;
+    const std::string_view type = start.substr(0, slash);
     if (isFileType(type))
         return true;
     for (const std::string_view suffix : kTypeSuffixes) {

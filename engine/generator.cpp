@@ -3,12 +3,17 @@
 // puts two of its stars into one section and breaks it; the planted layout stays a solution
 // throughout. A board that does not settle within its budget is grown afresh. A board of a
 // chosen grade is steered there: graded, and changed a cell at a time while the grade misses.
+// Boards of k stars per unit plant k stars to a row and column and grow each section along
+// paths that join k of them.
 #include "engine/generator.h"
 
+#include "engine/ksearch.h"
 #include "engine/search.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -70,17 +75,12 @@ std::array<Cell, 4> Neighbours(Cell at)
             Cell{at.col, at.row + 1}};
 }
 
-// Section k grows from the star of column k; each step gives a random unassigned cell beside
-// the grown ones the section of a random grown neighbour.
-Board GrowSections(int n, const Solution& planted, Random& random)
+// Until every cell has a section, a drawn cell that has none, beside one that has, joins the
+// section of a drawn such neighbour.
+void GrowIntoTheRest(Board& board, Random& random)
 {
-    Board board(n);
-    for (int c = 0; c < n; ++c)
-        for (int r = 0; r < n; ++r)
-            board.SetSection({c, r}, kUnassigned);
-    for (int c = 0; c < n; ++c)
-        board.SetSection({c, planted.row[static_cast<size_t>(c)]}, static_cast<std::uint8_t>(c));
-    for (int left = n * n - n; left > 0; --left) {
+    const int n = board.Side();
+    for (;;) {
         std::vector<Cell> edge;
         for (int c = 0; c < n; ++c)
             for (int r = 0; r < n; ++r) {
@@ -92,6 +92,8 @@ Board GrowSections(int n, const Solution& planted, Random& random)
                         break;
                     }
             }
+        if (edge.empty())
+            return;
         const Cell at = edge[static_cast<size_t>(random.Below(static_cast<int>(edge.size())))];
         std::vector<std::uint8_t> beside;
         for (const Cell& to : Neighbours(at))
@@ -100,6 +102,19 @@ Board GrowSections(int n, const Solution& planted, Random& random)
         board.SetSection(
             at, beside[static_cast<size_t>(random.Below(static_cast<int>(beside.size())))]);
     }
+}
+
+// Section k grows from the star of column k; each step gives a random unassigned cell beside
+// the grown ones the section of a random grown neighbour.
+Board GrowSections(int n, const Solution& planted, Random& random)
+{
+    Board board(n);
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            board.SetSection({c, r}, kUnassigned);
+    for (int c = 0; c < n; ++c)
+        board.SetSection({c, planted.row[static_cast<size_t>(c)]}, static_cast<std::uint8_t>(c));
+    GrowIntoTheRest(board, random);
     return board;
 }
 
@@ -111,24 +126,40 @@ bool StaysConnected(const Board& board, Cell without)
     return SectionPieces(rest)[board.Section(without)] <= 1;
 }
 
+// Whether the placement, a one-star Solution or any k's Stars, has a star on the cell.
+bool HoldsStar(const Solution& solution, Cell at)
+{
+    return solution.row[static_cast<size_t>(at.col)] == at.row;
+}
+bool HoldsStar(const Stars& stars, Cell at)
+{
+    return stars.Has(at);
+}
+
 // A solution other than the planted one, if the board has one.
-bool OtherSolution(const Board& board, const Solution& planted, Solution& other)
+template <class Placement>
+bool OtherSolution(const Board& board, const Placement& planted, Placement& other)
 {
     bool found = false;
-    ForEachSolution(board, [&](const Solution& s) {
+    const auto visit = [&](const Placement& s) {
         if (s == planted)
             return true;
         other = s;
         found = true;
         return false;
-    });
+    };
+    if constexpr (std::is_same_v<Placement, Solution>)
+        ForEachSolution(board, visit);
+    else
+        ForEachSolutionStars(board, visit);
     return found;
 }
 
 // Breaks `other` by moving one of its cells that is no planted star into a section beside it:
-// every section holds one of its stars, so the cell's new section then holds two. The cell's
-// old section must stay connected; it keeps its planted star. False when no cell can move.
-bool BreakSolution(Board& board, const Solution& planted, const Solution& other, Random& random)
+// every section holds k of its stars, so the cell's new section then holds k + 1. The cell's
+// old section must stay connected; it keeps its planted stars. False when no cell can move.
+template <class Placement>
+bool BreakSolution(Board& board, const Placement& planted, const Placement& other, Random& random)
 {
     const int n = board.Side();
     struct Move
@@ -137,16 +168,15 @@ bool BreakSolution(Board& board, const Solution& planted, const Solution& other,
         std::uint8_t to;
     };
     std::vector<Move> moves;
-    for (int c = 0; c < n; ++c) {
-        const Cell at{c, other.row[static_cast<size_t>(c)]};
-        if (at.row == planted.row[static_cast<size_t>(c)])
-            continue;
-        if (!StaysConnected(board, at))
-            continue;
-        for (const Cell& to : Neighbours(at))
-            if (OnBoard(n, to) && board.Section(to) != board.Section(at))
-                moves.push_back({at, board.Section(to)});
-    }
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r) {
+            const Cell at{c, r};
+            if (!HoldsStar(other, at) || HoldsStar(planted, at) || !StaysConnected(board, at))
+                continue;
+            for (const Cell& to : Neighbours(at))
+                if (OnBoard(n, to) && board.Section(to) != board.Section(at))
+                    moves.push_back({at, board.Section(to)});
+        }
     if (moves.empty())
         return false;
     const Move& move = moves[static_cast<size_t>(random.Below(static_cast<int>(moves.size())))];
@@ -191,6 +221,85 @@ bool GrowUnique(int side, Random& random, Board& board, Solution& planted)
     return false;
 }
 
+// k stars per unit: a random placement of k stars to a row and a column, none touching: the
+// k-star search on the board whose sections are its rows, branching on drawn cells. Some
+// draws lead into a long fruitless search; those are cut short and drawn again.
+Stars PlantKStars(int n, int k, Random& random)
+{
+    Board rows(n, k);
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            rows.SetSection({c, r}, static_cast<std::uint8_t>(r));
+    Stars planted;
+    const auto keep = [](void* out, const Stars& stars) {
+        *static_cast<Stars*>(out) = stars;
+        return false;
+    };
+    while (!detail::SearchStars(rows, keep, &planted, &random, 20 * n * n)) {
+    }
+    return planted;
+}
+
+// N sections of k planted stars each: a section starts at the first star in column-major order
+// that none holds yet and reaches, k - 1 times, the nearest such star along a shortest path of
+// cells that no section holds, the path joining it; the cells left over join a neighbouring
+// section one at a time. False when a section finds no star to reach.
+bool GrowKSections(int n, int k, const Stars& planted, Random& random, Board& board)
+{
+    board = Board(n, k);
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            board.SetSection({c, r}, kUnassigned);
+    std::vector<int> from(static_cast<size_t>(n * n));
+    std::vector<Cell> queue;
+    queue.reserve(static_cast<size_t>(n * n));
+    const auto index = [n](Cell at) { return static_cast<size_t>(at.col * n + at.row); };
+    for (int s = 0; s < n; ++s) {
+        Cell seed{-1, -1};
+        for (int c = 0; c < n && seed.col < 0; ++c)
+            for (int r = 0; r < n && seed.col < 0; ++r)
+                if (planted.Has({c, r}) && board.Section({c, r}) == kUnassigned)
+                    seed = {c, r};
+        const auto section = static_cast<std::uint8_t>(s);
+        board.SetSection(seed, section);
+        for (int held = 1; held < k; ++held) {
+            // Breadth first from every cell of the section, neighbours in a drawn order.
+            std::fill(from.begin(), from.end(), -2);
+            queue.clear();
+            for (int c = 0; c < n; ++c)
+                for (int r = 0; r < n; ++r)
+                    if (board.Section({c, r}) == section) {
+                        from[index({c, r})] = -1;
+                        queue.push_back({c, r});
+                    }
+            Cell found{-1, -1};
+            for (size_t q = 0; q < queue.size() && found.col < 0; ++q) {
+                std::array<Cell, 4> next = Neighbours(queue[q]);
+                random.Shuffle(std::span<Cell>(next));
+                for (const Cell& to : next) {
+                    if (!OnBoard(n, to) || board.Section(to) != kUnassigned ||
+                        from[index(to)] != -2)
+                        continue;
+                    from[index(to)] = static_cast<int>(q);
+                    if (planted.Has(to)) {
+                        found = to;
+                        break;
+                    }
+                    queue.push_back(to);
+                }
+            }
+            if (found.col < 0)
+                return false;
+            for (Cell at = found; from[index(at)] >= 0;
+                 at = queue[static_cast<size_t>(from[index(at)])])
+                board.SetSection(at, section);
+        }
+    }
+    // The rest hold no star.
+    GrowIntoTheRest(board, random);
+    return true;
+}
+
 std::optional<GenerateError> SideError(int side)
 {
     if (side < 1 || side > kMaxSide)
@@ -200,8 +309,10 @@ std::optional<GenerateError> SideError(int side)
     return std::nullopt;
 }
 
-constexpr int kGradedBudget = 5000; // boards graded for one grade before giving up
-constexpr int kSteerMoves = 60;     // cells moved on a unique board while its grade misses
+// Boards graded for one grade before giving up: far more than any side and grade in reach
+// takes (not seen for Easy to Expert at sides 5 to 10, seeds 1 to 1,000).
+constexpr int kGradedBudget = 1000000;
+constexpr int kSteerMoves = 60; // cells moved on a unique board while its grade misses
 
 // How far a grade lies from the one wanted: Beyond logic counts as the level above Expert.
 int Distance(Grade from, Grade to)
@@ -244,7 +355,48 @@ Generated GenerateBoard(int side, std::uint64_t seed)
         if (GrowUnique(side, random, board, planted)) {
             result.board = Renumbered(board);
             result.solution = planted;
+            result.stars = StarsOf(planted);
             return result;
+        }
+    }
+    result.error = GenerateError::OutOfTries;
+    return result;
+}
+
+Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit)
+{
+    Generated result;
+    if (starsPerUnit < 1 || starsPerUnit > kMaxStarsPerUnit) {
+        result.error = GenerateError::StarsOutOfRange;
+        return result;
+    }
+    if (starsPerUnit == 1 && side <= kMaxSide)
+        return GenerateBoard(side, seed);
+    if (side < 1 || side > kMaxBoardSide) {
+        result.error = GenerateError::SideOutOfRange;
+        return result;
+    }
+    if (!SideHoldsStars(side, starsPerUnit)) {
+        result.error = GenerateError::NoSolution;
+        return result;
+    }
+    Random random(seed);
+    for (int growth = 0; growth < kRegrowths; ++growth) {
+        ++result.grown;
+        const Stars planted = PlantKStars(side, starsPerUnit, random);
+        Board board;
+        if (!GrowKSections(side, starsPerUnit, planted, random, board))
+            continue;
+        for (int move = 0; move <= kMovesPerBoard; ++move) {
+            Stars other;
+            if (!OtherSolution(board, planted, other)) {
+                result.board = Renumbered(board);
+                result.board.SetStarsPerUnit(starsPerUnit);
+                result.stars = planted;
+                return result;
+            }
+            if (!BreakSolution(board, planted, other, random))
+                break;
         }
     }
     result.error = GenerateError::OutOfTries;
@@ -271,17 +423,18 @@ Generated GenerateBoard(int side, std::uint64_t seed, Grade grade)
     const auto kept = [&](const Board& board, const Solution& planted) {
         result.board = Renumbered(board);
         result.solution = planted;
+        result.stars = StarsOf(planted);
         return result;
     };
+    // Boards are grown and steered until one has the grade: the draws go on from the same
+    // seed, so the same seed always gives the same board, and a board that does not settle
+    // only costs a draw.
     Random random(seed);
-    for (int growth = 0; result.graded < kGradedBudget; ++growth) {
+    while (result.graded < kGradedBudget) {
         Solution planted;
         Board board;
-        if (!GrowUnique(side, random, board, planted)) {
-            if (growth >= kRegrowths)
-                break;
+        if (!GrowUnique(side, random, board, planted))
             continue;
-        }
         Grade now = graded(board);
         if (now == grade)
             return kept(board, planted);

@@ -39,20 +39,23 @@ class Random
 enum class GenerateError
 {
     None,
-    SideOutOfRange, // N is not 1 to 10
-    NoSolution,     // N is 2 or 3: no board of that side has a solution
-    OutOfTries,     // no unique board within the budget (not seen in practice), or none of
-                    // the grade asked for
+    SideOutOfRange,  // N is not 1 to 10
+    NoSolution,      // N is 2 or 3: no board of that side has a solution
+    OutOfTries,      // no unique board within the budget (not seen in practice), or none of
+                     // the grade asked for
     GradeOutOfReach, // no board of this side has that grade: side 1 is Easy only, side 4 Easy
                      // or Medium; no generated board is Beyond logic
+    StarsOutOfRange, // k is not 1 to 6
 };
 
 struct Generated
 {
     Board board;       // sections 0 to N - 1, numbered in order of first appearance
-    Solution solution; // the board's one solution
+    Solution solution; // the board's one solution, for one star per unit and sides to 10
+    Stars stars;       // the same solution's stars, for any k
     GenerateError error = GenerateError::None;
     int graded = 0; // boards the graded generator graded on the way, the kept one included
+    int grown = 0;  // k > 1: boards grown afresh on the way, the kept one included
 };
 
 // A board of the given side whose N sections are each connected and which has exactly one
@@ -60,14 +63,22 @@ struct Generated
 // and the seed alone.
 Generated GenerateBoard(int side, std::uint64_t seed);
 
+// A board of k stars per unit of the given side, its N sections each connected and holding k
+// stars of its one solution, returned with that solution. For k = 1 and sides up to 10 it is
+// the board above. Sides up to 25 where SideHoldsStars says a placement exists, else
+// NoSolution. The result depends on the side, the seed and k alone. Each board grown may take
+// many uniqueness proofs; a 10 x 10 board of two stars takes well under a second.
+Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit);
+
 // The same kind of board, of exactly the grade asked for (Easy to Expert): the ladder solves it
 // with the levels up to that grade's and not with the levels below. Each unique board is graded
 // and, while its grade misses, changed one cell at a time (a cell that holds no star of the
 // solution moves into a neighbouring section), keeping a change that leaves the board unique
-// and its grade no further from the one asked for. The result depends on the side, the seed and
+// and its grade no further from the one asked for; after 60 changes, a board is grown afresh
+// from the same draws, until one has the grade. The result depends on the side, the seed and
 // the grade alone; where the ungraded board of the seed has the grade, it is that board. Sides
 // 1 and 4 to 10; GradeOutOfReach for a grade that no board of the side has, and OutOfTries
-// should the budget run out (not seen for Easy to Expert at sides 5 to 10).
+// only after a million boards graded (not seen for Easy to Expert at sides 5 to 10).
 Generated GenerateBoard(int side, std::uint64_t seed, Grade grade);
 
 // The one title of a generated board, naming the seed that makes it again, in the window

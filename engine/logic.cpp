@@ -47,6 +47,14 @@ struct Mask
     {
         return w[0] ? (w[0] & (w[0] - 1)) == 0 && w[1] == 0 : w[1] && (w[1] & (w[1] - 1)) == 0;
     }
+    // Whether it holds fewer than `count` cells; the small counts without counting.
+    bool FewerThan(int count) const
+    {
+        return count <= 0   ? false
+               : count == 1 ? Empty()
+               : count == 2 ? Empty() || Single()
+                            : Count() < count;
+    }
     int First() const { return w[0] ? std::countr_zero(w[0]) : 64 + std::countr_zero(w[1]); }
     bool Within(const Mask& o) const { return ((w[0] & ~o.w[0]) | (w[1] & ~o.w[1])) == 0; }
     bool Meets(const Mask& o) const { return ((w[0] & o.w[0]) | (w[1] & o.w[1])) != 0; }
@@ -80,21 +88,26 @@ inline Cell CellAt(int i)
     return {i / kMaxSide, i % kMaxSide};
 }
 
-// What the board alone fixes: its units and what a star on each cell rules out.
+// What the board alone fixes: its units, k, and what a star on each cell rules out.
 struct Shape
 {
     int n = 1;
+    int k = 1;                                 // stars in every row, column and section
     int sections = 0;                          // distinct sections, numbered 0 up in
     std::array<std::uint8_t, 100> sectionOf{}; // ... order of first cell, per cell
     std::array<std::uint8_t, 100> number{};    // each section's number on the board
-    // Whether every section needs a star: only when the board has exactly N of them. With
-    // more, some section of a solution has none, and a section is only "at most one star".
+    // Whether every section needs its k stars: only when the board has exactly N of them.
+    // With more, some section of a solution falls short, and a section is only "at most k".
     bool sectionsExact = false;
     std::array<Mask, kUnits> unit{};
-    std::array<Mask, 100> sees{}; // the cells a star there rules out, itself not included
+    // The cells a star there rules out, itself not included, with one star per unit: its row,
+    // column, section and neighbours.
+    std::array<Mask, 100> sees{};
+    std::array<Mask, 100> near{};                               // the eight neighbours
+    std::array<Mask, (kMaxSide + 1) * (kMaxSide + 1)> blocks{}; // see Block()
     Mask cells;
 
-    explicit Shape(const Board& board) : n(board.Side())
+    explicit Shape(const Board& board) : n(board.Side()), k(board.StarsPerUnit())
     {
         std::array<int, 256> compact;
         compact.fill(-1);
@@ -116,17 +129,30 @@ struct Shape
         for (int c = 0; c < n; ++c)
             for (int r = 0; r < n; ++r) {
                 const int i = CellIndex({c, r});
-
-                Mask m =
-                    unit[static_cast<size_t>(kRowUnits + r)] |
-                    unit[static_cast<size_t>(kColumnUnits + c)] |
-                    unit[static_cast<size_t>(kSectionUnits + sectionOf[static_cast<size_t>(i)])];
+                Mask around;
                 for (int dc = -1; dc <= 1; ++dc)
                     for (int dr = -1; dr <= 1; ++dr)
                         if (c + dc >= 0 && c + dc < n && r + dr >= 0 && r + dr < n)
+                            around.Set(CellIndex({c + dc, r + dr}));
+                around.w[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
+                near[static_cast<size_t>(i)] = around;
+                sees[static_cast<size_t>(i)] =
+                    (unit[static_cast<size_t>(kRowUnits + r)] |
+                     unit[static_cast<size_t>(kColumnUnits + c)] |
+                     unit[static_cast<size_t>(kSectionUnits + sectionOf[static_cast<size_t>(i)])] |
+                     around) &
+                    ~Mask::Of(i);
+            }
+        // A block is a cell's neighbours below and to the right, the cell and the one beside
+        // it; one column or row off the board, what of it lies on the board.
+        for (int c = -1; c < n; ++c)
+            for (int r = -1; r < n; ++r) {
+                Mask m;
+                for (int dc = 0; dc <= 1; ++dc)
+                    for (int dr = 0; dr <= 1; ++dr)
+                        if (c + dc >= 0 && c + dc < n && r + dr >= 0 && r + dr < n)
                             m.Set(CellIndex({c + dc, r + dr}));
-                m.w[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
-                sees[static_cast<size_t>(i)] = m;
+                blocks[static_cast<size_t>((c + 1) * (kMaxSide + 1) + r + 1)] = m;
             }
     }
 
@@ -137,9 +163,21 @@ struct Shape
                : u < kSectionUnits ? u - kColumnUnits < n
                                    : u - kSectionUnits < sections;
     }
-    // Whether the unit must hold a star: rows and columns always.
+    // Whether the unit must hold k stars: rows and columns always.
     bool Exact(int u) const { return u < kSectionUnits || sectionsExact; }
     const Mask& Of(int u) const { return unit[static_cast<size_t>(u)]; }
+    // The row, column and section of a cell, as units.
+    std::array<int, 3> UnitsOf(int i) const
+    {
+        return {kRowUnits + i % kMaxSide, kColumnUnits + i / kMaxSide,
+                kSectionUnits + sectionOf[static_cast<size_t>(i)]};
+    }
+    // The cells of the 2 x 2 block whose top left cell is `corner`, those on the board; the
+    // corner may lie one column or row off the board, above or to the left.
+    const Mask& Block(Cell corner) const
+    {
+        return blocks[static_cast<size_t>((corner.col + 1) * (kMaxSide + 1) + corner.row + 1)];
+    }
 
     Unit UnitOf(int u) const
     {
@@ -151,7 +189,9 @@ struct Shape
     }
 };
 
-// A position on a shape: the stars, and the open cells (neither starred nor ruled out).
+// A position on a shape: the stars, each unit's count of them, and the open cells (neither
+// starred nor ruled out: a star rules out its neighbours, and a unit that holds its k stars
+// its other cells).
 struct Trials;
 
 struct Grid
@@ -159,16 +199,34 @@ struct Grid
     const Shape* shape = nullptr;
     Mask stars;
     Mask open;
-    bool broken = false; // two stars rule each other out
+    std::array<std::uint8_t, kUnits> count{};
+    bool broken = false; // two stars touch, or a unit holds more than k
     // Where the contradictions of one explanation keep their trials for the next one; none
     // for a single step.
     Trials* trials = nullptr;
 
     void Star(int i)
     {
-        broken = broken || shape->sees[static_cast<size_t>(i)].Meets(stars);
+        const Shape& s = *shape;
+        const std::array<int, 3> units = s.UnitsOf(i);
+        if (s.k == 1) {
+            // Its units are full at once: what it sees goes.
+            broken = broken || s.sees[static_cast<size_t>(i)].Meets(stars) || stars.Has(i);
+            stars.Set(i);
+            open &= ~(s.sees[static_cast<size_t>(i)] | Mask::Of(i));
+            for (const int u : units)
+                ++count[static_cast<size_t>(u)];
+            return;
+        }
+        broken = broken || s.near[static_cast<size_t>(i)].Meets(stars) || stars.Has(i);
         stars.Set(i);
-        open &= ~(shape->sees[static_cast<size_t>(i)] | Mask::Of(i));
+        open &= ~(s.near[static_cast<size_t>(i)] | Mask::Of(i));
+        for (const int u : units) {
+            const int held = ++count[static_cast<size_t>(u)];
+            broken = broken || held > s.k;
+            if (held >= s.k)
+                open &= ~s.Of(u);
+        }
     }
     void Cross(int i) { open &= ~Mask::Of(i); }
     void Take(const Step& step)
@@ -178,14 +236,23 @@ struct Grid
         for (const Cell& at : step.stars)
             Star(CellIndex(at));
     }
-    bool Starred(int u) const { return shape->Of(u).Meets(stars); }
+    // The stars the unit still takes: all it needs when it is exact, at most that when not.
+    int Need(int u) const { return shape->k - count[static_cast<size_t>(u)]; }
     Mask OpenIn(int u) const { return shape->Of(u) & open; }
-    bool Solved() const { return !broken && stars.Count() == shape->n; }
-    // The first unit that needs a star and can no longer get one, or -1.
+    bool Solved() const { return !broken && stars.Count() == shape->n * shape->k; }
+    // The first unit that needs more stars than it has open cells, or -1.
     int EmptyUnit() const
     {
         for (int u = 0; u < shape->Units(); ++u)
-            if (shape->Present(u) && shape->Exact(u) && !Starred(u) && OpenIn(u).Empty())
+            if (shape->Present(u) && shape->Exact(u) && OpenIn(u).FewerThan(Need(u)))
+                return u;
+        return -1;
+    }
+    // The first unit that holds more than k stars, or -1.
+    int FullUnit() const
+    {
+        for (int u = 0; u < shape->Units(); ++u)
+            if (shape->Present(u) && Need(u) < 0)
                 return u;
         return -1;
     }
@@ -234,25 +301,49 @@ std::vector<Cell> CellsOf(const Mask& m)
     return cells;
 }
 
-// The units that still need a star, in the order the steps look at them: rows from the top,
+// A step of the technique on those units, concluding those stars and crosses.
+Step StepOf(const Technique& self, std::vector<Unit> units, const Mask& stars, const Mask& crosses,
+            int needed)
+{
+    Step step;
+    step.technique = &self;
+    step.units = std::move(units);
+    step.stars = CellsOf(stars);
+    step.crosses = CellsOf(crosses);
+    step.needed = needed;
+    return step;
+}
+
+// Whether no two of the cells touch.
+bool Apart(const Shape& shape, const Mask& cells)
+{
+    bool apart = true;
+    cells.ForEach(
+        [&](int i) { apart = apart && !shape.near[static_cast<size_t>(i)].Meets(cells); });
+    return apart;
+}
+
+// The units that still need stars, in the order the steps look at them: rows from the top,
 // columns from the left, sections in order of their first cell.
 template <class F> void ForEachOpenUnit(const Grid& g, int from, int to, F&& f)
 {
     const Shape& shape = *g.shape;
     for (int u = from; u < to; ++u)
-        if (shape.Present(u) && shape.Exact(u) && !g.Starred(u))
+        if (shape.Present(u) && shape.Exact(u) && g.Need(u) > 0)
             if (f(u))
                 return;
 }
 
+// A unit that needs m more stars and has m open cells, no two touching: they hold them.
 std::optional<Step> FindLastCell(const Grid& g, const Technique& self)
 {
     std::optional<Step> found;
     ForEachOpenUnit(g, 0, g.shape->Units(), [&](int u) {
         const Mask open = g.OpenIn(u);
-        if (!open.Single())
+        const int need = g.Need(u);
+        if (need == 1 ? !open.Single() : open.Count() != need || !Apart(*g.shape, open))
             return false;
-        found = Step{&self, {g.shape->UnitOf(u)}, CellsOf(open), {}, {}};
+        found = StepOf(self, {g.shape->UnitOf(u)}, open, {}, need);
         return true;
     });
     return found;
@@ -284,7 +375,8 @@ std::optional<Step> FindConfinedToLine(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
     std::optional<Step> found;
-    // A section within one row or column: that line's star is the section's.
+    // A section within one row or column that needs as many stars as that line: the line's
+    // stars are the section's.
     ForEachOpenUnit(g, kSectionUnits, shape.Units(), [&](int s) {
         const Mask inside = g.OpenIn(s);
         for (const int lines : {kRowUnits, kColumnUnits}) {
@@ -293,49 +385,261 @@ std::optional<Step> FindConfinedToLine(const Grid& g, const Technique& self)
                 continue;
             const int line = lines + std::countr_zero(met);
             const Mask out = g.OpenIn(line) & ~shape.Of(s);
-            if (out.Empty())
+            if (out.Empty() || g.Need(line) != g.Need(s))
                 continue;
-            found = Step{&self, {shape.UnitOf(s), shape.UnitOf(line)}, {}, CellsOf(out), {}};
+            found = StepOf(self, {shape.UnitOf(s), shape.UnitOf(line)}, {}, out, g.Need(s));
             return true;
         }
         return false;
     });
     if (found)
         return found;
-    // A row or column within one section: that section's star is the line's.
+    // A row or column within one section that takes no more stars than the line needs: the
+    // section's stars are the line's.
     ForEachOpenUnit(g, kRowUnits, kSectionUnits, [&](int line) {
         const Mask inside = g.OpenIn(line);
         const int s = kSectionUnits + shape.sectionOf[static_cast<size_t>(inside.First())];
-        if (!inside.Within(shape.Of(s)))
+        if (!inside.Within(shape.Of(s)) || g.Need(s) != g.Need(line))
             return false;
         const Mask out = g.OpenIn(s) & ~shape.Of(line);
         if (out.Empty())
             return false;
-        found = Step{&self, {shape.UnitOf(line), shape.UnitOf(s)}, {}, CellsOf(out), {}};
+        found = StepOf(self, {shape.UnitOf(line), shape.UnitOf(s)}, {}, out, g.Need(line));
         return true;
     });
     return found;
 }
 
+// The cells whose star would rule out the open cell j: its neighbours, and the cells of each of
+// its units that such a star would fill. With one star per unit, what it sees.
+Mask RulesOut(const Grid& g, int j)
+{
+    const Shape& shape = *g.shape;
+    if (shape.k == 1)
+        return shape.sees[static_cast<size_t>(j)];
+    Mask m = shape.near[static_cast<size_t>(j)];
+    for (const int u : shape.UnitsOf(j))
+        if (g.Need(u) == 1)
+            m |= shape.Of(u);
+    return m & ~Mask::Of(j);
+}
+
 std::optional<Step> FindTouch(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
+    // What each open cell's star rules out, once for every unit.
+    std::array<Mask, 100> counted;
+    if (shape.k > 1)
+        g.open.ForEach([&](int i) { counted[static_cast<size_t>(i)] = RulesOut(g, i); });
+    const std::array<Mask, 100>& rulesOut = shape.k == 1 ? shape.sees : counted;
     std::optional<Step> found;
     ForEachOpenUnit(g, 0, shape.Units(), [&](int u) {
-        // A star on a cell leaves the unit empty when it rules out each of the unit's open
-        // cells, that is when each of them rules the cell out: the cells all of them see.
+        const int need = g.Need(u);
+        const Mask inside = g.OpenIn(u);
         Mask out = g.open & ~shape.Of(u);
-        for (Mask inside = g.OpenIn(u); !out.Empty() && !inside.Empty();) {
-            const int j = inside.First();
-            inside &= ~Mask::Of(j);
-            out &= shape.sees[static_cast<size_t>(j)];
+        if (need == 1) {
+            // A star on a cell leaves the unit empty when it rules out each of the unit's open
+            // cells, that is when each of them rules the cell out: the cells all of them see.
+            for (Mask left = inside; !out.Empty() && !left.Empty();) {
+                const int j = left.First();
+                left &= ~Mask::Of(j);
+                out &= rulesOut[static_cast<size_t>(j)];
+            }
+        } else {
+            // More stars: a cell whose star rules out more of the unit's open cells than it can
+            // spare. A star on i rules out j exactly when one on j rules out i.
+            const int spare = inside.Count() - need;
+            Mask cells = out;
+            out = Mask();
+            cells.ForEach([&](int i) {
+                if ((inside & rulesOut[static_cast<size_t>(i)]).Count() > spare)
+                    out.Set(i);
+            });
         }
         if (out.Empty())
             return false;
-        found = Step{&self, {shape.UnitOf(u)}, {}, CellsOf(out), {}};
+        found = StepOf(self, {shape.UnitOf(u)}, {}, out, need);
         return true;
     });
     return found;
+}
+
+// How many 2 x 2 blocks cover the cells when each takes the first cell left at its top left
+// corner: a bound on the stars the cells can hold, since a block holds at most one.
+int BlocksCovering(const Shape& shape, Mask cells)
+{
+    int blocks = 0;
+    while (!cells.Empty()) {
+        cells &= ~shape.Block(CellAt(cells.First()));
+        ++blocks;
+    }
+    return blocks;
+}
+
+// Whether the cells can hold `stars` stars, no two touching. `budget` bounds the search; once
+// spent the answer is yes, which lets no step conclude anything from it.
+bool CanHold(const Shape& shape, const Mask& cells, int stars, int& budget)
+{
+    if (stars <= 0)
+        return true;
+    if (cells.Count() < stars)
+        return false;
+    if (--budget < 0)
+        return true;
+    if (BlocksCovering(shape, cells) < stars)
+        return false;
+    const int first = cells.First();
+    const Mask rest = cells & ~Mask::Of(first);
+    return CanHold(shape, rest & ~shape.near[static_cast<size_t>(first)], stars - 1, budget) ||
+           CanHold(shape, rest, stars, budget);
+}
+
+// The stars that cells of one line can hold, no two touching: half of each run of
+// neighbouring cells, rounded up. `step` is the distance of neighbouring cells' bits.
+int LineRoom(const Mask& cells, int step)
+{
+    int room = 0, run = 0, last = -100;
+    cells.ForEach([&](int i) {
+        if (i - last != step) {
+            room += (run + 1) / 2;
+            run = 0;
+        }
+        ++run;
+        last = i;
+    });
+    return room + (run + 1) / 2;
+}
+
+// A unit whose open cells, no two of its stars touching, have room for just the stars it
+// needs: a cell whose star would leave too little room for the others is crossed, and a cell
+// without which there is too little room holds a star.
+std::optional<Step> FindSqueeze(const Grid& g, const Technique& self)
+{
+    const Shape& shape = *g.shape;
+    // One star needs only one open cell: nothing to squeeze.
+    if (shape.k == 1)
+        return std::nullopt;
+    std::optional<Step> found;
+    ForEachOpenUnit(g, 0, shape.Units(), [&](int u) {
+        const Mask inside = g.OpenIn(u);
+        const int need = g.Need(u);
+        if (need < 2)
+            return false;
+        int budget = 20000;
+        // A line's cells touch only their neighbours along it, so its room is counted.
+        const int step = u < kColumnUnits ? kMaxSide : u < kSectionUnits ? 1 : 0;
+        const auto holds = [&](const Mask& cells, int stars) {
+            return step ? LineRoom(cells, step) >= stars : CanHold(shape, cells, stars, budget);
+        };
+        if (!holds(inside, need))
+            return false; // no room at all: the position is dead
+        Mask stars, crosses;
+        inside.ForEach([&](int i) {
+            const Mask rest = inside & ~Mask::Of(i);
+            if (!holds(rest, need))
+                stars.Set(i);
+            else if (!holds(rest & ~shape.near[static_cast<size_t>(i)], need - 1))
+                crosses.Set(i);
+        });
+        if (stars.Empty() && crosses.Empty())
+            return false;
+        if (!Apart(shape, stars))
+            return false; // the unit has no room at all: the position is dead
+        found = StepOf(self, {shape.UnitOf(u)}, stars, crosses, need);
+        return true;
+    });
+    return found;
+}
+
+// The open cells of `cells` that need `need` stars covered by exactly `need` 2 x 2 blocks,
+// each the first that concludes something: every block then holds exactly one star, and it
+// lies in `cells`, so a block's open cells outside `unit` are crossed, so are cells two
+// blocks share, and a block with one of the open cells gives it the star. Calls conclude()
+// with the blocks' corners for each covering until it returns true.
+template <class Conclude>
+bool CoverByBlocks(const Shape& shape, const Mask& left, int need, std::vector<Cell>& corners,
+                   const Mask& covered, int& budget, Conclude& conclude)
+{
+    if (left.Empty())
+        return static_cast<int>(corners.size()) == need && conclude(corners);
+    const int blocksLeft = need - static_cast<int>(corners.size());
+    if (blocksLeft <= 0 || left.Count() > 4 * blocksLeft || --budget < 0)
+        return false;
+    const Cell first = CellAt(left.First());
+    for (int dc = -1; dc <= 0; ++dc)
+        for (int dr = -1; dr <= 0; ++dr) {
+            const Cell corner{first.col + dc, first.row + dr};
+            const Mask block = shape.Block(corner);
+            corners.push_back(corner);
+            const bool done = CoverByBlocks(shape, left & ~block, need, corners, covered | block,
+                                            budget, conclude);
+            corners.pop_back();
+            if (done)
+                return true;
+        }
+    return false;
+}
+
+// A step from cells that need `need` stars within `area` (a unit or two neighbouring lines),
+// covered by as many 2 x 2 blocks, or nothing.
+std::optional<Step> BlockStep(const Grid& g, const Technique& self, const Mask& area, int need,
+                              std::vector<Unit> units)
+{
+    const Shape& shape = *g.shape;
+    const Mask inside = area & g.open;
+    std::optional<Step> found;
+    const auto conclude = [&](const std::vector<Cell>& corners) {
+        Mask stars, crosses, seen;
+        for (const Cell& corner : corners) {
+            const Mask block = shape.Block(corner) & g.open;
+            crosses |= (block & ~area) | (block & seen);
+            seen |= block;
+        }
+        for (const Cell& corner : corners) {
+            const Mask mine = shape.Block(corner) & inside & ~crosses;
+            if (mine.Count() == 1)
+                stars |= mine;
+        }
+        if ((stars.Empty() && crosses.Empty()) || !Apart(shape, stars) || stars.Meets(crosses))
+            return false;
+        found = StepOf(self, units, stars, crosses, need);
+        found->blocks = corners;
+        return true;
+    };
+    std::vector<Cell> corners;
+    int budget = 5000;
+    CoverByBlocks(shape, inside, need, corners, Mask(), budget, conclude);
+    return found;
+}
+
+std::optional<Step> FindBlocks(const Grid& g, const Technique& self)
+{
+    // With one star, a unit within one block has its cells outside the block crossed by Touch,
+    // which comes first, and a block of one open cell is the unit's last cell.
+    if (g.shape->k == 1)
+        return std::nullopt;
+    std::optional<Step> found;
+    ForEachOpenUnit(g, 0, g.shape->Units(), [&](int u) {
+        found = BlockStep(g, self, g.shape->Of(u), g.Need(u), {g.shape->UnitOf(u)});
+        return found.has_value();
+    });
+    return found;
+}
+
+// Two neighbouring rows, or columns, that both need stars, covered by as many blocks.
+std::optional<Step> FindLinePairBlocks(const Grid& g, const Technique& self)
+{
+    const Shape& shape = *g.shape;
+    for (const int lines : {kRowUnits, kColumnUnits})
+        for (int a = lines; a + 1 < lines + shape.n; ++a) {
+            if (g.Need(a) <= 0 || g.Need(a + 1) <= 0)
+                continue;
+            if (auto step =
+                    BlockStep(g, self, shape.Of(a) | shape.Of(a + 1), g.Need(a) + g.Need(a + 1),
+                              {shape.UnitOf(a), shape.UnitOf(a + 1)}))
+                return step;
+        }
+    return std::nullopt;
 }
 
 // A set of target numbers as bits: a plain number while they fit, else a mask.
@@ -468,7 +772,8 @@ template <class Set> bool SomeGroupMayCross(const std::array<Set, kMaxSide>& tar
     return false;
 }
 
-// k units of one kind (the sources) whose open cells lie within k units of another (the
+// Units of one kind (the sources) whose open cells lie within units of another (the targets)
+// that take no more stars than the sources need (one star per unit: k sources within k
 // targets): the targets' stars are the sources', so the targets' other cells are crossed.
 // `targetsOf` gives a source's targets as a set of target numbers, `targetUnit` a target's
 // unit. The step is the first group, by k and then by the sources' subset read as a number
@@ -487,22 +792,37 @@ std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from
         ++m;
         return false;
     });
-    if (!SomeGroupMayCross(targets, m))
+    // The matching counts units, which is the stars they need only when each needs one.
+    if (shape.k == 1 && !SomeGroupMayCross(targets, m))
         return std::nullopt;
     // At most N sources: sections are sources only on a board of exactly N of them. The
     // targets that each subset of the sources meets, from the subset without its lowest
     // source; a group is a subset of 2 to m - 1 sources that meets as many targets.
     std::array<Set, 1u << kMaxSide> met;
     std::array<std::uint8_t, 1u << kMaxSide> size; // the subset's number of sources
+    std::array<std::uint8_t, 1u << kMaxSide> need; // ... and the stars they need
     met[0] = Set{};
     size[0] = 0;
+    need[0] = 0;
+    const auto room = [&](const Set& set) {
+        int stars = 0;
+        ForEachOf(set, [&](int t) { stars += g.Need(targetUnit(t)); });
+        return stars;
+    };
     std::array<std::uint16_t, 1u << kMaxSide> groups;
     size_t found = 0;
     for (unsigned subset = 1; subset < (1u << m); ++subset) {
         const unsigned rest = subset & (subset - 1);
         met[subset] = met[rest] | targets[static_cast<size_t>(std::countr_zero(subset))];
         const int k = size[subset] = static_cast<std::uint8_t>(size[rest] + 1);
-        if (k >= 2 && k < m && CountOf(met[subset]) == k)
+        need[subset] = static_cast<std::uint8_t>(
+            need[rest] + g.Need(sources[static_cast<size_t>(std::countr_zero(subset))]));
+        // Each target met takes from 1 to k stars, so most subsets fail on their count alone.
+        const int targetCount = CountOf(met[subset]);
+        if (k >= 2 && k < m &&
+            (shape.k == 1 ? targetCount == k
+                          : targetCount <= need[subset] && targetCount * shape.k >= need[subset] &&
+                                room(met[subset]) == need[subset]))
             groups[found++] = static_cast<std::uint16_t>(subset);
     }
     // By k; within one k the subsets are in ascending order already.
@@ -517,7 +837,7 @@ std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from
         const Mask out = g.open & targetCells & ~sourceCells;
         if (out.Empty())
             continue;
-        Step step{&self, {}, {}, CellsOf(out), {}};
+        Step step = StepOf(self, {}, {}, out, need[subset]);
         ForEachOf(subset, [&](int j) {
             step.units.push_back(shape.UnitOf(sources[static_cast<size_t>(j)]));
         });
@@ -613,17 +933,21 @@ std::optional<Step> FindContradiction(const Grid& g, const Technique& self)
             g.trials->kept = std::move(trials);
         }
     };
-    // A star of the ladder never sees another, so a chain ends in an empty unit: the first
-    // trial, in the order of the cells, whose chain ends so after the fewest steps.
+    // A chain ends in a unit short of open cells, or, where a step of several stars put one
+    // too many into a unit, in that unit: the first trial, in the order of the cells, whose
+    // chain ends so after the fewest steps.
+    const auto deadUnit = [](const Trial& trial) {
+        const int empty = trial.grid.EmptyUnit();
+        return empty >= 0 || !trial.grid.broken ? empty : trial.grid.FullUnit();
+    };
     const auto ends = [&](Trial& trial, size_t round) {
-        return !trial.over && trial.chain.size() == round && trial.grid.EmptyUnit() >= 0;
+        return !trial.over && trial.chain.size() == round && deadUnit(trial) >= 0;
     };
     const auto contradiction = [&](Trial& trial) {
-        Step step{&self,
-                  {g.shape->UnitOf(trial.grid.EmptyUnit())},
-                  {},
-                  {CellAt(trial.cell)},
-                  trial.chain};
+        const int dead = deadUnit(trial);
+        Step step =
+            StepOf(self, {g.shape->UnitOf(dead)}, {}, Mask::Of(trial.cell), trial.grid.Need(dead));
+        step.chain = trial.chain;
         keep();
         return step;
     };
@@ -641,8 +965,9 @@ std::optional<Step> FindContradiction(const Grid& g, const Technique& self)
                 continue;
             going = true;
             if (trial.chain.size() == round) {
-                std::optional<Step> step =
-                    trial.grid.Solved() ? std::nullopt : FirstStep(trial.grid, below);
+                std::optional<Step> step = trial.grid.Solved() || trial.grid.broken
+                                               ? std::nullopt
+                                               : FirstStep(trial.grid, below);
                 if (!step) {
                     trial.over = true;
                     continue;
@@ -668,7 +993,10 @@ constexpr Technique kLadder[] = {
     {"Last cell", 1, FindLastCell, detail::SayLastCell},
     {"Confined to one line", 2, FindConfinedToLine, detail::SayConfined},
     {"Touch", 3, FindTouch, detail::SayTouch},
+    {"Squeeze", 3, FindSqueeze, detail::SaySqueeze},
+    {"2 × 2 blocks", 4, FindBlocks, detail::SayBlocks},
     {"Confined groups", 4, FindConfinedGroups, detail::SayConfined},
+    {"2 × 2 blocks on two lines", 4, FindLinePairBlocks, detail::SayBlocks},
     {"Contradiction", 5, FindContradiction, detail::SayContradiction, true},
 };
 
@@ -716,11 +1044,11 @@ Position PositionOf(const Board& board, const Grid& g)
     return p;
 }
 
-// The ladder reasons about one star per unit on a case file's side; on other boards it takes
-// no step, so they grade Beyond logic.
+// The ladder's masks hold a case file's side; on larger boards it takes no step, so they grade
+// Beyond logic.
 bool LadderReads(const Board& board)
 {
-    return board.StarsPerUnit() == 1 && board.Side() <= kMaxSide;
+    return board.Side() <= kMaxSide;
 }
 
 } // namespace

@@ -18,9 +18,10 @@
 namespace engine {
 
 // A board with what is known about it: its stars, and its crosses (cells known to hold no
-// star). A star also rules out every other cell of its row, column and section and its eight
-// neighbours; the ladder counts those as crossed whether or not `crosses` holds them. Stars
-// and crosses outside the board's N x N cells are not looked at.
+// star). A star rules out its eight neighbours, and a row, column or section that holds its k
+// stars rules out its other cells (for one star per unit: a star rules out every other cell of
+// its row, column and section); the ladder counts those as crossed whether or not `crosses`
+// holds them. Stars and crosses outside the board's N x N cells are not looked at.
 struct Position
 {
     Board board;
@@ -62,6 +63,12 @@ struct Step
     // A technique that `assumes` only: the steps, of the levels below its own, that follow from
     // a star on crosses[0], in the order the solver takes them. Empty for every other one.
     std::vector<Step> chain;
+    // The 2 x 2 blocks a step of blocks covers its units with, each by its top left cell (which
+    // may lie off the board by one column or row); empty for other steps.
+    std::vector<Cell> blocks;
+    // The stars the units read still need (the first ones, for confined groups and a line
+    // within one section): what a sentence on a board of more than one star per unit names.
+    int needed = 0;
     friend bool operator==(const Step&, const Step&) = default;
 };
 
@@ -95,14 +102,15 @@ int TopLevel();
 inline constexpr int kEveryLevel = std::numeric_limits<int>::max();
 
 // The next step: one of the lowest level that applies, up to `maxLevel`. Nothing when the
-// position is solved (N stars), dead (a broken rule among its stars, or a row, column or
-// section without a star and without an open cell) or when no technique applies.
-// The ladder reasons about boards of one star per unit and sides up to 10: on any other board
-// no technique applies: Apply gives the position as it is, OpenCells none, Explain no step.
+// position is solved (N x k stars), dead (a broken rule among its stars, or a row, column or
+// section that needs more stars than it has open cells) or when no technique applies.
+// The ladder reasons about boards of sides up to 10, of any number of stars per unit: on a
+// larger board no technique applies: Apply gives the position as it is, OpenCells none,
+// Explain no step.
 std::optional<Step> NextStep(const Position& position, int maxLevel = kEveryLevel);
 
-// The position after the step: its stars and crosses added, and every cell that a star of the
-// result rules out (its row, column, section and eight neighbours) crossed.
+// The position after the step: its stars and crosses added, and every cell that the stars of
+// the result rule out (their eight neighbours, and the rest of each unit they fill) crossed.
 Position Apply(const Position& position, const Step& step);
 
 // The cells of the board that are neither stars nor crossed, counting the cells the stars rule

@@ -172,6 +172,53 @@ std::string Crossed(const std::vector<Cell>& cells, const std::vector<Unit>& uni
            (cells.size() == 1 ? " is crossed out." : " are crossed out.");
 }
 
+std::string Count(int k)
+{
+    return std::to_string(k);
+}
+
+// "1 more star", "2 more stars".
+std::string MoreStars(int k)
+{
+    return Count(k) + (k == 1 ? " more star" : " more stars");
+}
+
+// A 2 x 2 block by its top left cell, only its cells on the board: "columns 1 and 2 of rows 2
+// and 3", "column 1 of rows 2 and 3", "column 1, row 1".
+std::string BlockName(const Board& board, Cell corner)
+{
+    std::vector<int> cols, rows;
+    for (int d = 0; d <= 1; ++d) {
+        if (corner.col + d >= 0 && corner.col + d < board.Side())
+            cols.push_back(corner.col + d);
+        if (corner.row + d >= 0 && corner.row + d < board.Side())
+            rows.push_back(corner.row + d);
+    }
+    if (cols.size() == 1 && rows.size() == 1)
+        return CellName({cols[0], rows[0]});
+    const auto lines = [](const std::vector<int>& numbers, const char* one, const char* two) {
+        return numbers.size() == 1 ? one + Number(numbers[0])
+                                   : two + Number(numbers[0]) + " and " + Number(numbers[1]);
+    };
+    return lines(cols, "column ", "columns ") + " of " + lines(rows, "row ", "rows ");
+}
+
+// The stars and crosses a step concludes: "column 2, row 3 holds a star, and column 1 and
+// column 3 of row 4 are crossed out".
+std::string Conclusions(const Step& step)
+{
+    std::string text;
+    if (!step.stars.empty())
+        text = CellsName(step.stars, GroupByRow(step.stars, step.units), "and") +
+               (step.stars.size() == 1 ? " holds a star" : " hold stars");
+    if (!step.crosses.empty()) {
+        std::string crossed = Crossed(step.crosses, step.units);
+        crossed.pop_back(); // its full stop
+        text += (text.empty() ? "" : ", and ") + crossed;
+    }
+    return text;
+}
+
 } // namespace
 
 std::string DescribeUnit(const Board& board, const Unit& unit)
@@ -193,8 +240,12 @@ namespace detail {
 
 std::string SayLastCell(const Board& board, const Step& step)
 {
-    return Capitalised(UnitName(board, step.units[0])) + " has one open cell left, so " +
-           CellName(step.stars[0]) + " holds a star.";
+    if (step.stars.size() == 1)
+        return Capitalised(UnitName(board, step.units[0])) + " has one open cell left, so " +
+               CellName(step.stars[0]) + " holds a star.";
+    return Capitalised(UnitName(board, step.units[0])) + " needs " + MoreStars(step.needed) +
+           " and has as many open cells left, none touching, so " +
+           CellsName(step.stars, GroupByRow(step.stars, step.units), "and") + " hold stars.";
 }
 
 std::string SayConfined(const Board& board, const Step& step)
@@ -207,20 +258,61 @@ std::string SayConfined(const Board& board, const Step& step)
                               : outer[0].kind == UnitKind::Row    ? "those rows"
                               : outer[0].kind == UnitKind::Column ? "those columns"
                                                                   : "those sections";
-    return Capitalised(UnitsName(board, inner)) + (inner.size() == 1 ? " lies" : " lie") +
-           " within " + UnitsName(board, outer) + ", so no other cell of " + where +
-           " can hold a star: " + Crossed(step.crosses, step.units);
+    const std::string tail =
+        ", so no other cell of " + where + " can hold a star: " + Crossed(step.crosses, step.units);
+    if (board.StarsPerUnit() == 1)
+        return Capitalised(UnitsName(board, inner)) + (inner.size() == 1 ? " lies" : " lie") +
+               " within " + UnitsName(board, outer) + tail;
+    // With more stars a unit, the counts say why the outer units have none to spare.
+    return Capitalised(UnitsName(board, inner)) + (inner.size() == 1 ? " needs " : " need ") +
+           MoreStars(step.needed) + ", all within " + UnitsName(board, outer) +
+           (outer.size() == 1 ? ", which needs " : ", which need ") + Count(step.needed) + " too" +
+           tail;
 }
 
 std::string SayTouch(const Board& board, const Step& step)
 {
     const std::string cells = CellsName(step.crosses, GroupByRow(step.crosses, step.units), "or");
-    return "A star on " + cells + " would leave " + UnitName(board, step.units[0]) +
-           " without an open cell, so " +
+    const std::string leaves =
+        step.needed <= 1 ? " without an open cell"
+                         : " fewer open cells than the " + Count(step.needed) + " stars it needs";
+    return "A star on " + cells + " would leave " + UnitName(board, step.units[0]) + leaves +
+           ", so " +
            (step.crosses.size() == 1   ? std::string("that cell is")
             : step.crosses.size() == 2 ? std::string("both are")
                                        : "all " + std::to_string(step.crosses.size()) + " are") +
            " crossed out.";
+}
+
+std::string SaySqueeze(const Board& board, const Step& step)
+{
+    std::string how;
+    if (!step.stars.empty())
+        how = (step.stars.size() == 1 ? "puts a star on " : "puts stars on ") +
+              CellsName(step.stars, GroupByRow(step.stars, step.units), "and");
+    if (!step.crosses.empty())
+        how += (how.empty() ? "leaves " : " and leaves ") +
+               CellsName(step.crosses, GroupByRow(step.crosses, step.units), "and") + " empty";
+    return Capitalised(UnitName(board, step.units[0])) + " needs " + MoreStars(step.needed) +
+           ", and as no two stars touch, its open cells have room for no more: every way to "
+           "place them " +
+           how + ".";
+}
+
+std::string SayBlocks(const Board& board, const Step& step)
+{
+    const bool one = step.units.size() == 1;
+    // Block names hold "and" themselves, so semicolons part them.
+    std::string blocks;
+    for (const Cell& corner : step.blocks)
+        blocks += (blocks.empty() ? "" : "; ") + BlockName(board, corner);
+    const size_t count = step.blocks.size();
+    return Capitalised(one ? UnitName(board, step.units[0]) : UnitsName(board, step.units)) +
+           (one ? " needs " : " need ") + MoreStars(step.needed) + ", and " +
+           (one ? "its" : "their") + " open cells lie within " +
+           (count == 1 ? std::string("one block") : Count(static_cast<int>(count)) + " blocks") +
+           " of 2 × 2 cells (" + blocks + "), " + (count == 1 ? "which holds" : "which hold") +
+           " at most one star each, so each holds exactly one of them: " + Conclusions(step) + ".";
 }
 
 std::string SayContradiction(const Board& board, const Step& step)
@@ -238,7 +330,11 @@ std::string SayContradiction(const Board& board, const Step& step)
                 through[k];
     if (!through.empty())
         text += ")";
-    return text + " to " + UnitName(board, step.units[0]) + " without an open cell, so " + assumed +
+    const std::string end = board.StarsPerUnit() == 1 ? " without an open cell"
+                            : step.needed < 0
+                                ? " with more than " + Count(board.StarsPerUnit()) + " stars"
+                                : " with fewer open cells than the stars it needs";
+    return text + " to " + UnitName(board, step.units[0]) + end + ", so " + assumed +
            " is crossed out.";
 }
 

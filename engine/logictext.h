@@ -10,6 +10,9 @@ std::string SayLastCell(const Board& board, const Step& step);
 // Confined to one line and confined groups: the confined units lie within the others.
 std::string SayConfined(const Board& board, const Step& step);
 std::string SayTouch(const Board& board, const Step& step);
+std::string SaySqueeze(const Board& board, const Step& step);
+// 2 x 2 blocks, of one unit or of two neighbouring lines.
+std::string SayBlocks(const Board& board, const Step& step);
 std::string SayContradiction(const Board& board, const Step& step);
 
 } // namespace engine::detail

@@ -42,7 +42,10 @@ int CountSolutions(const Board& board, int limit)
     int count = 0;
     if (limit < 1)
         return 0;
-    ForEachSolution(board, [&](const Solution&) { return ++count < limit; });
+    if (detail::OneStarSearch(board))
+        ForEachSolution(board, [&](const Solution&) { return ++count < limit; });
+    else
+        ForEachSolutionStars(board, [&](const Stars&) { return ++count < limit; });
     return count;
 }
 

@@ -6,11 +6,13 @@
 #pragma once
 
 #include "engine/board.h"
+#include "engine/ksearch.h"
 
 #include <bit>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -163,6 +165,22 @@ void ForEachSolutionStartingWith(const Board& board, std::span<const int> first,
     detail::SearchFrom(board, first, sink);
 }
 
+// Calls visit(const Stars&) for every solution of any board the engine holds, its N x k stars;
+// visit returns true to go on and false to stop the search there. A board of one star per unit
+// and a case file's side is searched as ForEachSolution does, in its order; any other by the
+// k-star search, in an order fixed by the board alone.
+template <class Visit> void ForEachSolutionStars(const Board& board, Visit&& visit)
+{
+    if (detail::OneStarSearch(board)) {
+        ForEachSolution(board, [&visit](const Solution& s) { return visit(StarsOf(s)); });
+        return;
+    }
+    using V = std::remove_reference_t<Visit>;
+    detail::SearchStars(
+        board, [](void* v, const Stars& stars) -> bool { return (*static_cast<V*>(v))(stars); },
+        const_cast<void*>(static_cast<const void*>(&visit)));
+}
+
 // Every solution line in search order, back to back, N characters each and nothing between
 // them: exactly the lines the window lists, without its summary line.
 std::string SolutionLines(const Board& board);
@@ -170,8 +188,8 @@ std::string SolutionLines(const Board& board);
 // "No solutions found", " 1 solution found", " 12 solutions found".
 std::string SummaryLine(int count);
 
-// The number of solutions, counted up to `limit` and no further: the search stops at the
-// limit-th. A limit below 1 counts nothing.
+// The number of solutions of any board the engine holds, counted up to `limit` and no further:
+// the search stops at the limit-th. A limit below 1 counts nothing.
 int CountSolutions(const Board& board, int limit);
 
 // Whether the board has no solution, exactly one, or more; stops at the second.

@@ -35,7 +35,7 @@ inline constexpr int kMostPictureSide = 4096;
 
 // What a picture of `side` pixels is too small to show legibly, as a sentence without its
 // subject's capital ("at 120 pixels the cells of this 10 x 10 board are 11 pixels wide, too
-// small to read the letters; 160 pixels or more show them."), or empty when it shows all. Needs
+// small to make out the stars; 174 pixels or more show them."), or empty when it shows all. Needs
 // a QGuiApplication, as the letters are measured in their font.
 QString PictureLegibility(const engine::Board& board, const PictureOptions& options, int side);
 

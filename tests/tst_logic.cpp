@@ -6,6 +6,7 @@
 #include "engine/board.h"
 #include "engine/generator.h"
 #include "engine/logic.h"
+#include "engine/rules.h"
 #include "engine/search.h"
 
 #include <QFile>
@@ -51,6 +52,8 @@ class TestLogic : public QObject
     void gradedGeneratorMakesThatGrade_data();
     void gradedGeneratorMakesThatGrade();
     void gradedGeneratorIsTheSameOnEveryMachine();
+    void gradedGeneratorGoesOnUntilItHasTheGrade_data();
+    void gradedGeneratorGoesOnUntilItHasTheGrade();
     void gradedGeneratorRefuses_data();
     void gradedGeneratorRefuses();
 };
@@ -66,7 +69,8 @@ const engine::Technique* technique(const QString& name)
     return found;
 }
 
-// Each technique on a board where it is the first to apply, and its sentence there.
+// Each technique on a board where it is the first to apply, and its sentence there: from the
+// empty board, or from where the levels below it stop.
 struct FirstBoard
 {
     const char* row;
@@ -74,6 +78,8 @@ struct FirstBoard
     const char* cells;
     const char* technique;
     const char* sentence;
+    int k = 1;             // stars per unit
+    bool fromStop = false; // the levels below take steps first
 };
 
 const FirstBoard kFirstBoards[] = {
@@ -103,7 +109,54 @@ const FirstBoard kFirstBoards[] = {
     // the levels below stop.
     {"contradiction", 5, "AABCCABBCDAABCDEABEDEEEED", "Contradiction",
      "A star on column 1, row 2 would lead in 1 step (a star on column 2, row 4) to column 3 "
-     "without an open cell, so column 1, row 2 is crossed out."},
+     "without an open cell, so column 1, row 2 is crossed out.",
+     1, true},
+    // Two stars per unit: the counts decide, and no two stars may touch.
+    {"two stars: section within a row", 8,
+     "AAAHHHFFAAAHHHFEAABHHHFEGBBHHDFEGBBCCDDEGBBCDDDEGBCCDDDEGGGCDDDE", "Confined to one line",
+     "Section E needs 2 more stars, all within row 8, which needs 2 too, so no other cell of row 8 "
+     "can hold a star: column 1, row 8 is crossed out.",
+     2},
+    {"two stars: touch", 8, "AAAAAADDACCCCCDDACCCCCDDEEBBDDDDEEBBBHHFEEBBBHFFGGGGGHFFGGGGGHFF",
+     "Touch",
+     "A star on column 6, row 7 would leave section H fewer open cells than the 2 stars it needs, "
+     "so that cell is crossed out.",
+     2},
+    {"two stars: squeeze in a section", 8,
+     "AAAAACCCFAEAACCCFFEEECCDFEEEEBBDFFEBBBBDFBBBBBDDHHHHBBDGHHHGGGGG", "Squeeze",
+     "Section C needs 2 more stars, and as no two stars touch, its open cells have room for no "
+     "more: every way to place them leaves column 2, row 7 empty.",
+     2},
+    {"two stars: squeeze in a row", 8,
+     "FFAAABBBFFAAABBEFFAAABBEFGGAGBBEHHGGGBBEHHGGGGCCHHDDDDCCHHDDDDCC", "Squeeze",
+     "Row 7 needs 2 more stars, and as no two stars touch, its open cells have room for no more: "
+     "every way to place them puts stars on column 6 and column 8 of row 7 and leaves column 7, "
+     "row 7 empty.",
+     2, true},
+    {"two stars: 2 x 2 blocks", 8,
+     "AAAAFFFFAAADFFFFDDDDDBFFHDDDBBBBHCCCEEEBHCCCEEEBHHCEEGEEHCCGGGGG", "2 × 2 blocks",
+     "Section A needs 2 more stars, and its open cells lie within 2 blocks of 2 × 2 cells "
+     "(columns 1 and 2 of rows 1 and 2; columns 1 and 2 of rows 3 and 4), which hold at most one "
+     "star each, so each holds exactly one of them: column 2, row 4 is crossed out.",
+     2},
+    {"two stars: confined groups", 8,
+     "GGCCCCHHGGCCCCCHGGEEECHHDGEEEFHHDGEAFFHHDDAAAFFFDAAABBFFDDABBBBB", "Confined groups",
+     "Sections G and D need 4 more stars, all within rows 1 and 2, which need 4 too, so no other "
+     "cell of those rows can hold a star: column 7, row 2 is crossed out.",
+     2, true},
+    {"two stars: 2 x 2 blocks on two lines", 8,
+     "DFFFFFEEDFFFFFEEDFFFHEEEDFCFHHHADCCHHHHADCCGGGAABBBBGGGABBBBBBGA",
+     "2 × 2 blocks on two lines",
+     "Rows 1 and 2 need 4 more stars, and their open cells lie within 4 blocks of 2 × 2 cells "
+     "(columns 1 and 2 of rows 1 and 2; columns 3 and 4 of row 1; columns 5 and 6 of rows 1 and "
+     "2; columns 7 and 8 of rows 1 and 2), which hold at most one star each, so each holds "
+     "exactly one of them: column 8, row 2 holds a star.",
+     2, true},
+    {"two stars: contradiction", 8,
+     "AAAACCCCAAAACCCCEFFFFFFHEEBBHHFHEEBBHHHHGEEBBDHHGGBBBDDDGGGGDDDD", "Contradiction",
+     "A star on column 2, row 7 would lead in 5 steps (a star on column 4, row 7) to section H "
+     "with fewer open cells than the stars it needs, so column 2, row 7 is crossed out.",
+     2},
 };
 
 } // namespace
@@ -164,32 +217,39 @@ void TestLogic::techniqueIsFirstToApply_data()
 {
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<bool>("fromStop");
     QTest::addColumn<QString>("technique");
     QTest::addColumn<QString>("sentence");
     for (const FirstBoard& b : kFirstBoards)
-        QTest::newRow(b.row) << b.n << b.cells << b.technique << b.sentence;
+        QTest::newRow(b.row) << b.n << b.cells << b.k << b.fromStop << b.technique << b.sentence;
 }
 
 void TestLogic::techniqueIsFirstToApply()
 {
     QFETCH(int, n);
     QFETCH(QString, cells);
+    QFETCH(int, k);
+    QFETCH(bool, fromStop);
     QFETCH(QString, technique);
     QFETCH(QString, sentence);
-    const engine::Board b = board(n, cells.toStdString());
+    const engine::Board b = board(n, cells.toStdString(), k);
     const engine::Technique* expected = ::technique(technique);
     const int level = expected->level;
     const engine::Position from = engine::Explain(b, level - 1).end;
-    if (!expected->assumes)
-        QCOMPARE(from, empty(b));
+    QCOMPARE(from == empty(b), !fromStop);
     QVERIFY(!engine::NextStep(from, level - 1));
     const std::optional<engine::Step> step = engine::NextStep(from);
     QVERIFY(step);
+    // Techniques of its level listed before it do not apply.
     QCOMPARE(step->technique, expected);
     QCOMPARE(QString::fromStdString(engine::DescribeStep(b, *step)), sentence);
     // Each board is a real puzzle: one solution, which the whole ladder finds.
-    QCOMPARE(engine::SolutionUniqueness(b), engine::Uniqueness::One);
-    QVERIFY(engine::Explain(b).solved);
+    if (k == 1)
+        QCOMPARE(engine::SolutionUniqueness(b), engine::Uniqueness::One);
+    const engine::Explanation e = engine::Explain(b);
+    QVERIFY(e.solved);
+    QCOMPARE(engine::CheckStars(b, e.end.stars).broken, engine::BrokenRule::None);
 }
 
 void TestLogic::applyCrossesWhatAStarRulesOut()
@@ -408,6 +468,28 @@ void TestLogic::gradedGeneratorIsTheSameOnEveryMachine()
         QCOMPARE(engine::Letters(engine::GenerateBoard(8, 1, grade).board), std::string(cells));
     QCOMPARE(engine::GenerateBoard(8, 1, engine::Grade::Medium).board,
              engine::GenerateBoard(8, 1).board);
+}
+
+void TestLogic::gradedGeneratorGoesOnUntilItHasTheGrade_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("seed");
+    // Seeds whose first 200 boards, or first 5,000 graded, held no Expert board.
+    QTest::newRow("N 10, seed 38") << 10 << 38;
+    QTest::newRow("N 5, seed 525") << 5 << 525;
+}
+
+void TestLogic::gradedGeneratorGoesOnUntilItHasTheGrade()
+{
+    QFETCH(int, n);
+    QFETCH(int, seed);
+    const engine::Generated g =
+        engine::GenerateBoard(n, static_cast<std::uint64_t>(seed), engine::Grade::Expert);
+    QCOMPARE(g.error, engine::GenerateError::None);
+    QCOMPARE(engine::GradeBoard(g.board), engine::Grade::Expert);
+    QCOMPARE(
+        engine::GenerateBoard(n, static_cast<std::uint64_t>(seed), engine::Grade::Expert).board,
+        g.board);
 }
 
 Q_DECLARE_METATYPE(engine::GenerateError)

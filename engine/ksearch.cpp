@@ -1,0 +1,435 @@
+// The k-star search. A position keeps, for every row and column, the cells still open and the
+// stars placed as bit masks (sides up to 25 fit 32 bits), and the stars and open cells of each
+// section. Before each branch it draws every conclusion of the counts: a full unit crosses its
+// other cells, a unit with as many open cells as stars to go takes them all, and a line, or two
+// neighbouring lines, cannot hold more stars than its open cells hold without two touching (two
+// neighbouring rows hold at most one star per column, none in neighbouring columns); where that
+// bound is met exactly, the cells every packing takes get their stars and the cells none takes
+// are crossed; a section covered by as many 2 x 2 blocks as it lacks stars has one in each.
+// Branching picks a section first, since a star there settles the most.
+#include "engine/ksearch.h"
+
+#include "engine/generator.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace engine::detail {
+
+namespace {
+
+using Mask = std::uint32_t;
+constexpr int kN = kMaxBoardSide;
+
+// The most cells of a line that hold stars without two side by side, taken greedily from the
+// low end and from the high end: the cells both take lie in every such packing, the cells
+// neither takes in none.
+Mask LowPacking(Mask m)
+{
+    Mask taken = 0;
+    while (m) {
+        const Mask bit = m & (0u - m);
+        taken |= bit;
+        m &= ~(bit | (bit << 1));
+    }
+    return taken;
+}
+
+Mask HighPacking(Mask m)
+{
+    Mask taken = 0;
+    while (m) {
+        const Mask bit = Mask(1) << (31 - std::countl_zero(m));
+        taken |= bit;
+        m &= ~(bit | (bit >> 1));
+    }
+    return taken;
+}
+
+constexpr int kSections = 256;
+
+// What the board alone fixes: sections numbered from 0 and each one's cells by row.
+struct Shape
+{
+    int n = 0;
+    int k = 1;
+    int sections = 0;
+    // Whether each section needs k stars: only with exactly N sections. With more, some section
+    // of a solution holds fewer, and each is only "at most k".
+    bool exact = true;
+    std::uint8_t section[kN][kN]{}; // [row][column]
+    Mask cells[kSections][kN]{};    // [section][row]
+    int top[kSections]{};
+    int bottom[kSections]{};
+
+    // False when the board has fewer than N sections: they cannot hold N x k stars.
+    bool Read(const Board& board)
+    {
+        n = board.Side();
+        k = board.StarsPerUnit();
+        int number[256];
+        for (int& s : number)
+            s = -1;
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r) {
+                int& s = number[board.Section({c, r})];
+                if (s < 0) {
+                    s = sections++;
+                    top[s] = r;
+                    bottom[s] = r;
+                }
+                section[r][c] = static_cast<std::uint8_t>(s);
+                cells[s][r] |= Mask(1) << c;
+                top[s] = r < top[s] ? r : top[s];
+                bottom[s] = r > bottom[s] ? r : bottom[s];
+            }
+        exact = sections == n;
+        return sections >= n;
+    }
+};
+
+struct Position
+{
+    Mask open[kN]{};    // by row: cells neither star nor crossed
+    Mask openCol[kN]{}; // the same by column
+    Mask star[kN]{};    // by row
+    std::uint8_t rowStars[kN]{};
+    std::uint8_t colStars[kN]{};
+    std::uint8_t sectionStars[kSections]{};
+    std::uint8_t sectionOpen[kSections]{};
+};
+
+class Solver
+{
+  public:
+    Solver(const Shape& shape, StarsVisit visit, void* context, Random* random, long branches)
+        : m_shape(shape), m_visit(visit), m_context(context), m_random(random), m_branches(branches)
+    {
+    }
+
+    // False when the search ran out of branches.
+    bool Run()
+    {
+        Position p;
+        const int n = m_shape.n;
+        for (int r = 0; r < n; ++r) {
+            p.open[r] = (Mask(1) << n) - 1;
+            p.openCol[r] = (Mask(1) << n) - 1;
+            for (int c = 0; c < n; ++c)
+                ++p.sectionOpen[m_shape.section[r][c]];
+        }
+        Branch(p);
+        return !m_outOfBranches;
+    }
+
+  private:
+    void Cross(Position& p, int r, int c) const
+    {
+        const Mask bit = Mask(1) << c;
+        if (!(p.open[r] & bit))
+            return;
+        p.open[r] &= ~bit;
+        p.openCol[c] &= ~(Mask(1) << r);
+        --p.sectionOpen[m_shape.section[r][c]];
+    }
+
+    void CrossInRow(Position& p, int r, Mask cols) const
+    {
+        for (Mask m = cols & p.open[r]; m; m &= m - 1)
+            Cross(p, r, std::countr_zero(m));
+    }
+
+    // False when the cell is no longer open or a unit would hold more than k stars.
+    bool Place(Position& p, int r, int c) const
+    {
+        if (!(p.open[r] >> c & 1))
+            return false;
+        Cross(p, r, c);
+        p.star[r] |= Mask(1) << c;
+        const int k = m_shape.k;
+        if (++p.rowStars[r] > k || ++p.colStars[c] > k ||
+            ++p.sectionStars[m_shape.section[r][c]] > k)
+            return false;
+        const Mask around = (Mask(7) << c) >> 1;
+        for (int rr = r - 1; rr <= r + 1; ++rr)
+            if (rr >= 0 && rr < m_shape.n)
+                CrossInRow(p, rr, around);
+        return true;
+    }
+
+    // One line, or two neighbouring ones, whose open places (columns or rows) are `open` and
+    // which still lacks `need` stars. Where the packings hold exactly that many, `cross` gets
+    // the places that none of them uses and `take` those that all of them use.
+    struct Packing
+    {
+        bool possible = true;
+        Mask cross = 0;
+        Mask take = 0;
+    };
+    static Packing Bound(Mask open, int need)
+    {
+        const Mask low = LowPacking(open);
+        const int most = std::popcount(low);
+        if (most != need)
+            return {most > need, 0, 0};
+        const Mask high = HighPacking(open);
+        return {true, open & ~(low | high), low & high};
+    }
+
+    // A section's open cells covered by 2 x 2 blocks, each of which holds one star at most:
+    // fewer blocks than stars to go cannot be; as many, and a block with one open cell of
+    // the section has its star there.
+    bool Blocks(Position& p, int s, int need, bool& changed) const
+    {
+        Mask covered[kN + 1]{};
+        int blocks = 0;
+        Mask single[kN]{}; // cells alone in their block
+        const int top = m_shape.top[s];
+        const int bottom = m_shape.bottom[s];
+        for (int r = top; r <= bottom; ++r) {
+            const Mask here = p.open[r] & m_shape.cells[s][r];
+            const Mask below = r + 1 <= bottom ? p.open[r + 1] & m_shape.cells[s][r + 1] : 0;
+            for (Mask m = here & ~covered[r]; m; m = here & ~covered[r]) {
+                const int c = std::countr_zero(m);
+                const Mask block = Mask(3) << c;
+                covered[r] |= block;
+                covered[r + 1] |= block;
+                ++blocks;
+                if (std::popcount(here & block) + std::popcount(below & block) == 1)
+                    single[r] |= Mask(1) << c;
+            }
+        }
+        if (blocks < need)
+            return false;
+        if (blocks == need)
+            for (int r = top; r <= bottom; ++r)
+                for (Mask m = single[r]; m; m &= m - 1) {
+                    if (!Place(p, r, std::countr_zero(m)))
+                        return false;
+                    changed = true;
+                }
+        return true;
+    }
+
+    // Every conclusion of each unit's count and of each line or pair of lines, until none is
+    // left; false on a contradiction.
+    bool Propagate(Position& p) const
+    {
+        const int n = m_shape.n;
+        const int k = m_shape.k;
+        bool changed = true;
+        while (changed) {
+            changed = false;
+            for (int r = 0; r < n; ++r) {
+                const int need = k - p.rowStars[r];
+                const Packing b = Bound(p.open[r], need);
+                if (!b.possible)
+                    return false;
+                const Mask cross = need == 0 ? p.open[r] : b.cross;
+                if (cross) {
+                    CrossInRow(p, r, cross);
+                    changed = true;
+                }
+                for (Mask m = need == 0 ? 0 : b.take; m; m &= m - 1) {
+                    if (!Place(p, r, std::countr_zero(m)))
+                        return false;
+                    changed = true;
+                }
+            }
+            for (int c = 0; c < n; ++c) {
+                const int need = k - p.colStars[c];
+                const Packing b = Bound(p.openCol[c], need);
+                if (!b.possible)
+                    return false;
+                for (Mask m = need == 0 ? p.openCol[c] : b.cross; m; m &= m - 1) {
+                    Cross(p, std::countr_zero(m), c);
+                    changed = true;
+                }
+                for (Mask m = need == 0 ? 0 : b.take; m; m &= m - 1) {
+                    if (!Place(p, std::countr_zero(m), c))
+                        return false;
+                    changed = true;
+                }
+            }
+            for (int s = 0; s < m_shape.sections; ++s) {
+                const int need = k - p.sectionStars[s];
+                const int open = p.sectionOpen[s];
+                if (!m_shape.exact && need > 0)
+                    continue;
+                if (open < need)
+                    return false;
+                if (open == 0)
+                    continue;
+                if (need > 0 && open > need) {
+                    if (!Blocks(p, s, need, changed))
+                        return false;
+                    continue;
+                }
+                // Full: the rest is crossed; as many open cells as stars to go: all take one.
+                for (int r = m_shape.top[s]; r <= m_shape.bottom[s]; ++r)
+                    for (Mask m = p.open[r] & m_shape.cells[s][r]; m; m &= m - 1)
+                        if (need == 0)
+                            Cross(p, r, std::countr_zero(m));
+                        else if (!Place(p, r, std::countr_zero(m)))
+                            return false;
+                changed = true;
+            }
+            // A pair's place that every packing uses holds a star in one of its two lines: where
+            // only one of them is open there, that one.
+            for (int r = 0; r + 1 < n; ++r) {
+                const int need = 2 * k - p.rowStars[r] - p.rowStars[r + 1];
+                if (need == 0)
+                    continue;
+                const Packing b = Bound(p.open[r] | p.open[r + 1], need);
+                if (!b.possible)
+                    return false;
+                if (b.cross) {
+                    CrossInRow(p, r, b.cross);
+                    CrossInRow(p, r + 1, b.cross);
+                    changed = true;
+                }
+                for (Mask m = b.take & (p.open[r] ^ p.open[r + 1]); m; m &= m - 1) {
+                    const int c = std::countr_zero(m);
+                    if (!Place(p, p.open[r] >> c & 1 ? r : r + 1, c))
+                        return false;
+                    changed = true;
+                }
+            }
+            for (int c = 0; c + 1 < n; ++c) {
+                const int need = 2 * k - p.colStars[c] - p.colStars[c + 1];
+                if (need == 0)
+                    continue;
+                const Packing b = Bound(p.openCol[c] | p.openCol[c + 1], need);
+                if (!b.possible)
+                    return false;
+                for (Mask m = b.cross; m; m &= m - 1) {
+                    Cross(p, std::countr_zero(m), c);
+                    Cross(p, std::countr_zero(m), c + 1);
+                    changed = true;
+                }
+                for (Mask m = b.take & (p.openCol[c] ^ p.openCol[c + 1]); m; m &= m - 1) {
+                    const int r = std::countr_zero(m);
+                    if (!Place(p, r, p.openCol[c] >> r & 1 ? c : c + 1))
+                        return false;
+                    changed = true;
+                }
+            }
+        }
+        return true;
+    }
+
+    // The unit with stars to go and the least room to spare, and one of its open cells: the
+    // first, or a drawn one. False when every unit is full.
+    bool Choose(const Position& p, int& row, int& col) const
+    {
+        const int n = m_shape.n;
+        const int k = m_shape.k;
+        int best = 1 << 30;
+        int kind = -1;
+        int index = 0;
+        const auto consider = [&](int need, int open, int unitKind, int i) {
+            if (need == 0)
+                return;
+            // Sections first: branching there settles the most.
+            const int score = (unitKind == 2 ? 0 : 1 << 20) + (open - need) * 64 + open;
+            if (score < best) {
+                best = score;
+                kind = unitKind;
+                index = i;
+            }
+        };
+        for (int s = 0; s < n && m_shape.exact; ++s)
+            consider(k - p.sectionStars[s], p.sectionOpen[s], 2, s);
+        for (int r = 0; r < n; ++r)
+            consider(k - p.rowStars[r], std::popcount(p.open[r]), 0, r);
+        for (int c = 0; c < n; ++c)
+            consider(k - p.colStars[c], std::popcount(p.openCol[c]), 1, c);
+        if (kind < 0)
+            return false;
+        // The cells of the unit, row by row.
+        Mask in[kN]{};
+        int first = 0;
+        int last = n - 1;
+        if (kind == 0) {
+            in[index] = p.open[index];
+            first = last = index;
+        } else if (kind == 1) {
+            for (int r = 0; r < n; ++r)
+                in[r] = p.open[r] & (Mask(1) << index);
+        } else {
+            first = m_shape.top[index];
+            last = m_shape.bottom[index];
+            for (int r = first; r <= last; ++r)
+                in[r] = p.open[r] & m_shape.cells[index][r];
+        }
+        int skip = 0;
+        if (m_random) {
+            int count = 0;
+            for (int r = first; r <= last; ++r)
+                count += std::popcount(in[r]);
+            skip = m_random->Below(count);
+        }
+        for (int r = first; r <= last; ++r)
+            for (Mask m = in[r]; m; m &= m - 1)
+                if (skip-- == 0) {
+                    row = r;
+                    col = std::countr_zero(m);
+                    return true;
+                }
+        return false; // not reached: a unit with stars to go has open cells after Propagate
+    }
+
+    // The solutions from the position: a star on the chosen cell first, then the cell crossed,
+    // which loops rather than recursing so that the depth is the stars placed.
+    void Branch(Position p)
+    {
+        for (;;) {
+            if (!Propagate(p))
+                return;
+            int r = 0;
+            int c = 0;
+            if (!Choose(p, r, c)) {
+                Stars stars;
+                for (int row = 0; row < m_shape.n; ++row)
+                    for (Mask m = p.star[row]; m; m &= m - 1)
+                        stars.Set({std::countr_zero(m), row});
+                m_stopped = !m_visit(m_context, stars);
+                return;
+            }
+            if (m_branches > 0 && --m_branches == 0) {
+                m_outOfBranches = m_stopped = true;
+                return;
+            }
+            Position with = p;
+            if (Place(with, r, c))
+                Branch(with);
+            if (m_stopped)
+                return;
+            Cross(p, r, c);
+        }
+    }
+
+    const Shape& m_shape;
+    StarsVisit m_visit;
+    void* m_context;
+    Random* m_random;
+    long m_branches;
+    bool m_stopped = false;
+    bool m_outOfBranches = false;
+};
+
+} // namespace
+
+bool SearchStars(const Board& board, StarsVisit visit, void* context, Random* random, long branches)
+{
+    const int n = board.Side();
+    const int k = board.StarsPerUnit();
+    if (n < 1 || n > kMaxBoardSide || k < 1 || k > kMaxStarsPerUnit)
+        return true;
+    Shape shape;
+    if (!shape.Read(board))
+        return true;
+    return Solver(shape, visit, context, random, branches).Run();
+}
+
+} // namespace engine::detail

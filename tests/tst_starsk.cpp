@@ -1,0 +1,333 @@
+// Boards of k stars per unit in the engine: every solution of small boards against a brute force
+// that tries every row's stars in turn, the bounded count and uniqueness, which sides hold k
+// stars, and the generator's boards of k stars.
+#include "tests/support/enginefixtures.h"
+
+#include "engine/board.h"
+#include "engine/formats.h"
+#include "engine/generator.h"
+#include "engine/ksearch.h"
+#include "engine/rules.h"
+#include "engine/search.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixture::board;
+
+// A solution as text: the stars' cells in column-major order, one character each.
+std::string textOf(const engine::Board& b, const engine::Stars& stars)
+{
+    std::string text;
+    for (int c = 0; c < b.Side(); ++c)
+        for (int r = 0; r < b.Side(); ++r)
+            text += stars.Has({c, r}) ? '*' : '.';
+    return text;
+}
+
+// Every solution, sorted, by brute force: each row's k stars tried in turn among the rows of
+// k cells with no two side by side, kept when they touch no star of the row above and no
+// column or section holds more than k; at the end every column and section holds k.
+std::vector<std::string> bruteForce(const engine::Board& b)
+{
+    const int n = b.Side();
+    const int k = b.StarsPerUnit();
+    std::vector<unsigned> rows;
+    for (unsigned m = 0; m < (1u << n); ++m)
+        if (std::popcount(m) == k && !(m & (m << 1)))
+            rows.push_back(m);
+    std::vector<unsigned> chosen(static_cast<size_t>(n));
+    std::vector<int> columns(static_cast<size_t>(n));
+    std::vector<int> sections(256);
+    std::vector<std::string> found;
+    const auto place = [&](auto& self, int r, unsigned above) -> void {
+        if (r == n) {
+            for (int c = 0; c < n; ++c)
+                if (columns[static_cast<size_t>(c)] != k)
+                    return;
+            for (int c = 0; c < n; ++c)
+                for (int row = 0; row < n; ++row)
+                    if (sections[b.Section({c, row})] != k)
+                        return;
+            engine::Stars stars;
+            for (int row = 0; row < n; ++row)
+                for (int c = 0; c < n; ++c)
+                    if (chosen[static_cast<size_t>(row)] >> c & 1)
+                        stars.Set({c, row});
+            found.push_back(textOf(b, stars));
+            return;
+        }
+        for (const unsigned m : rows) {
+            if (m & (above | (above << 1) | (above >> 1)))
+                continue;
+            bool over = false;
+            for (int c = 0; c < n; ++c)
+                if (m >> c & 1) {
+                    over |= ++columns[static_cast<size_t>(c)] > k;
+                    over |= ++sections[b.Section({c, r})] > k;
+                }
+            if (!over) {
+                chosen[static_cast<size_t>(r)] = m;
+                self(self, r + 1, m);
+            }
+            for (int c = 0; c < n; ++c)
+                if (m >> c & 1) {
+                    --columns[static_cast<size_t>(c)];
+                    --sections[b.Section({c, r})];
+                }
+        }
+    };
+    place(place, 0, 0);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Each row r in section r: every placement of k stars per row and column is a solution.
+engine::Board rowsBoard(int n, int k)
+{
+    std::string cells;
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            cells += static_cast<char>('A' + r);
+    return board(n, cells, k);
+}
+
+std::vector<std::string> searched(const engine::Board& b)
+{
+    std::vector<std::string> found;
+    engine::ForEachSolutionStars(b, [&](const engine::Stars& stars) {
+        found.push_back(textOf(b, stars));
+        return true;
+    });
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+} // namespace
+
+class TestStarsK : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void searchFindsWhatABruteForceFinds_data();
+    void searchFindsWhatABruteForceFinds();
+    void kSearchAgreesWithTheOneStarSearch_data();
+    void kSearchAgreesWithTheOneStarSearch();
+    void countStopsAtItsLimit();
+    void sidesThatHoldKStars();
+    void generatedBoardsHaveOneSolutionAndConnectedSections_data();
+    void generatedBoardsHaveOneSolutionAndConnectedSections();
+    void generatorGivesTheSameBoardForTheSameSeed();
+    void generatorRefusesWhatNoBoardHolds();
+};
+
+void TestStarsK::searchFindsWhatABruteForceFinds_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("count"); // -1: whatever the brute force counts
+
+    const QString rows8 = QStringLiteral("ABCDEFGH").repeated(8);
+    QTest::newRow("k 2, 8 x 8 rows") << 8 << 2 << rows8 << 2;
+    QTest::newRow("k 2, 9 x 9 rows") << 9 << 2 << QStringLiteral("ABCDEFGHI").repeated(9) << 664;
+    QTest::newRow("k 2, 7 x 7 rows: too small")
+        << 7 << 2 << QStringLiteral("ABCDEFG").repeated(7) << 0;
+    QTest::newRow("k 2, 8 x 8 one section") << 8 << 2 << QString(64, QLatin1Char('A')) << 0;
+    // Generated boards, not symmetric: a board read transposed or upside down fails.
+    QTest::newRow("k 2, 8 x 8 generated")
+        << 8 << 2 << "ABBCCCCCABBDDDDDABBDDDDDAABDDDEEAABFFFEEGGGGFFFEHHHFFFEEHHHHHFFF" << 1;
+    QTest::newRow("k 2, 10 x 10 generated")
+        << 10 << 2
+        << "AAABBBBBBCAADDDBBBBCAAADBBBEBCAAADBBEECCFDDDEEEEEGFFFHEEEGEGFFHHHHHGGGFFHHHHIGG"
+           "IFHHHJJIIGIFFHJJJIIII"
+        << 1;
+    // The same with its first column in section B: more solutions, or none.
+    QTest::newRow("k 2, 10 x 10 changed")
+        << 10 << 2
+        << "BBBBBBBBBBAADDDBBBBCAAADBBBEBCAAADBBEECCFDDDEEEEEGFFFHEEEGEGFFHHHHHGGGFFHHHHIGG"
+           "IFHHHJJIIGIFFHJJJIIII"
+        << -1;
+    QTest::newRow("k 3, 12 x 12 rows")
+        << 12 << 3 << QStringLiteral("ABCDEFGHIJKL").repeated(12) << 2;
+    QTest::newRow("k 3, 12 x 12 generated")
+        << 12 << 3
+        << "AAAABBBBCCCCAAADDBBBCCCCAADDBBBBBCCCAADDBBEECCFFAGGDDDHEEEFFGGGHHHHEEEFFGGGHHHHEEF"
+           "FFIIIHHHHHJFFFIIIKHKKKJFFFIIKKKKLKJJJJIIKKLLLKKJJJIKKLLLLLKKKJ"
+        << 1;
+    QTest::newRow("k 1, 11 x 11 generated")
+        << 11 << 1
+        << "AAAABBBBBBCAAADDDDDBBBADDDDDDDDBBEEDDDDDDDBBEEEEDDDDFFBGGGEHHHFFFFGGGEIHHHFFFGGII"
+           "IHHFFJJGGIIIIHKKKJGIIIIIHKKKJIIIIIIKKJJJ"
+        << 1;
+}
+
+void TestStarsK::searchFindsWhatABruteForceFinds()
+{
+    QFETCH(int, n);
+    QFETCH(int, k);
+    QFETCH(QString, cells);
+    QFETCH(int, count);
+
+    const engine::Board b = board(n, cells.toStdString(), k);
+    const std::vector<std::string> expected = bruteForce(b);
+    if (count >= 0)
+        QCOMPARE(static_cast<int>(expected.size()), count);
+    const std::vector<std::string> found = searched(b);
+    QCOMPARE(found, expected);
+    QCOMPARE(engine::CountSolutions(b, INT_MAX), static_cast<int>(expected.size()));
+    // Every solution keeps the rule as the hand check reads it.
+    engine::ForEachSolutionStars(b, [&](const engine::Stars& stars) {
+        const engine::Verdict v = engine::CheckStars(b, stars);
+        if (v.broken != engine::BrokenRule::None || v.stars != n * k)
+            qWarning("a solution fails the hand check");
+        return v.broken == engine::BrokenRule::None && v.stars == n * k;
+    });
+    QCOMPARE(engine::SolutionUniqueness(b), expected.empty()       ? engine::Uniqueness::None
+                                            : expected.size() == 1 ? engine::Uniqueness::One
+                                                                   : engine::Uniqueness::Several);
+}
+
+void TestStarsK::kSearchAgreesWithTheOneStarSearch_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+
+    QTest::newRow("5x5 one solution") << 5 << "AABBBAABBBCABBBCEDDDCEEDD";
+    QTest::newRow("6x6 staircase") << 6 << "AAABBBACCBBDACCEDDFCCEEDFFCEEDFFFFEE";
+    QTest::newRow("7x7 rows") << 7 << QStringLiteral("ABCDEFG").repeated(7);
+    QTest::newRow("8x8 shipped Default")
+        << 8 << "AAAAEEEHAAAEEEEHACCCCCGGACCCCFFGBDDDCFFGBDDDFFFGBDDDFFFGBBDFFFGG";
+    QTest::newRow("9x9 more letters than N")
+        << 9 << "AHEBIFCJGDAHEBIFCJGDAHEBIFCJGDAHEBIFCJGDAHEBIFCJGDAHEBIFCJGDAHEBIFCJGDAHEBIFCJGDA";
+}
+
+// The k-star search run on one-star boards finds the one-star search's solutions.
+void TestStarsK::kSearchAgreesWithTheOneStarSearch()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+
+    const engine::Board b = board(n, cells.toStdString());
+    std::vector<std::string> oneStar;
+    engine::ForEachSolution(b, [&](const engine::Solution& s) {
+        oneStar.push_back(textOf(b, engine::StarsOf(s)));
+        return true;
+    });
+    std::sort(oneStar.begin(), oneStar.end());
+    std::vector<engine::Stars> stars;
+    engine::detail::SearchStars(
+        b,
+        [](void* out, const engine::Stars& s) {
+            static_cast<std::vector<engine::Stars>*>(out)->push_back(s);
+            return true;
+        },
+        &stars);
+    std::vector<std::string> general;
+    for (const engine::Stars& s : stars)
+        general.push_back(textOf(b, s));
+    std::sort(general.begin(), general.end());
+    QCOMPARE(general, oneStar);
+}
+
+void TestStarsK::countStopsAtItsLimit()
+{
+    const engine::Board b = rowsBoard(9, 2);
+    for (const int limit : {-1, 0, 1, 2, 663, 664, 665})
+        QCOMPARE(engine::CountSolutions(b, limit), std::clamp(limit, 0, 664));
+    // The search stops where the visit asks.
+    int visited = 0;
+    engine::ForEachSolutionStars(b, [&](const engine::Stars&) { return ++visited < 3; });
+    QCOMPARE(visited, 3);
+}
+
+// Where a placement of k stars per row and column first exists, as the search finds it on the
+// board whose sections are its rows; the larger sides hold one too (the fuzzer and the
+// benchmark's boards show it), but searching each here would take too long.
+void TestStarsK::sidesThatHoldKStars()
+{
+    for (int k = 1; k <= engine::kMaxStarsPerUnit; ++k)
+        for (int n = 1; n <= std::min(engine::kMaxBoardSide, 4 * k + 3); ++n)
+            QVERIFY2(engine::SideHoldsStars(n, k) ==
+                         (engine::CountSolutions(rowsBoard(n, k), 1) > 0),
+                     qPrintable(QStringLiteral("side %1, k %2").arg(n).arg(k)));
+    QVERIFY(!engine::SideHoldsStars(0, 1));
+    QVERIFY(!engine::SideHoldsStars(26, 1));
+    QVERIFY(!engine::SideHoldsStars(24, 7));
+    QVERIFY(!engine::SideHoldsStars(10, 0));
+}
+
+void TestStarsK::generatedBoardsHaveOneSolutionAndConnectedSections_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<int>("seed");
+
+    QTest::newRow("8 x 8, k 2") << 8 << 2 << 3;
+    QTest::newRow("10 x 10, k 2, seed 1") << 10 << 2 << 1;
+    QTest::newRow("10 x 10, k 2, seed 77") << 10 << 2 << 77;
+    QTest::newRow("12 x 12, k 3") << 12 << 3 << 5;
+    QTest::newRow("11 x 11, k 1") << 11 << 1 << 2;
+    QTest::newRow("17 x 17, k 4") << 17 << 4 << 1;
+}
+
+void TestStarsK::generatedBoardsHaveOneSolutionAndConnectedSections()
+{
+    QFETCH(int, n);
+    QFETCH(int, k);
+    QFETCH(int, seed);
+
+    const engine::Generated g = engine::GenerateBoard(n, static_cast<std::uint64_t>(seed), k);
+    QCOMPARE(g.error, engine::GenerateError::None);
+    QCOMPARE(g.board.Side(), n);
+    QCOMPARE(g.board.StarsPerUnit(), k);
+    QVERIFY(engine::SectionsConnected(g.board));
+    QCOMPARE(engine::SectionCount(g.board), n);
+    QCOMPARE(engine::SolutionUniqueness(g.board), engine::Uniqueness::One);
+    std::vector<engine::Stars> found;
+    engine::ForEachSolutionStars(g.board, [&](const engine::Stars& s) {
+        found.push_back(s);
+        return true;
+    });
+    QCOMPARE(found.size(), size_t(1));
+    QVERIFY(found.front() == g.stars);
+}
+
+void TestStarsK::generatorGivesTheSameBoardForTheSameSeed()
+{
+    // Golden: a change to the draws, the search's order or the growth shows here.
+    const engine::Generated g = engine::GenerateBoard(10, 1, 2);
+    std::string cells;
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 10; ++r)
+            cells += static_cast<char>('A' + g.board.Section({c, r}));
+    QCOMPARE(cells,
+             std::string("AAABBBBBBCAADDDBBBBCAAADBBBEBCAAADBBEECCFDDDEEEEEGFFFHEEEGEGFFHHHHHG"
+                         "GGFFHHHHIGGIFHHHJJIIGIFFHJJJIIII"));
+    QVERIFY(engine::GenerateBoard(10, 1, 2).board == g.board);
+    QVERIFY(!(engine::GenerateBoard(10, 2, 2).board == g.board));
+    // One star on a case file's side is the one-star generator's board.
+    QVERIFY(engine::GenerateBoard(8, 5, 1).board == engine::GenerateBoard(8, 5).board);
+}
+
+void TestStarsK::generatorRefusesWhatNoBoardHolds()
+{
+    using E = engine::GenerateError;
+    QCOMPARE(engine::GenerateBoard(10, 1, 0).error, E::StarsOutOfRange);
+    QCOMPARE(engine::GenerateBoard(10, 1, 7).error, E::StarsOutOfRange);
+    QCOMPARE(engine::GenerateBoard(26, 1, 2).error, E::SideOutOfRange);
+    QCOMPARE(engine::GenerateBoard(0, 1, 2).error, E::SideOutOfRange);
+    QCOMPARE(engine::GenerateBoard(7, 1, 2).error, E::NoSolution);
+    QCOMPARE(engine::GenerateBoard(23, 1, 6).error, E::NoSolution);
+}
+
+QTEST_APPLESS_MAIN(TestStarsK)
+#include "tst_starsk.moc"
