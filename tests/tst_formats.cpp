@@ -249,11 +249,11 @@ void TestFormats::knownPairCarriesStarsPerUnit_data()
 void TestFormats::knownPairCarriesStarsPerUnit()
 {
     QFETCH(int, k);
-    const std::string count = "/" + std::to_string(k) + "/";
-    std::string link = kKnownLink;
-    link.replace(link.find("/1/"), 3, count);
-    std::string text = kKnownPzprv3;
-    text.replace(text.find("\n1\n"), 3, "\n" + std::to_string(k) + "\n");
+    const std::string stars = std::to_string(k);
+    const size_t inLink = kKnownLink.find("/1/") + 1, inText = kKnownPzprv3.find("\n1\n") + 1;
+    const std::string link = kKnownLink.substr(0, inLink) + stars + kKnownLink.substr(inLink + 1);
+    const std::string text =
+        kKnownPzprv3.substr(0, inText) + stars + kKnownPzprv3.substr(inText + 1);
     engine::Board board = fromRows(kKnownRows);
     board.SetStarsPerUnit(k);
     for (const std::string& source : {link, text}) {
