@@ -89,8 +89,11 @@ bool writeAll(int fd, const QByteArray& bytes)
             ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (wrote < 0 && errno == EINTR)
             continue;
-        if (wrote <= 0)
+        if (wrote <= 0) {
+            if (wrote == 0)
+                errno = EIO; // nothing taken, and no reason given
             return false;
+        }
         done += wrote;
     }
     return true;
