@@ -18,6 +18,7 @@ class TflistProbe
 
     int& StarCount() { return f.StarCount; }
     int& StarsPerUnit() { return f.StarsPerUnit; }
+    int& MostStarsLines() { return f.MostStarsLines; }
     QString& AppDir() { return f.AppDir; }
     QString& CaseFile() { return f.CaseFile; }
     QString& CaseName() { return f.CaseName; }
