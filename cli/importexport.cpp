@@ -89,8 +89,11 @@ bool writeAll(int fd, const QByteArray& bytes)
             ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (wrote < 0 && errno == EINTR)
             continue;
-        if (wrote <= 0)
+        if (wrote <= 0) {
+            if (wrote == 0)
+                errno = EIO; // nothing taken, and no reason given
             return false;
+        }
         done += wrote;
     }
     return true;
@@ -565,8 +568,8 @@ ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& ou
         case engine::Uniqueness::One:
             break;
         }
-        engine::ForEachSolution(board, [&](const engine::Solution& s) {
-            marks.stars = engine::StarsOf(s);
+        engine::ForEachSolutionStars(board, [&](const engine::Stars& stars) {
+            marks.stars = stars;
             return false;
         });
     }

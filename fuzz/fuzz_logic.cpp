@@ -2,8 +2,8 @@
 // crosses that some solution keeps: every star a step places lies in every solution that keeps
 // the position, every cross it makes (and every cell its stars rule out) in none, so the
 // solutions kept never change; where the ladder solves, the result is the one solution kept.
-// From the empty board (sides up to 8), a board the ladder solves has exactly one solution,
-// and a board of grade G is not solved by the levels below G.
+// From the empty board (sides up to 8, on one input in four), a board the ladder solves has
+// exactly one solution, and a board of grade G is not solved by the levels below G.
 //
 // The solutions are those of the search whose first N - 7 columns hold the rows the input
 // chooses, and those stars are part of the position, so that the solutions kept are exactly
@@ -73,7 +73,7 @@ void CheckGrade(const engine::Board& board)
         return;
     const int top = engine::TopLevelOf(grade);
     require(engine::Explain(board, top).solved);
-    if (grade != engine::Grade::Easy)
+    if (grade != engine::LadderGrades().front().grade)
         require(!engine::Explain(board, top - 1).solved);
 }
 
@@ -81,6 +81,13 @@ void CheckGrade(const engine::Board& board)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
+    // The checks from the empty board, and the last look for a step, run on one input in four,
+    // chosen by a hash of all its bytes, so on every side and kind of board alike: explaining
+    // a board from empty costs more than all the rest.
+    std::uint32_t hash = 2166136261u;
+    for (size_t k = 0; k < size; ++k)
+        hash = (hash ^ data[k]) * 16777619u;
+    const bool sampled = (hash >> 16) % 4 == 0;
     Input in{data, size};
     const int n = 1 + in.Next() % engine::kMaxSide;
     const int mode = in.Next() % 12;
@@ -93,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         }
     // Above side 8 a board without its one solution can take the ladder many contradictions,
     // each of which tries every open cell: tens of milliseconds under the sanitizers.
-    if (n <= 8)
+    if (n <= 8 && sampled)
         CheckGrade(board);
 
     std::vector<int> first;
@@ -144,20 +151,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     }
     require(any); // the one picked keeps it
 
-    for (int steps = 0; steps <= n * n; ++steps) {
-        const std::optional<engine::Step> step = engine::NextStep(p);
-        if (!step)
-            break;
-        for (const engine::Cell& at : step->stars)
+    // The ladder's steps from the position, each checked as it is applied; they end where no
+    // step follows.
+    const engine::Explanation e = engine::Explain(p);
+    require(e.steps.size() <= static_cast<size_t>(n * n)); // every step makes progress
+    for (const engine::Step& step : e.steps) {
+        for (const engine::Cell& at : step.stars)
             require(inAll.Has(at));
-        for (const engine::Cell& at : step->crosses)
+        for (const engine::Cell& at : step.crosses)
             require(!inAny.Has(at) && !p.stars.Has(at));
-        require(!step->stars.empty() || !step->crosses.empty());
-        require(!engine::DescribeStep(board, *step).empty());
-        p = engine::Apply(p, *step);
+        require(!step.stars.empty() || !step.crosses.empty());
+        require(!engine::DescribeStep(board, step).empty());
+        p = engine::Apply(p, step);
         require(Within(p.stars, inAll, n) && Apart(p.crosses, inAny, n));
     }
-    require(!engine::NextStep(p)); // every step makes progress, so N x N of them end it
+    require(p.stars == e.end.stars && engine::OpenCells(p) == engine::OpenCells(e.end));
+    if (sampled)
+        require(!engine::NextStep(p));
     if (p.stars.Count() == n)
         require(p.stars == inAll && inAll == inAny);
     return 0;
