@@ -1,11 +1,11 @@
 // Measures the search on the 10 x 10 rows board (every full placement is a solution, 479,306
 // lines) against the floor, a bare enumeration of the same placements into one text buffer:
 // the engine's search, "FIND ALL SOLUTIONS" in the window hidden and shown (also as a screen
-// reader meets it, and with two stars per unit), the list view alone at two lengths, morvane-cases
-// solve as a whole process, the uniqueness check of every shipped case, the generator, and the
-// ladder of deductions (an explanation, the slowest boards to explain, a hint, a board of a chosen
-// grade). Every benchmark reports `floor_ratio`: its fastest run over the floor's fastest run in
-// the same process.
+// reader meets it, and with two stars per unit), the list view alone at two lengths, the board's
+// paint plain and under a hint's marks, morvane-cases solve as a whole process, the uniqueness
+// check of every shipped case, the generator, and the ladder of deductions (an explanation, the
+// slowest boards to explain, a hint, a board of a chosen grade). Every benchmark reports
+// `floor_ratio`: its fastest run over the floor's fastest run in the same process.
 #include "testsupport/casefolder.h"
 #include "testsupport/probe.h"
 
@@ -15,6 +15,7 @@
 #include "toolkit/accessible.h"
 #include "toolkit/application.h"
 #include "toolkit/listbox.h"
+#include "toolkit/stringgrid.h"
 
 #include "engine/generator.h"
 #include "engine/hint.h"
@@ -340,6 +341,37 @@ void BM_ListShown(benchmark::State& state)
     reportAgainstFloor(state, fastest);
 }
 
+// The board's paint, the rows board shown: 0, plain; 1, a hint's marks on every other cell, a
+// checkerboard, so that each marked cell is outlined on its own, round all four corners, and
+// holds a star to come; 2, every cell read (one outline round the board), with a star and a
+// cross to come in each. The hint's outline is worked out pixel by pixel.
+void BM_BoardPaint(benchmark::State& state)
+{
+    Tflist& form = window->form;
+    TflistProbe p(form);
+    form.show();
+    QStringList read;
+    QStringList crosses;
+    for (int c = 0; c < kN; ++c)
+        for (int r = 0; r < kN; ++r) {
+            const QString cell = QStringLiteral("%1,%2").arg(c).arg(r);
+            if (state.range(0) == 2 || (state.range(0) == 1 && (c + r) % 2 == 0))
+                read << cell;
+            if (state.range(0) == 2)
+                crosses << cell;
+        }
+    if (state.range(0) > 0)
+        p.ShowHintMarks(read, read, crosses);
+    Fastest fastest;
+    for (auto _ : state) {
+        fastest.Start();
+        benchmark::DoNotOptimize(form.StringGrid2->grab());
+        fastest.Stop();
+    }
+    p.ForgetHint();
+    reportAgainstFloor(state, fastest);
+}
+
 // morvane-cases solve on the rows board as a whole process, start-up included, its lines
 // written to a new file. The run before's file goes first, untimed: truncating its 5 MB is the
 // file system's work, not the tool's, and costs about a third of the tool's own run on ext4.
@@ -641,6 +673,7 @@ BENCHMARK(BM_SearchHidden)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_SearchShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_SearchShownK)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_ListShown)->Arg(10)->Arg(kPlacements + 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CasesSolve)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_Unique)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Generate)->DenseRange(4, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
