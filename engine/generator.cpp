@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -137,22 +136,47 @@ bool HoldsStar(const Stars& stars, Cell at)
 }
 
 // A solution other than the planted one, if the board has one.
-template <class Placement>
-bool OtherSolution(const Board& board, const Placement& planted, Placement& other)
+bool OtherSolution(const Board& board, const Solution& planted, Solution& other)
 {
     bool found = false;
-    const auto visit = [&](const Placement& s) {
+    ForEachSolution(board, [&](const Solution& s) {
         if (s == planted)
             return true;
         other = s;
         found = true;
         return false;
-    };
-    if constexpr (std::is_same_v<Placement, Solution>)
-        ForEachSolution(board, visit);
-    else
-        ForEachSolutionStars(board, visit);
+    });
     return found;
+}
+
+// The same for k stars, within so many branches of the k-star search: a board whose proof
+// would take longer is given up (Unknown) and grown afresh, since a few boards of large sides
+// would take the search minutes. A 10 x 10 board of two stars takes a few hundred branches.
+enum class Second
+{
+    None,
+    Found,
+    Unknown,
+};
+Second OtherSolution(const Board& board, const Stars& planted, Stars& other)
+{
+    struct Look
+    {
+        const Stars& planted;
+        Stars& other;
+        bool found = false;
+    } look{planted, other};
+    const auto visit = [](void* context, const Stars& stars) {
+        Look& l = *static_cast<Look*>(context);
+        if (stars == l.planted)
+            return true;
+        l.other = stars;
+        l.found = true;
+        return false;
+    };
+    const long branches = 1000L * board.Side() * board.Side();
+    const bool finished = detail::SearchStars(board, visit, &look, nullptr, branches);
+    return look.found ? Second::Found : finished ? Second::None : Second::Unknown;
 }
 
 // Breaks `other` by moving one of its cells that is no planted star into a section beside it:
@@ -389,13 +413,14 @@ Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit)
             continue;
         for (int move = 0; move <= kMovesPerBoard; ++move) {
             Stars other;
-            if (!OtherSolution(board, planted, other)) {
+            const Second second = OtherSolution(board, planted, other);
+            if (second == Second::None) {
                 result.board = Renumbered(board);
                 result.board.SetStarsPerUnit(starsPerUnit);
                 result.stars = planted;
                 return result;
             }
-            if (!BreakSolution(board, planted, other, random))
+            if (second == Second::Unknown || !BreakSolution(board, planted, other, random))
                 break;
         }
     }
