@@ -29,11 +29,6 @@ engine::Position Tflist::PositionOnGrid() const
 
 void Tflist::ShowHint()
 {
-    if (StarsPerUnit > 1) {
-        ShowNeutral(QStringLiteral("Hints do not take boards of ") + StarsPerUnitText() +
-                    QStringLiteral(" yet"));
-        return;
-    }
     const engine::Position now = PositionOnGrid();
     const engine::ShownHint shown = engine::NextHint(now, HintShown.get());
     BoardHint hint;
