@@ -235,6 +235,11 @@ class Tflist : public QWidget
     // k: the stars every row, column and section holds in a solution, 1 for every case that
     // does not say otherwise.
     int StarsPerUnit = 1;
+    // The most solution lines a search of more stars per unit lists, as morvane-cases solve's
+    // default limit for them: the list then says that it stops there. No board of a case
+    // file's sides comes near it (a 10 x 10 board of two stars has at most 146,510), but the
+    // window must never stand still for as long as a search of millions would take.
+    int MostStarsLines = 1000000;
     QString AppDir;
     QString CaseFile; // full path of the case file for this run, chosen by FormCreate
     QString CaseName;

@@ -1,11 +1,13 @@
 // Measures the search on the 10 x 10 rows board (every full placement is a solution, 479,306
 // lines) against the floor, a bare enumeration of the same placements into one text buffer:
 // the engine's search, "FIND ALL SOLUTIONS" in the window hidden and shown (also as a screen
-// reader meets it), the list view alone at two lengths, morvane-cases solve as a whole process,
-// the uniqueness check of every shipped case, the generator, and the ladder of deductions (an
-// explanation, the slowest boards to explain, a hint, a board of a chosen grade). Every benchmark
-// reports `floor_ratio`: its fastest run over the floor's fastest run in the same process.
+// reader meets it, and with two stars per unit), the list view alone at two lengths, the board's
+// paint plain and under a hint's marks, morvane-cases solve as a whole process, the uniqueness
+// check of every shipped case, the generator, and the ladder of deductions (an explanation, the
+// slowest boards to explain, a hint, a board of a chosen grade). Every benchmark reports
+// `floor_ratio`: its fastest run over the floor's fastest run in the same process.
 #include "testsupport/casefolder.h"
+#include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
 #include "casestore/storedcase.h"
@@ -13,6 +15,7 @@
 #include "toolkit/accessible.h"
 #include "toolkit/application.h"
 #include "toolkit/listbox.h"
+#include "toolkit/stringgrid.h"
 
 #include "engine/generator.h"
 #include "engine/hint.h"
@@ -30,6 +33,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +56,7 @@ namespace {
 
 constexpr int kN = 10;
 constexpr int kPlacements = 479306;
+constexpr int kTwoStarPlacements = 146510; // the same board with two stars per unit
 
 const QString kRowsCells = QStringLiteral("ABCDEFGHIJ").repeated(kN);
 
@@ -265,6 +270,51 @@ void BM_SearchShown(benchmark::State& state)
     form.hide();
 }
 
+// "FIND ALL SOLUTIONS" as the user sees it on the rows board with two stars per unit: every
+// placement of two stars a row and a column, none touching, is a solution, 146,510 of them,
+// the most a 10 x 10 board of two stars has. The figures are the time until the window has
+// painted the list, the heap it holds then, and the process's peak resident size.
+void BM_SearchShownK(benchmark::State& state)
+{
+    Tflist& form = window->form;
+    TflistProbe probe(form);
+    form.show();
+    form.ResetBtnClick(nullptr); // an empty list to start from
+    probe.StarsPerUnit() = 2;
+    QCoreApplication::processEvents();
+    const double heapBefore = heapInUse();
+    double heapShown = 0;
+    Fastest fastest;
+    for (auto _ : state) {
+        fastest.Start();
+        form.WirthBtnClick(nullptr);
+        form.ListBox1->viewport()->repaint();
+        QCoreApplication::processEvents();
+        fastest.Stop();
+        heapShown = heapInUse();
+    }
+    const toolkit::ListItems& items = form.ListBox1->Items();
+    state.counters["lines"] = items.Count();
+    state.counters["list_bytes"] = static_cast<double>(items.MemoryBytes());
+    state.counters["heap_mb"] = (heapShown - heapBefore) / (1024.0 * 1024.0);
+    struct rusage usage
+    {
+    };
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const bool listed = items.Count() == kTwoStarPlacements + 1 &&
+                        items.Strings(kTwoStarPlacements) ==
+                            QStringLiteral(" %1 solutions found").arg(kTwoStarPlacements);
+    probe.StarsPerUnit() = 1;
+    form.ResetBtnClick(nullptr);
+    form.hide();
+    if (!listed) {
+        state.SkipWithError("wrong lines");
+        return;
+    }
+    reportAgainstFloor(state, fastest);
+}
+
 // The list box alone taking in a new list of so many lines and painting it: the same for ten
 // lines as for the rows board's 479,307.
 void BM_ListShown(benchmark::State& state)
@@ -288,6 +338,37 @@ void BM_ListShown(benchmark::State& state)
     }
     if (box.Items().Count() != lines)
         state.SkipWithError("wrong number of lines");
+    reportAgainstFloor(state, fastest);
+}
+
+// The board's paint, the rows board shown: 0, plain; 1, a hint's marks on every other cell, a
+// checkerboard, so that each marked cell is outlined on its own, round all four corners, and
+// holds a star to come; 2, every cell read (one outline round the board), with a star and a
+// cross to come in each. The hint's outline is worked out pixel by pixel.
+void BM_BoardPaint(benchmark::State& state)
+{
+    Tflist& form = window->form;
+    TflistProbe p(form);
+    form.show();
+    QStringList read;
+    QStringList crosses;
+    for (int c = 0; c < kN; ++c)
+        for (int r = 0; r < kN; ++r) {
+            const QString cell = QStringLiteral("%1,%2").arg(c).arg(r);
+            if (state.range(0) == 2 || (state.range(0) == 1 && (c + r) % 2 == 0))
+                read << cell;
+            if (state.range(0) == 2)
+                crosses << cell;
+        }
+    if (state.range(0) > 0)
+        p.ShowHintMarks(read, read, crosses);
+    Fastest fastest;
+    for (auto _ : state) {
+        fastest.Start();
+        benchmark::DoNotOptimize(form.StringGrid2->grab());
+        fastest.Stop();
+    }
+    p.ForgetHint();
     reportAgainstFloor(state, fastest);
 }
 
@@ -590,7 +671,9 @@ BENCHMARK(BM_FloorWarmBuffer)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_EngineSearch)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_SearchHidden)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_SearchShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_SearchShownK)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_ListShown)->Arg(10)->Arg(kPlacements + 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CasesSolve)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_Unique)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Generate)->DenseRange(4, 10)->Iterations(1)->Unit(benchmark::kMillisecond);

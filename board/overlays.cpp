@@ -12,6 +12,8 @@
 #include <QFontMetrics>
 
 #include <functional>
+#include <map>
+#include <tuple>
 
 using sharing::LetterColor;
 using sharing::SectionColor;
@@ -60,54 +62,84 @@ QRect CrossBox(const QRect& cell)
 QImage OutlinePiece(const QRect& cell, int line, const std::function<bool(int, int)>& read)
 {
     const OutlineBand band = BandOf(cell);
-    const int width = cell.width() + (read(1, 0) ? line : 0);
-    const int height = cell.height() + (read(0, 1) ? line : 0);
+    const int reach = band.Width();
+    bool open[3][3]; // [dr + 1][dc + 1]: a cell not read there, or no cell
+    bool anyOpen = false;
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+            open[dr + 1][dc + 1] = (dc != 0 || dr != 0) && !read(dc, dr);
+            anyOpen = anyOpen || open[dr + 1][dc + 1];
+        }
+    if (!anyOpen)
+        return {}; // deep inside the cells read: no outline here
+    const int width = cell.width() + (open[1][2] ? 0 : line);
+    const int height = cell.height() + (open[2][1] ? 0 : line);
     QImage piece(width, height, QImage::Format_ARGB32_Premultiplied);
     piece.fill(Qt::transparent);
-    for (int y = 0; y < height; ++y)
+    const QRgb rim = kMarkRim.rgba();
+    const QRgb fill = kMarkFill.rgba();
+    for (int y = 0; y < height; ++y) {
+        auto* pixels = reinterpret_cast<QRgb*>(piece.scanLine(y));
+        // Away from the top and bottom, only the pixels near the sides can be in the band.
+        const bool nearEdge = y < reach || y >= cell.height() - reach;
         for (int x = 0; x < width; ++x) {
-            const bool right = x >= cell.width();
-            const bool below = y >= cell.height();
-            if (right && below && !read(1, 1))
+            if (!nearEdge && x == reach)
+                x = std::max(x, cell.width() - reach);
+            if (x >= cell.width() && y >= cell.height() && open[2][2])
                 continue; // the crossing of the lines beside a cell not read
-            int distance = band.Width();
+            int distance = reach;
             for (int dr = -1; dr <= 1; ++dr)
                 for (int dc = -1; dc <= 1; ++dc) {
-                    if ((dc == 0 && dr == 0) || read(dc, dr))
+                    if (!open[dr + 1][dc + 1])
                         continue;
                     // How far this pixel lies inside the grid lines around that cell.
                     const int across = std::max(0, dc > 0 ? cell.width() - x : dc < 0 ? x + 1 : 0);
                     const int down = std::max(0, dr > 0 ? cell.height() - y : dr < 0 ? y + 1 : 0);
                     distance = std::min(distance, std::max(across, down) - 1);
                 }
-            if (distance >= band.Width())
-                continue;
-            const bool fill = distance >= band.rim && distance < band.rim + band.fill;
-            piece.setPixelColor(x, y, fill ? kMarkFill : kMarkRim);
+            if (distance < reach)
+                pixels[x] = distance >= band.rim && distance < band.rim + band.fill ? fill : rim;
         }
+    }
     return piece;
 }
 
-// `picture`'s shape grown by `radius` pixels all round, in `ink`: the rim to draw under it.
-QImage Silhouette(const QImage& picture, int radius, const QColor& ink)
+// `picture`'s shape grown by `radius` pixels all round, in black: the rim to draw under it.
+QImage Silhouette(const QImage& picture, int radius)
 {
     const QImage alpha = picture.convertToFormat(QImage::Format_ARGB32);
-    QImage out(picture.width() + 2 * radius, picture.height() + 2 * radius, QImage::Format_ARGB32);
-    for (int y = 0; y < out.height(); ++y)
+    QImage out(picture.width() + 2 * radius, picture.height() + 2 * radius,
+               QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* pixels = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
             int most = 0;
-            for (int dy = -radius; dy <= radius; ++dy)
-                for (int dx = -radius; dx <= radius; ++dx) {
-                    const int sx = x - radius + dx;
-                    const int sy = y - radius + dy;
-                    if (alpha.rect().contains(sx, sy))
-                        most = std::max(most, qAlpha(alpha.pixel(sx, sy)));
-                }
-            QColor c = ink;
-            c.setAlpha(most);
-            out.setPixelColor(x, y, c);
+            for (int sy = std::max(0, y - 2 * radius); sy <= std::min(alpha.height() - 1, y);
+                 ++sy) {
+                const auto* source = reinterpret_cast<const QRgb*>(alpha.constScanLine(sy));
+                for (int sx = std::max(0, x - 2 * radius); sx <= std::min(alpha.width() - 1, x);
+                     ++sx)
+                    most = std::max(most, qAlpha(source[sx]));
+            }
+            pixels[x] = qRgba(0, 0, 0, most); // premultiplied black is its alpha alone
         }
-    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return out;
+}
+
+// The star to come at `size` over its rim, both made once for each size of the board's cells
+// (and each picture): a board repaints often while a hint shows.
+const std::pair<QImage, QImage>& RimmedStar(const QImage& star, const QSize& size, int rim)
+{
+    static std::map<std::tuple<qint64, int, int, int>, std::pair<QImage, QImage>> made;
+    const auto key = std::make_tuple(star.cacheKey(), size.width(), size.height(), rim);
+    auto it = made.find(key);
+    if (it == made.end()) {
+        QImage scaled = star.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage under = Silhouette(scaled, rim);
+        it = made.emplace(key, std::pair{std::move(scaled), std::move(under)}).first;
+    }
+    return it->second;
 }
 
 } // namespace
@@ -184,15 +216,16 @@ void Tflist::DrawHintMarks(toolkit::Canvas& Canvas, int ACol, int ARow, const QR
             return c >= 0 && r >= 0 && c < StarCount && r < StarCount &&
                    HintShown->read.Has({c, r});
         };
-        Canvas.Draw(Rect.topLeft(), OutlinePiece(Rect, StringGrid2->GridLineWidth(), read));
+        const QImage piece = OutlinePiece(Rect, StringGrid2->GridLineWidth(), read);
+        if (!piece.isNull())
+            Canvas.Draw(Rect.topLeft(), piece);
     }
     if (HintShown->starMarks.Has(at)) {
         // A star of half the cell's size, the board's own picture: one to come.
         const int inset = Rect.height() / 4;
         const QRect box = Rect.adjusted(inset, inset, -inset, -inset);
-        const QImage star = StarImage->TransparentPicture().scaled(
-            box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        Canvas.Draw(box.topLeft() - QPoint(rim, rim), Silhouette(star, rim, kMarkRim));
+        const auto& [star, under] = RimmedStar(StarImage->TransparentPicture(), box.size(), rim);
+        Canvas.Draw(box.topLeft() - QPoint(rim, rim), under);
         Canvas.Draw(box.topLeft(), star);
     }
     if (HintShown->crossMarks.Has(at)) {

@@ -1,7 +1,7 @@
-// Ctrl+N: a new board of the current N with connected sections and exactly one solution, of the
-// grade chosen last, from the engine's graded generator with a fresh seed. It becomes the current
-// case, unsaved, under a name the case file does not hold yet, as a pasted board does
-// (cases/clipboard.cpp). Ctrl+Shift+N first asks for the grade.
+// Ctrl+N: a new board of the current N and stars per unit with connected sections and exactly
+// one solution, of the grade chosen last (one star per unit only), from the engine's generator
+// with a fresh seed. It becomes the current case, unsaved, under a name the case file does not
+// hold yet, as a pasted board does (cases/clipboard.cpp). Ctrl+Shift+N first asks for the grade.
 #include "app/u_morvane.h"
 
 #include "casestore/casebook.h"
@@ -99,14 +99,23 @@ void Tflist::NewBoard()
         ShowNeutral(couldNot);
         return;
     }
-    // A size without boards of the chosen grade (the smallest have easy ones only) gets the
-    // hardest it has; the choice stays for the next board.
-    engine::Grade grade = NewBoardGrade;
-    engine::Generated generated = engine::GenerateBoard(n, seed, grade);
-    while (generated.error == engine::GenerateError::GradeOutOfReach &&
-           grade != engine::Grade::Easy) {
-        grade = static_cast<engine::Grade>(static_cast<int>(grade) - 1);
+    engine::Generated generated;
+    std::string title;
+    if (StarsPerUnit > 1) {
+        // Without a grade: the grades are the ladder's for one star per unit.
+        generated = engine::GenerateBoard(n, seed, StarsPerUnit);
+        title = engine::GeneratedTitle(n, seed, StarsPerUnit);
+    } else {
+        // A size without boards of the chosen grade (the smallest have easy ones only) gets
+        // the hardest it has; the choice stays for the next board.
+        engine::Grade grade = NewBoardGrade;
         generated = engine::GenerateBoard(n, seed, grade);
+        while (generated.error == engine::GenerateError::GradeOutOfReach &&
+               grade != engine::Grade::Easy) {
+            grade = static_cast<engine::Grade>(static_cast<int>(grade) - 1);
+            generated = engine::GenerateBoard(n, seed, grade);
+        }
+        title = engine::GeneratedTitle(n, seed, grade);
     }
     switch (generated.error) {
     case engine::GenerateError::None:
@@ -120,12 +129,17 @@ void Tflist::NewBoard()
     }
     if (!OfferSave())
         return;
-    OpenUnsavedBoard(generated.board, {}, name,
-                     QString::fromStdString(engine::GeneratedTitle(n, seed, grade)));
+    OpenUnsavedBoard(generated.board, {}, name, QString::fromStdString(title));
 }
 
 void Tflist::NewBoardOfGrade()
 {
+    if (StarsPerUnit > 1) {
+        ShowNeutral(QStringLiteral("The grades are for boards of one star per row, column and "
+                                   "section; Ctrl+N makes a new board of ") +
+                    StarsPerUnitText());
+        return;
+    }
     // A new board can be of every grade the ladder gives, in its order.
     const std::span<const engine::GradeLevel> choices = engine::LadderGrades();
     QStringList grades;

@@ -21,9 +21,9 @@ const char kUsageHead[] =
     "  list [FILE] [--json]     one line per case: name, N, solutions (0, 1 or 2+),\n"
     "                           whether the sections are connected, the title, and\n"
     "                           the grade\n"
-    "  solve [FILE] NAME [--json]\n"
+    "  solve [FILE] NAME [--json] [--limit COUNT]\n"
     "                           the case's solution lines as the window lists them,\n"
-    "                           the summary line last\n"
+    "                           the summary line last; at most COUNT (1000000) lines\n"
     "  check [FILE] [--max-grade GRADE]\n"
     "                           names every case that has not exactly one solution or\n"
     "                           whose sections are not connected (or that is harder than\n"
@@ -32,8 +32,10 @@ const char kUsageHead[] =
     "                           the steps a person can follow from the empty board, one\n"
     "                           a line, then the grade; exit status 1 when they stop\n"
     "                           short of the solution\n"
-    "  generate N [--seed S] [--grade GRADE] [--name NAME] [--title TITLE] [FILE]\n"
-    "                           makes a case of side N (1, or 4 to 10) with connected\n"
+    "  generate N [--stars K] [--seed S] [--grade GRADE] [--name NAME] [--title TITLE]\n"
+    "           [FILE]\n"
+    "                           makes a case of side N (1, or 4 to 10) and K stars per\n"
+    "                           row, column and section (default 1) with connected\n"
     "                           sections and exactly one solution, the same for the same\n"
     "                           seed (and grade), and appends it to FILE; with neither\n"
     "                           NAME nor FILE it prints the case as an INI section\n";
@@ -122,6 +124,10 @@ std::optional<Failure> parse(const std::vector<std::string>& args, const Accepts
                                                : a == "--name" ? out.name
                                                                : out.title;
             slot = args[++i];
+        } else if ((accepts.limit && a == "--limit") || (accepts.stars && a == "--stars")) {
+            if (i + 1 >= args.size())
+                return usageError("option '" + a + "' needs a value");
+            (a == "--limit" ? out.limit : out.stars) = args[++i];
         } else if (accepts.grade && a == accepts.grade) {
             if (i + 1 >= args.size())
                 return usageError("option '" + a + "' needs a value");

@@ -106,42 +106,115 @@ ToolResult list(const std::vector<std::string>& args)
     return r;
 }
 
+// The most solutions solve lists unless --limit says otherwise: more than any one-star board of
+// a case file's side has (479,306), so that those lists are whole.
+constexpr int kDefaultLimit = 1000000;
+
+// A line of k stars per unit, or of a side above 10: each column's star rows from 1, in order,
+// joined by commas, the columns between blanks ("2,7 4,9 ..."); in JSON an array per column.
+void starsLine(const engine::Board& board, const engine::Stars& stars, bool json, Chunks& chunks)
+{
+    const int n = board.Side();
+    chunks.Add(json ? "[" : "");
+    for (int c = 0; c < n; ++c) {
+        if (c > 0)
+            chunks.Add(json ? ", " : " ");
+        chunks.Add(json ? "[" : "");
+        bool first = true;
+        for (int r = 0; r < n; ++r) {
+            if (!stars.Has({c, r}))
+                continue;
+            char* to = chunks.Reserve(first ? 2 : 4);
+            char* const from = to;
+            if (!first) {
+                *to++ = ',';
+                if (json)
+                    *to++ = ' ';
+            }
+            if (r + 1 >= 10)
+                *to++ = static_cast<char>('0' + (r + 1) / 10);
+            *to++ = static_cast<char>('0' + (r + 1) % 10);
+            chunks.Unreserve(static_cast<size_t>((first ? 2 : 4) - (to - from)));
+            first = false;
+        }
+        chunks.Add(json ? "]" : "");
+    }
+    chunks.Add(json ? "]" : "\n");
+}
+
 ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
 {
     Arguments a;
-    if (auto f = parse(args, {.json = true}, a))
+    if (auto f = parse(args, {.json = true, .limit = true}, a))
         return fail(*f);
     if (a.words.empty() || a.words.size() > 2)
         return fail(usageError("solve takes [FILE] NAME"));
+    int limit = kDefaultLimit;
+    if (a.limit) {
+        const std::string& s = *a.limit;
+        const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), limit);
+        if (s.empty() || end != s.data() + s.size() || error != std::errc() || limit < 1)
+            return fail(usageError("--limit must be a number of solutions from 1 to 2147483647, "
+                                   "not '" +
+                                   quoted(s) + "'"));
+    }
     NamedCase found;
     if (auto f = openNamedCase(a.words, "solve", found))
         return fail(*f);
     const QString& name = found.name;
     const engine::Board& board = found.board;
+    // One star on a case file's side: the window's lines, digits; every other board its rows.
+    const bool digits = board.StarsPerUnit() == 1 && board.Side() <= engine::kMaxSide;
     Chunks chunks(out);
     int count = 0;
-    if (a.json) {
+    bool more = false;
+    const auto room = [&] {
+        if (count < limit)
+            return true;
+        more = true;
+        return false;
+    };
+    if (a.json)
         chunks.Add("{\"name\": " + jsonString(utf8(name)) + ", \"lines\": [");
+    if (digits) {
         engine::ForEachSolutionLine(board, [&](std::string_view line) {
-            chunks.Add(count++ == 0 ? "\"" : ", \""); // digits need no escaping
-            chunks.Add(line);
-            chunks.Add("\"");
+            if (!room())
+                return false;
+            if (a.json) {
+                chunks.Add(count == 0 ? "\"" : ", \""); // digits need no escaping
+                chunks.Add(line);
+                chunks.Add("\"");
+            } else {
+                // Byte by byte: a call to copy ten bytes would cost more than the search's step.
+                char* to = chunks.Reserve(line.size() + 1);
+                for (const char digit : line)
+                    *to++ = digit;
+                *to = '\n';
+            }
+            ++count;
             return true;
         });
-        chunks.Add("], \"count\": " + std::to_string(count) + "}\n");
-        return {};
+    } else {
+        engine::ForEachSolutionStars(board, [&](const engine::Stars& stars) {
+            if (!room())
+                return false;
+            if (a.json && count > 0)
+                chunks.Add(", ");
+            starsLine(board, stars, a.json, chunks);
+            ++count;
+            return true;
+        });
     }
-    engine::ForEachSolutionLine(board, [&](std::string_view line) {
-        // Byte by byte: a call to copy ten bytes would cost more than the search's step.
-        char* to = chunks.Reserve(line.size() + 1);
-        for (const char digit : line)
-            *to++ = digit;
-        *to = '\n';
-        ++count;
-        return true;
-    });
-    chunks.Add(engine::SummaryLine(count) + "\n");
-    return {};
+    if (a.json)
+        chunks.Add("], \"count\": " + std::to_string(count) + "}\n");
+    else
+        chunks.Add(engine::SummaryLine(count) + "\n");
+    ToolResult r;
+    if (more)
+        r.err = "morvane-cases: the board has more than " + std::to_string(limit) +
+                (limit == 1 ? " solution" : " solutions") + "; the list stops there (--limit " +
+                std::to_string(limit) + ")\n";
+    return r;
 }
 
 // What check says of a board beyond what was read: its solutions, its grade where asked (the
@@ -246,11 +319,11 @@ ToolResult check(const std::vector<std::string>& args)
 ToolResult generate(const std::vector<std::string>& args)
 {
     Arguments a;
-    if (auto f = parse(args, {.naming = true, .grade = "--grade"}, a))
+    if (auto f = parse(args, {.naming = true, .grade = "--grade", .stars = true}, a))
         return fail(*f);
     if (a.words.empty() || a.words.size() > 2)
-        return fail(usageError(
-            "generate takes N [--seed S] [--grade GRADE] [--name NAME] [--title TITLE] [FILE]"));
+        return fail(usageError("generate takes N [--stars K] [--seed S] [--grade GRADE] "
+                               "[--name NAME] [--title TITLE] [FILE]"));
     std::optional<engine::Grade> grade;
     if (auto f = ParseGradeOption(a.grade, grade))
         return fail(*f);
@@ -260,8 +333,25 @@ ToolResult generate(const std::vector<std::string>& args)
     if (sideEnd != side.data() + side.size() || sideError != std::errc() || side.empty() || n < 1 ||
         n > engine::kMaxSide)
         return fail(usageError("N must be a number from 1 to 10, not '" + quoted(side) + "'"));
-    if (n == 2 || n == 3)
+    int k = 1;
+    if (a.stars) {
+        const std::string& s = *a.stars;
+        const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), k);
+        if (s.empty() || end != s.data() + s.size() || error != std::errc() || k < 1 ||
+            k > engine::kMaxStarsPerUnit)
+            return fail(usageError("K must be a number of stars per unit from 1 to 6, not '" +
+                                   quoted(s) + "'"));
+    }
+    if (k == 1 && (n == 2 || n == 3))
         return fail(usageError("no board of side 2 or 3 has a solution; choose 1 or 4 to 10"));
+    if (k > 1 && !engine::SideHoldsStars(n, k))
+        return fail(usageError("no " + std::to_string(n) + " x " + std::to_string(n) +
+                               " board holds " + std::to_string(k) +
+                               " stars per row, column and section without two touching"));
+    // The ladder that grades a board reads one star per unit.
+    if (k > 1 && grade)
+        return fail(usageError("--grade is for boards of one star per unit: the grades are the "
+                               "ladder's, which reads those"));
     std::uint64_t seed = 0;
     if (a.seed) {
         const std::string& s = *a.seed;
@@ -273,8 +363,9 @@ ToolResult generate(const std::vector<std::string>& args)
         std::random_device device;
         seed = (std::uint64_t(device()) << 32) | device();
     }
-    const engine::Generated g =
-        grade ? engine::GenerateBoard(n, seed, *grade) : engine::GenerateBoard(n, seed);
+    const engine::Generated g = grade   ? engine::GenerateBoard(n, seed, *grade)
+                                : k > 1 ? engine::GenerateBoard(n, seed, k)
+                                        : engine::GenerateBoard(n, seed);
     if (g.error == engine::GenerateError::GradeOutOfReach)
         return fail(usageError("no board of side " + std::to_string(n) + " is " +
                                std::string(engine::GradeName(*grade)) +
@@ -283,11 +374,16 @@ ToolResult generate(const std::vector<std::string>& args)
         return fail({kExitFailed, "morvane-cases: no board found for this seed\n"});
     StoredCase stored;
     stored.StarCount = n;
+    stored.StarsPerUnit = k;
     for (const char letter : engine::Letters(g.board))
         stored.Cells << QString(QLatin1Char(letter));
-    stored.Title = a.title ? QString::fromStdString(*a.title)
-                           : QString::fromStdString(grade ? engine::GeneratedTitle(n, seed, *grade)
-                                                          : engine::GeneratedTitle(n, seed));
+    // "Generated 10 x 10, 2 stars, seed 5" for more than one star.
+    const std::string title = grade   ? engine::GeneratedTitle(n, seed, *grade)
+                              : k > 1 ? "Generated " + std::to_string(n) + " x " +
+                                            std::to_string(n) + ", " + std::to_string(k) +
+                                            " stars, seed " + std::to_string(seed)
+                                      : engine::GeneratedTitle(n, seed);
+    stored.Title = a.title ? QString::fromStdString(*a.title) : QString::fromStdString(title);
     return StoreNewCase(a, stored, QStringLiteral("Generated"), 1);
 }
 

@@ -54,6 +54,8 @@ struct Arguments
     std::optional<std::string> format, size, out;
     bool solution = false, colour = false, letters = false;
     std::optional<std::string> grade; // generate --grade, check --max-grade
+    std::optional<std::string> limit; // solve --limit
+    std::optional<std::string> stars; // generate --stars
 };
 
 // cli/output.cpp: messages, failures and the forms of output.
@@ -83,6 +85,8 @@ class Chunks
     void Add(std::string_view text);
     // Room for `size` bytes at the end, to be written at once. Precondition: size <= 64.
     char* Reserve(size_t size);
+    // Gives back the last `size` bytes of the room reserved last, which were not written.
+    void Unreserve(size_t size) { m_used -= size; }
     void Flush();
 
   private:
@@ -105,6 +109,8 @@ struct Accepts
     bool naming = false;         // --seed, --name and --title with their values
     bool exporting = false;      // export's --format, --size, -o, --solution, --colour, --letters
     const char* grade = nullptr; // this option ("--grade", "--max-grade") with its value
+    bool limit = false;          // solve's --limit with its value
+    bool stars = false;          // generate's --stars with its value
 };
 // Splits the command line into its words and the options that `accepts` allows; "-" is a word.
 std::optional<Failure> parse(const std::vector<std::string>& args, const Accepts& accepts,

@@ -568,8 +568,8 @@ ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& ou
         case engine::Uniqueness::One:
             break;
         }
-        engine::ForEachSolution(board, [&](const engine::Solution& s) {
-            marks.stars = engine::StarsOf(s);
+        engine::ForEachSolutionStars(board, [&](const engine::Stars& stars) {
+            marks.stars = stars;
             return false;
         });
     }

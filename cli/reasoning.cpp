@@ -155,6 +155,9 @@ ToolResult ExplainCase(const std::vector<std::string>& args)
     }
     for (size_t k = 0; k < e.steps.size(); ++k)
         r.out += std::to_string(k + 1) + ". " + engine::DescribeStep(board, e.steps[k]) + "\n";
+    // On a board without a solution the steps stop where a unit runs short: say which.
+    if (const std::string dead = engine::DescribeDeadEnd(e.end); !e.solved && !dead.empty())
+        r.out += dead + "\n";
     if (!e.solved)
         r.out += open.Count() == 0 ? std::string("No open cell is left.\n")
                                    : "Open cells left: " + cellsText(open, board) + ".\n";

@@ -471,4 +471,11 @@ std::string GeneratedTitle(int side, std::uint64_t seed, Grade grade)
            std::to_string(seed);
 }
 
+std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit)
+{
+    const std::string n = std::to_string(side);
+    return "Generated " + n + " x " + n + ", " + std::to_string(starsPerUnit) + " stars, seed " +
+           std::to_string(seed);
+}
+
 } // namespace engine

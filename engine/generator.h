@@ -87,5 +87,8 @@ std::string GeneratedTitle(int side, std::uint64_t seed);
 // The title of a board of a chosen grade, which the grade and the seed make again:
 // "Generated 6 x 6, Medium, seed 128080".
 std::string GeneratedTitle(int side, std::uint64_t seed, Grade grade);
+// The title of a board of k > 1 stars per unit, which k and the seed make again:
+// "Generated 10 x 10, 2 stars, seed 128080".
+std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit);
 
 } // namespace engine

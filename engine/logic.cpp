@@ -847,7 +847,7 @@ std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from
     return std::nullopt;
 }
 
-std::optional<Step> FindConfinedGroups(const Grid& g, const Technique& self)
+std::optional<Step> FirstConfinedGroup(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
     for (const int lines : {kRowUnits, kColumnUnits}) {
@@ -878,6 +878,64 @@ std::optional<Step> FindConfinedGroups(const Grid& g, const Technique& self)
     };
     return shape.sections <= 32 ? linesInSections.template operator()<unsigned>()
                                 : linesInSections.template operator()<Mask>();
+}
+
+// The unit of the shape that a step names.
+int UnitNumber(const Shape& shape, const Unit& unit)
+{
+    if (unit.kind == UnitKind::Row)
+        return kRowUnits + unit.index;
+    if (unit.kind == UnitKind::Column)
+        return kColumnUnits + unit.index;
+    int s = 0;
+    while (shape.number[static_cast<size_t>(s)] != unit.index)
+        ++s;
+    return kSectionUnits + s;
+}
+
+// A group and the rest cross the same cells: when sections lie within lines, the lines that
+// still need stars outside those lie within the other sections that do, and the other way
+// round. The step names the smaller of the two, the one found on a tie.
+std::optional<Step> FindConfinedGroups(const Grid& g, const Technique& self)
+{
+    std::optional<Step> step = FirstConfinedGroup(g, self);
+    const Shape& shape = *g.shape;
+    if (!step || !shape.sectionsExact)
+        return step;
+    const UnitKind kind = step->units[0].kind;
+    std::vector<Unit> sources, targets;
+    for (const Unit& u : step->units)
+        (u.kind == kind ? sources : targets).push_back(u);
+    // The dual's sources are the open units of the targets' kind (rows or columns as the
+    // targets are) that are not targets, its targets the other sources.
+    const auto range = [&](UnitKind k) {
+        return k == UnitKind::Row      ? std::pair{kRowUnits, kRowUnits + shape.n}
+               : k == UnitKind::Column ? std::pair{kColumnUnits, kColumnUnits + shape.n}
+                                       : std::pair{kSectionUnits, shape.Units()};
+    };
+    const auto others = [&](const std::vector<Unit>& named) {
+        std::vector<Unit> rest;
+        const auto [from, to] = range(named[0].kind);
+        std::vector<int> taken;
+        for (const Unit& u : named)
+            taken.push_back(UnitNumber(shape, u));
+        ForEachOpenUnit(g, from, to, [&](int u) {
+            if (std::find(taken.begin(), taken.end(), u) == taken.end())
+                rest.push_back(shape.UnitOf(u));
+            return false;
+        });
+        return rest;
+    };
+    std::vector<Unit> dualSources = others(targets);
+    if (dualSources.size() >= sources.size() || dualSources.empty())
+        return step;
+    std::vector<Unit> dualTargets = others(sources);
+    step->needed = 0;
+    for (const Unit& u : dualSources)
+        step->needed += g.Need(UnitNumber(shape, u));
+    step->units = std::move(dualSources);
+    step->units.insert(step->units.end(), dualTargets.begin(), dualTargets.end());
+    return step;
 }
 
 std::optional<Step> FirstStep(const Grid& g, int maxLevel);
@@ -1100,6 +1158,46 @@ Stars OpenCells(const Position& position)
     const Shape shape(position.board);
     GridOf(shape, position).open.ForEach([&](int i) { open.Set(CellAt(i)); });
     return open;
+}
+
+std::string DescribeDeadEnd(const Position& position)
+{
+    if (!LadderReads(position.board))
+        return {};
+    const Shape shape(position.board);
+    const Grid g = GridOf(shape, position);
+    const Board& board = position.board;
+    const auto count = [](int k, const char* one, const char* more) {
+        return std::to_string(k) + (k == 1 ? one : more);
+    };
+    if (g.broken) {
+        bool touching = false;
+        Cell a, b;
+        g.stars.ForEach([&](int i) {
+            const Mask other = shape.near[static_cast<size_t>(i)] & g.stars;
+            if (!touching && !other.Empty()) {
+                touching = true;
+                a = CellAt(i);
+                b = CellAt(other.First());
+            }
+        });
+        if (touching)
+            return "The stars on " + detail::CellName(a) + " and " + detail::CellName(b) +
+                   " touch.";
+        if (const int u = g.FullUnit(); u >= 0)
+            return detail::Capitalised(DescribeUnit(board, shape.UnitOf(u))) + " holds " +
+                   count(shape.k - g.Need(u), " star", " stars") + ".";
+    }
+    const int u = g.EmptyUnit();
+    if (u < 0)
+        return {};
+    const std::string unit = detail::Capitalised(DescribeUnit(board, shape.UnitOf(u)));
+    const int open = g.OpenIn(u).Count();
+    const std::string stars = shape.k == 1 ? "its star" : count(g.Need(u), " star", " stars");
+    return unit +
+           (open == 0 ? " has no open cell left for "
+                      : " has " + count(open, " open cell", " open cells") + " left for ") +
+           (shape.k == 1 ? stars : "its " + stars) + ".";
 }
 
 Explanation Explain(const Position& position, int maxLevel)

@@ -117,6 +117,12 @@ Position Apply(const Position& position, const Step& step);
 // out as crossed.
 Stars OpenCells(const Position& position);
 
+// Why no step follows on a position that breaks the rules or leaves a unit short, as one
+// sentence: "Row 3 has no open cell left for its star.", "Column 2 has 1 open cell left for its
+// 2 stars.", "The stars on column 1, row 2 and column 2, row 3 touch.", "Section C holds 3
+// stars." Empty for a position that is neither.
+std::string DescribeDeadEnd(const Position& position);
+
 // The step as one English sentence, places named as the window names them, counted from 1:
 // "Section C lies within row 3, so no other cell of row 3 can hold a star: column 1 and
 // column 6 of row 3 are crossed out." Sections "A" to "J" by their letter, others by their

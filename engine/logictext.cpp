@@ -9,16 +9,11 @@
 
 namespace engine {
 
-namespace {
-
-std::string Number(int k)
-{
-    return std::to_string(k + 1);
-}
+namespace detail {
 
 std::string CellName(Cell at)
 {
-    return "column " + Number(at.col) + ", row " + Number(at.row);
+    return "column " + std::to_string(at.col + 1) + ", row " + std::to_string(at.row + 1);
 }
 
 std::string Capitalised(std::string text)
@@ -27,6 +22,18 @@ std::string Capitalised(std::string text)
         text[0] = static_cast<char>(text[0] - 'a' + 'A');
     return text;
 }
+
+} // namespace detail
+
+namespace {
+
+std::string Number(int k)
+{
+    return std::to_string(k + 1);
+}
+
+using detail::Capitalised;
+using detail::CellName;
 
 // "a", "a and b", "a, b and c"; `separator` stands between items that hold commas themselves.
 std::string Joined(const std::vector<std::string>& items, const std::string& word,
@@ -292,6 +299,11 @@ std::string SayConfined(const Board& board, const Step& step)
                                                                   : "those sections";
     const std::string tail =
         ", so no other cell of " + where + " can hold a star: " + Crossed(step.crosses, step.units);
+    // A row within a section is not inside it: its open cells are.
+    if (board.StarsPerUnit() == 1 && inner[0].kind != UnitKind::Section)
+        return (inner.size() == 1 ? Capitalised(UnitName(board, inner[0])) + "'s open cells"
+                                  : "The open cells of " + UnitsName(board, inner)) +
+               " lie within " + UnitsName(board, outer) + tail;
     if (board.StarsPerUnit() == 1)
         return Capitalised(UnitsName(board, inner)) + (inner.size() == 1 ? " lies" : " lie") +
                " within " + UnitsName(board, outer) + tail;

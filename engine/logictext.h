@@ -6,6 +6,11 @@
 
 namespace engine::detail {
 
+// A cell as the sentences name it, counted from 1: "column 4, row 7".
+std::string CellName(Cell at);
+// The text with its first letter a capital.
+std::string Capitalised(std::string text);
+
 std::string SayLastCell(const Board& board, const Step& step);
 // Confined to one line and confined groups: the confined units lie within the others.
 std::string SayConfined(const Board& board, const Step& step);

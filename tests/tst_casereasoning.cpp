@@ -36,6 +36,7 @@ class TestCaseReasoning : public QObject
   private slots:
     void explainShippedCase();
     void explainStopsShort();
+    void explainSaysWhyThereIsNoSolution();
     void explainJson();
     void refuses_data();
     void refuses();
@@ -86,6 +87,19 @@ void TestCaseReasoning::explainStopsShort()
                  "rows 1 and 4; column 4: rows 2 and 3.\nGrade: no single solution\n")),
              qPrintable(run.out));
     QVERIFY(run.out.startsWith(QStringLiteral("1. ")));
+}
+
+void TestCaseReasoning::explainSaysWhyThereIsNoSolution()
+{
+    // No solution: the steps run row 4 out of open cells, and the text says so.
+    CaseFolder folder(
+        IniLines({QStringLiteral("[None]"), QStringLiteral("Title=n"),
+                  QStringLiteral("Starcount=4"), QStringLiteral("Cells=ABCADBAADBBCBBBB")}));
+    const Run run = tool({"explain", folder.CaseFile(), "None"});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.out.endsWith(QStringLiteral("Row 4 has no open cell left for its star.\n"
+                                             "No open cell is left.\nGrade: no single solution\n")),
+             qPrintable(run.out));
 }
 
 void TestCaseReasoning::explainJson()

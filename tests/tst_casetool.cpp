@@ -8,6 +8,7 @@
 #include "casestore/casenames.h"
 #include "inifile/filelock.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <QDir>
@@ -68,7 +69,13 @@ class TestCaseTool : public QObject
     void listShowsStarsPerUnitWhereTheFileHasKStars();
     void solveListsTheWindowsLines_data();
     void solveListsTheWindowsLines();
+    void solveStopsAtTheLimit_data();
+    void solveStopsAtTheLimit();
     void solveTheLargestList();
+    void solveListsEachColumnsStarRows_data();
+    void solveListsEachColumnsStarRows();
+    void solveWritesRowsAboveTenWhole();
+    void generateMakesBoardsOfKStars();
     void checkNamesEveryFailingCase();
     void checkNamesWhatADamagedCaseLost_data();
     void checkNamesWhatADamagedCaseLost();
@@ -117,6 +124,22 @@ void TestCaseTool::usage_data()
                                     << "list takes at most one FILE";
     QTest::newRow("seed without a value") << QStringList{"generate", "8", "--seed"} << 2 << ""
                                           << "option '--seed' needs a value";
+    QTest::newRow("limit of none") << QStringList{"solve", "--limit", "0", "Default"} << 2 << ""
+                                   << "--limit must be a number of solutions from 1 to "
+                                      "2147483647, not '0'";
+    QTest::newRow("limit past the largest")
+        << QStringList{"solve", "Default", "--limit", "2147483648"} << 2 << ""
+        << "--limit must be a number of solutions from 1 to 2147483647, not '2147483648'";
+    QTest::newRow("limit where it means nothing") << QStringList{"check", "--limit", "5"} << 2 << ""
+                                                  << "unknown option '--limit'";
+    QTest::newRow("seven stars") << QStringList{"generate", "8", "--stars", "7"} << 2 << ""
+                                 << "K must be a number of stars per unit from 1 to 6, not '7'";
+    QTest::newRow("two stars on 5 x 5")
+        << QStringList{"generate", "5", "--stars", "2"} << 2 << ""
+        << "no 5 x 5 board holds 2 stars per row, column and section without two touching";
+    QTest::newRow("a grade of two stars")
+        << QStringList{"generate", "10", "--stars", "2", "--grade", "easy"} << 2 << ""
+        << "--grade is for boards of one star per unit";
 }
 
 void TestCaseTool::usage()
@@ -220,6 +243,109 @@ void TestCaseTool::solveListsTheWindowsLines()
     QCOMPARE(run.err, QString());
     QCOMPARE(run.out, out);
     QCOMPARE(run.status, 0);
+}
+
+// Each row: the case, the limit, the lines and what standard error says. Exactly as many
+// solutions as the limit is a whole list; one more is where it stops, and says so.
+void TestCaseTool::solveStopsAtTheLimit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("more than the limit")
+        << "Twice"
+        << "1"
+        << "2413\n 1 solution found\n"
+        << "morvane-cases: the board has more than 1 solution; the list stops there (--limit 1)\n";
+    QTest::newRow("as many as the limit") << "Twice"
+                                          << "2"
+                                          << "2413\n3142\n 2 solutions found\n"
+                                          << "";
+    QTest::newRow("none") << "NoSize"
+                          << "1"
+                          << "No solutions found\n"
+                          << "";
+}
+
+void TestCaseTool::solveStopsAtTheLimit()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, limit);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    CaseFolder folder(IniLines(kCases));
+    const Run run = tool({"solve", folder.CaseFile(), name, "--limit", limit});
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.status, 0);
+}
+
+// A 10 x 10 board of two stars per unit with one solution (generate 10 --stars 2 --seed 1), its
+// sections not symmetric, so that rows read as columns give another text.
+const QString kTwoStars =
+    QStringLiteral("AAABBBBBBCAADDDBBBBCAAADBBBEBCAAADBBEECCFDDDEEEEEGFFFHEEEGEG"
+                   "FFHHHHHGGGFFHHHHIGGIFHHHJJIIGIFFHJJJIIII");
+
+void TestCaseTool::solveListsEachColumnsStarRows_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("lines") << QStringList{}
+                           << "2,5 7,10 2,4 7,9 3,5 1,8 3,6 8,10 1,6 4,9\n 1 solution found\n";
+    QTest::newRow("json") << QStringList{"--json"}
+                          << "{\"name\": \"Two\", \"lines\": [[[2, 5], [7, 10], [2, 4], [7, 9], "
+                             "[3, 5], [1, 8], [3, 6], [8, 10], [1, 6], [4, 9]]], \"count\": 1}\n";
+}
+
+void TestCaseTool::solveListsEachColumnsStarRows()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, out);
+    CaseFolder folder(IniLines({"[Two]", "Starcount=10", "StarsPerUnit=2", "Cells=" + kTwoStars}));
+    const Run run = tool(QStringList{"solve", folder.CaseFile(), "Two"} + options);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.status, 0);
+}
+
+// One star on 11 x 11, from a link: each row whole, "10" and "11" among them, where the window's
+// digits would write "0" and "1" again; the list stops at the limit and says so.
+void TestCaseTool::solveWritesRowsAboveTenWhole()
+{
+    const QString rows = QStringLiteral("https://puzz.link/p?starbattle/11/11/1/") +
+                         QString(22, QLatin1Char('0')) + QString(22, QLatin1Char('v'));
+    const Run run = tool({"solve", rows, "--limit", "2"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QStringLiteral("morvane-cases: the board has more than 2 solutions; the list "
+                                     "stops there (--limit 2)\n"));
+    const QStringList lines = run.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[2], QStringLiteral(" 2 solutions found"));
+    for (const QString& line : lines.mid(0, 2)) {
+        QStringList column = line.split(QLatin1Char(' '));
+        QCOMPARE(column.size(), 11);
+        std::sort(column.begin(), column.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        for (int r = 0; r < 11; ++r)
+            QCOMPARE(column[r], QString::number(r + 1));
+    }
+}
+
+// The same board for the same seed, stored with its k, which solve then reads.
+void TestCaseTool::generateMakesBoardsOfKStars()
+{
+    const Run printed = tool({"generate", "10", "--stars", "2", "--seed", "1"});
+    QCOMPARE(printed.status, 0);
+    QCOMPARE(printed.out, "[Generated]\r\nTitle=Generated 10 x 10, 2 stars, seed 1\r\n"
+                          "Starcount=10\r\nStarsPerUnit=2\r\nCells=" +
+                              kTwoStars + "\r\n");
+    CaseFolder folder(IniLines(kCases));
+    QCOMPARE(tool({"generate", "9", "--stars", "2", "--seed", "4", folder.CaseFile()}).out,
+             QStringLiteral("Generated\n"));
+    QVERIFY(folder.Read().contains("StarsPerUnit=2\r\n"));
+    QCOMPARE(tool({"solve", folder.CaseFile(), "Generated"}).out.count(QLatin1Char('\n')), 2);
+    QCOMPARE(tool({"check", folder.CaseFile()}).out.contains(QLatin1String("Generated")), false);
 }
 
 void TestCaseTool::solveTheLargestList()

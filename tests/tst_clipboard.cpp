@@ -10,6 +10,7 @@
 #include "sharing/boardpicture.h"
 #include "sharing/sectioncolors.h"
 #include "sharing/sharedboards.h"
+#include "toolkit/clipboardtext.h"
 #include "toolkit/label.h"
 #include "toolkit/random.h"
 #include "toolkit/spinedit.h"
@@ -17,8 +18,11 @@
 #include "engine/formats.h"
 
 #include <QClipboard>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QThread>
 
 using sharing::PictureGeometry;
 using sharing::PictureGeometryFor;
@@ -94,6 +98,7 @@ class TestClipboard : public QObject
     void pasteOpensATwoStarLink();
     void refusedPasteShowsWhyAndChangesNothing_data();
     void refusedPasteShowsWhyAndChangesNothing();
+    void silentHolderIsGivenUpOnAndChangesNothing();
 };
 
 void TestClipboard::copyGivesLinkAndPicture()
@@ -340,6 +345,45 @@ void TestClipboard::refusedPasteShowsWhyAndChangesNothing()
     press(form, Qt::Key_V);
     QCOMPARE(dialogs.Texts(), QStringList{message});
     QCOMPARE(dialogs.shown.first().kind, toolkit::BoxKind::Message);
+    QCOMPARE(seen(form), before);
+}
+
+// A program holding the clipboard that never answers: the wait is shown (a busy cursor, the
+// bar says why) while the window keeps handling its events, then given up on with a box that
+// says so; the board, the bar and the cursor are as before.
+void TestClipboard::silentHolderIsGivenUpOnAndChangesNothing()
+{
+    CaseFolder folder(cases());
+    FakeDialogs dialogs;
+    Tflist form;
+    QVERIFY(ShowAndActivate(form));
+    const Window before = seen(form);
+    std::chrono::milliseconds askedFor{0};
+    QString barMeanwhile;
+    bool busyMeanwhile = false;
+    toolkit::SetClipboardReaderForTesting(
+        [&](std::chrono::milliseconds timeout, qsizetype, const std::function<void()>& tick) {
+            askedFor = timeout;
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 300) {
+                tick();
+                QThread::msleep(20);
+            }
+            barMeanwhile = form.MsgBar->Caption();
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            busyMeanwhile = cursor && cursor->shape() == Qt::WaitCursor;
+            return toolkit::ClipboardText{toolkit::ClipboardText::Answer::NoAnswer, {}};
+        });
+    dialogs.Ok();
+    press(form, Qt::Key_V);
+    toolkit::SetClipboardReaderForTesting(nullptr);
+    QCOMPARE(askedFor, std::chrono::milliseconds(2000));
+    QCOMPARE(barMeanwhile,
+             QStringLiteral("Waiting for the program holding the clipboard to answer."));
+    QVERIFY(busyMeanwhile);
+    QCOMPARE(dialogs.Texts(), QStringList{"The program holding the clipboard did not answer."});
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(seen(form), before);
 }
 

@@ -86,6 +86,10 @@ class TestFormats : public QObject
     void pzprv3SectionsComeFromTheBorders_data();
     void pzprv3SectionsComeFromTheBorders();
     void knownBoardWritesAsItsPzprv3();
+    void knownPairCarriesStarsPerUnit_data();
+    void knownPairCarriesStarsPerUnit();
+    void limitsRefuseWhatLiesPast_data();
+    void limitsRefuseWhatLiesPast();
     void refusedTexts_data();
     void refusedTexts();
     void bothRefuseSectionsInPieces();
@@ -231,6 +235,70 @@ void TestFormats::knownBoardWritesAsItsPzprv3()
     const engine::WriteResult written = engine::WritePzprv3(fromRows(kKnownRows), knownMarks());
     QCOMPARE(written.problem.error, engine::FormatError::None);
     QCOMPARE(written.text, kKnownPzprv3);
+}
+
+// The known pair with its star count changed reads as the same board of k stars per unit and
+// writes back as the same texts, also a k that no 6 x 6 board can hold, as the editor opens it.
+void TestFormats::knownPairCarriesStarsPerUnit_data()
+{
+    QTest::addColumn<int>("k");
+    for (const int k : {1, 2, 6})
+        QTest::newRow(qPrintable(QString::number(k))) << k;
+}
+
+void TestFormats::knownPairCarriesStarsPerUnit()
+{
+    QFETCH(int, k);
+    const std::string stars = std::to_string(k);
+    const size_t inLink = kKnownLink.find("/1/") + 1, inText = kKnownPzprv3.find("\n1\n") + 1;
+    const std::string link = kKnownLink.substr(0, inLink) + stars + kKnownLink.substr(inLink + 1);
+    const std::string text =
+        kKnownPzprv3.substr(0, inText) + stars + kKnownPzprv3.substr(inText + 1);
+    engine::Board board = fromRows(kKnownRows);
+    board.SetStarsPerUnit(k);
+    for (const std::string& source : {link, text}) {
+        const engine::ReadResult read = engine::ReadBoardText(source, engine::kEveryBoard);
+        QCOMPARE(read.problem.error, engine::FormatError::None);
+        QVERIFY(read.board == board);
+        QCOMPARE(read.board.StarsPerUnit(), k);
+    }
+    QCOMPARE(engine::WriteLink(board).text, link);
+    QCOMPARE(engine::WritePzprv3(board, knownMarks()).text, text);
+}
+
+// Each row: a text, the limits, and the refusal with the limit it names (or None).
+void TestFormats::limitsRefuseWhatLiesPast_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("every"); // every board's limits, else a case file's
+    QTest::addColumn<engine::FormatError>("error");
+    QTest::addColumn<int>("expected");
+    using E = engine::FormatError;
+    const QString twelve = QStringLiteral("https://puzz.link/p?starbattle/12/12/1/") +
+                           QString(27, QLatin1Char('0')) + QString(26, QLatin1Char('v')) +
+                           QLatin1Char('o');
+    QTest::newRow("two stars, a case file's") << "https://puzz.link/p?starbattle/6/6/2/4ilbhgdnmhou"
+                                              << false << E::StarCount << 1;
+    QTest::newRow("seven stars, every board's")
+        << "https://puzz.link/p?starbattle/6/6/7/4ilbhgdnmhou" << true << E::StarCount << 6;
+    QTest::newRow("no stars, every board's")
+        << "https://puzz.link/p?starbattle/6/6/0/4ilbhgdnmhou" << true << E::StarCount << 6;
+    QTest::newRow("12 x 12, a case file's") << twelve << false << E::SideOutOfRange << 10;
+    QTest::newRow("12 x 12, every board's") << twelve << true << E::None << 0;
+    QTest::newRow("26 x 26, every board's")
+        << "pzprv3\nstarbattle\n26\n26\n1\n26\n" << true << E::SideOutOfRange << 25;
+}
+
+void TestFormats::limitsRefuseWhatLiesPast()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, every);
+    QFETCH(engine::FormatError, error);
+    QFETCH(int, expected);
+    const engine::ReadResult read =
+        engine::ReadBoardText(text.toStdString(), every ? engine::kEveryBoard : engine::ReadLimits{});
+    QCOMPARE(read.problem.error, error);
+    QCOMPARE(read.problem.expected, expected);
 }
 
 void TestFormats::refusedTexts_data()

@@ -42,6 +42,8 @@ class TestLogic : public QObject
     void playersCrossesCount();
     void noStepOnSolvedOrDeadPositions_data();
     void noStepOnSolvedOrDeadPositions();
+    void deadEndSaysWhy_data();
+    void deadEndSaysWhy();
     void sectionsWithoutLetterAreNamedByTheirFirstCell();
     void sectionsNamedByColourToo_data();
     void sectionsNamedByColourToo();
@@ -99,7 +101,8 @@ const FirstBoard kFirstBoards[] = {
      "Section A lies within column 1, so no other cell of column 1 can hold a star: rows 3 to 5 "
      "of column 1 are crossed out."},
     {"column within a section", 4, "ABBCABCCAACDDDDD", "Confined to one line",
-     "Column 4 lies within section D, so no other cell of section D can hold a star: column 3, "
+     "Column 4's open cells lie within section D, so no other cell of section D can hold a star: "
+     "column 3, "
      "row 4 is crossed out."},
     {"touch", 4, "ABBBAABCADDCDDCC", "Touch",
      "A star on column 2, row 4 would leave row 3 without an open cell, so that cell is crossed "
@@ -107,6 +110,13 @@ const FirstBoard kFirstBoards[] = {
     {"confined groups", 6, "AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF", "Confined groups",
      "Sections B and F lie within rows 5 and 6, so no other cell of those rows can hold a star: "
      "column 3 and column 4 of row 5, and column 3 and column 4 of row 6 are crossed out."},
+    // Four sections within four rows cross the same cells as the other two rows within the
+    // other two sections: the smaller group is named.
+    {"confined groups, the smaller of the two", 6, "BBBDDDBBBFFFBBBFFFBFFFFECFFAEECCAAEE",
+     "Confined groups",
+     "The open cells of rows 1 and 2 lie within sections B and C, so no other cell of those "
+     "sections can hold a star: column 2 and column 3 of row 3 are crossed out.",
+     1, true},
     // No small board needs a contradiction before any easier step, so this one starts where
     // the levels below stop.
     {"contradiction", 5, "AABCCABBCDAABCDEABEDEEEED", "Contradiction",
@@ -247,8 +257,7 @@ void TestLogic::techniqueIsFirstToApply()
     QCOMPARE(step->technique, expected);
     QCOMPARE(QString::fromStdString(engine::DescribeStep(b, *step)), sentence);
     // Each board is a real puzzle: one solution, which the whole ladder finds.
-    if (k == 1)
-        QCOMPARE(engine::SolutionUniqueness(b), engine::Uniqueness::One);
+    QCOMPARE(engine::SolutionUniqueness(b), engine::Uniqueness::One);
     const engine::Explanation e = engine::Explain(b);
     QVERIFY(e.solved);
     QCOMPARE(engine::CheckStars(b, e.end.stars).broken, engine::BrokenRule::None);
@@ -309,6 +318,52 @@ void TestLogic::noStepOnSolvedOrDeadPositions()
     QFETCH(QString, crosses);
     const engine::Board b = board(4, "AABCAACCDCCCDDCC");
     QVERIFY(!engine::NextStep({b, fixture::stars(stars), fixture::stars(crosses)}));
+}
+
+void TestLogic::deadEndSaysWhy_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("stars");
+    QTest::addColumn<QString>("crosses");
+    QTest::addColumn<QString>("why");
+    const QString four = QStringLiteral("AABCAACCDCCCDDCC");
+    const QString eight =
+        QStringLiteral("AAAAFFFFAAADFFFFDDDDDBFFHDDDBBBBHCCCEEEBHCCCEEEBHHCEEGEEHCCGGGGG");
+    QTest::newRow("open") << 4 << four << 1 << ""
+                          << ""
+                          << "";
+    QTest::newRow("touching") << 4 << four << 1 << "0,0 1,1"
+                              << ""
+                              << "The stars on column 1, row 1 and column 2, row 2 touch.";
+    QTest::newRow("two in a row") << 4 << four << 1 << "0,0 2,0"
+                                  << ""
+                                  << "Row 1 holds 2 stars.";
+    QTest::newRow("no open cell") << 4 << four << 1 << ""
+                                  << "0,1 1,1 2,1 3,1"
+                                  << "Row 2 has no open cell left for its star.";
+    QTest::newRow("two stars, one cell") << 8 << eight << 2 << ""
+                                         << "0,0 1,0 2,0 3,0 4,0 5,0 6,0"
+                                         << "Row 1 has 1 open cell left for its 2 stars.";
+    QTest::newRow("two stars, three in a column") << 8 << eight << 2 << "0,0 0,2 0,4"
+                                                  << ""
+                                                  << "Column 1 holds 3 stars.";
+}
+
+void TestLogic::deadEndSaysWhy()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+    QFETCH(int, k);
+    QFETCH(QString, stars);
+    QFETCH(QString, crosses);
+    QFETCH(QString, why);
+    const engine::Position p{board(n, cells.toStdString(), k), fixture::stars(stars),
+                             fixture::stars(crosses)};
+    QCOMPARE(QString::fromStdString(engine::DescribeDeadEnd(p)), why);
+    // Nothing follows where a reason stands.
+    QCOMPARE(!why.isEmpty(), !engine::NextStep(p).has_value());
 }
 
 void TestLogic::sectionsWithoutLetterAreNamedByTheirFirstCell()

@@ -450,6 +450,18 @@ void TestSharing::starsPerUnitTravelBothWays()
                                    "StarsPerUnit=2\r\nCells="));
     QCOMPARE(tool({"export", folder.CaseFile(), "Rows", "--format", "link"}).out,
              rows10.toUtf8() + "\n");
+
+    // The one solution of a two-star board, drawn and written: twenty stars, two a unit.
+    CaseFolder two(IniLines({"[Two]", "Starcount=10", "StarsPerUnit=2",
+                             "Cells=AAABBBBBBCAADDDBBBBCAAADBBBEBCAAADBBEECCFDDDEEEEEGFFFHEEEGEG"
+                             "FFHHHHHGGGFFHHHHIGGIFHHHJJIIGIFFHJJJIIII"}));
+    const QByteArray text =
+        tool({"export", two.CaseFile(), "Two", "--format", "pzprv3", "--solution"}).out;
+    QVERIFY(text.startsWith("pzprv3\nstarbattle\n10\n10\n2\n10\n"));
+    QCOMPARE(text.count('#'), 20);
+    const QByteArray svg =
+        tool({"export", two.CaseFile(), "Two", "--format", "svg", "--solution"}).out;
+    QCOMPARE(svg.count("<use"), 20);
 }
 
 void TestSharing::exportOut_data()

@@ -7,10 +7,15 @@
 #include "testsupport/probe.h"
 
 #include "app/u_morvane.h"
+#include "toolkit/application.h"
 #include "toolkit/button.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
+#include "toolkit/random.h"
 #include "toolkit/spinedit.h"
+
+#include "engine/generator.h"
+#include "engine/search.h"
 
 #include <QTest>
 
@@ -30,6 +35,30 @@ QByteArray defaultCase(int n)
 {
     return IniLines({QStringLiteral("[Default]"), QStringLiteral("Title=Stars"),
                      QStringLiteral("Starcount=%1").arg(n), QStringLiteral("Cells=") + slanted(n)});
+}
+
+// 8 x 8, the smallest side of two stars, its sections its rows: two solutions, counted by hand.
+const QString kRows8 = QStringLiteral("ABCDEFGH").repeated(8);
+const QStringList kRows8Lines = {QStringLiteral("5,7 1,3 5,7 1,3 6,8 2,4 6,8 2,4"),
+                                 QStringLiteral("2,4 6,8 2,4 6,8 1,3 5,7 1,3 5,7")};
+// 10 x 10 with one solution, sections each one piece.
+const QString kUnique10 =
+    QStringLiteral("AAAABBBBBBAAAACBBDBBAAAACCCDDDAAECCCFFDFEEEGGGGFFFEEGGGGGGFFEEE"
+                   "GGGGGFFEEEHHHGIIIEJJJHHHIIIJJJJHHHIII");
+
+QByteArray casesOf(int n, const QString& cells, int k)
+{
+    return IniLines({QStringLiteral("[Default]"), QStringLiteral("Title=Stars"),
+                     QStringLiteral("Starcount=%1").arg(n),
+                     QStringLiteral("StarsPerUnit=%1").arg(k), QStringLiteral("Cells=") + cells});
+}
+
+QStringList listed(const Tflist& form)
+{
+    QStringList lines;
+    for (int i = 0; i < form.ListBox1->Items().Count(); ++i)
+        lines << form.ListBox1->Items().Strings(i);
+    return lines;
 }
 
 const QString kCaseLine = QStringLiteral("Case: Default     Title: Stars");
@@ -54,6 +83,11 @@ class TestStarsPerUnit : public QObject
     void newSizeKeepsTheCountWhereItCan_data();
     void newSizeKeepsTheCountWhereItCan();
     void savedCountLoadsBack();
+    void searchListsEachColumnsRows_data();
+    void searchListsEachColumnsRows();
+    void listStopsAtItsBound();
+    void clickedLineShowsItsStars();
+    void newBoardKeepsTheCount();
 };
 
 void TestStarsPerUnit::ctrlKStepsThroughTheCountsTheSideHolds_data()
@@ -207,6 +241,125 @@ void TestStarsPerUnit::savedCountLoadsBack()
     p.SaveCase();
     QCOMPARE(folder.Read(), file({}));
     QCOMPARE(dialogs.Pending(), 0);
+}
+
+void TestStarsPerUnit::searchListsEachColumnsRows_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QStringList>("lines"); // in any order
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("rows of 8 x 8")
+        << 8 << kRows8 << kRows8Lines << QStringLiteral(" 2 solutions found");
+    // Rows 10 count two digits: a line that wrote "0" for them would be ambiguous.
+    QTest::newRow("one solution") << 10 << kUnique10
+                                  << QStringList{QStringLiteral(
+                                         "5,7 1,3 8,10 4,6 2,9 5,7 2,9 4,6 8,10 1,3")}
+                                  << QStringLiteral(" 1 solution found");
+    // Four blocks of 4 x 4 cells cannot hold two stars a row.
+    QTest::newRow("none") << 8
+                          << QStringLiteral("AAAACCCC").repeated(4) +
+                                 QStringLiteral("BBBBDDDD").repeated(4)
+                          << QStringList{} << QStringLiteral("No solutions found");
+}
+
+// Catches the one-star lines or search used on a board of two stars, and a line that a reader
+// could take two ways.
+void TestStarsPerUnit::searchListsEachColumnsRows()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, summary);
+
+    CaseFolder folder(casesOf(n, cells, 2));
+    FakeDialogs dialogs;
+    Tflist form;
+    form.WirthBtn->click();
+    QStringList got = listed(form);
+    QVERIFY(!got.isEmpty());
+    QCOMPARE(got.takeLast(), summary);
+    got.sort();
+    lines.sort();
+    QCOMPARE(got, lines);
+    QCOMPARE(dialogs.shown.size(), 0);
+}
+
+void TestStarsPerUnit::listStopsAtItsBound()
+{
+    CaseFolder folder(casesOf(8, kRows8, 2));
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    p.MostStarsLines() = 1;
+    form.WirthBtn->click();
+    const QStringList got = listed(form);
+    QCOMPARE(got.size(), 2);
+    QVERIFY(kRows8Lines.contains(got[0]));
+    QCOMPARE(got[1], QStringLiteral(" 1 solution found; the board has more, the list stops there"));
+}
+
+// Catches a line of two stars a column shown as one digit a column, or stars in rows off by one.
+void TestStarsPerUnit::clickedLineShowsItsStars()
+{
+    CaseFolder folder(casesOf(10, kUnique10, 2));
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    toolkit::SetSleepForTesting([](int) {});
+    form.WirthBtn->click();
+    form.ListBox1->SetItemIndex(0);
+    form.ListBox1Click(form.ListBox1);
+    toolkit::SetSleepForTesting(nullptr);
+    const QString line = QStringLiteral("5,7 1,3 8,10 4,6 2,9 5,7 2,9 4,6 8,10 1,3");
+    QStringList stars;
+    const QStringList columns = line.split(QLatin1Char(' '));
+    for (int c = 0; c < 10; ++c)
+        for (const QString& row : columns[c].split(QLatin1Char(',')))
+            stars << QStringLiteral("%1,%2").arg(c).arg(row.toInt() - 1);
+    QCOMPARE(p.Stars(), stars);
+    QCOMPARE(form.MsgBar->Caption(),
+             QStringLiteral("Program solution ") + line + QStringLiteral(" displayed"));
+    QVERIFY(!p.ManualMode());
+    QCOMPARE(dialogs.shown.size(), 0);
+}
+
+// Catches Ctrl+N falling back to a board of one star, or to a board that is not the one its
+// name and title make again.
+void TestStarsPerUnit::newBoardKeepsTheCount()
+{
+    CaseFolder folder(defaultCase(10));
+    FakeDialogs dialogs;
+    toolkit::SetSeedsForTesting([] { return std::uint64_t(77); });
+    Tflist form;
+    TflistProbe p(form);
+    pressCtrlK(form);
+    p.Modified() = false; // no save question in the way
+    QTest::keyClick(form.StringGrid2, Qt::Key_N, Qt::ControlModifier);
+
+    QCOMPARE(p.StarsPerUnit(), 2);
+    const engine::Board shown = engine::ParseAnyBoard(10, p.Letters().toStdString(), 2).board;
+    QCOMPARE(shown, engine::GenerateBoard(10, 77, 2).board);
+    QCOMPARE(engine::CountSolutions(shown, 2), 1);
+    QVERIFY(engine::SectionsConnected(shown));
+    QCOMPARE(p.CaseName(), QStringLiteral("Random10-77"));
+    const QString title = QStringLiteral("Generated 10 x 10, 2 stars, seed 77");
+    QCOMPARE(p.CaseTitle(), title);
+    QCOMPARE(form.MsgBar->Caption(), QStringLiteral("Case: Random10-77     Title: ") + title +
+                                         QStringLiteral("     ") + kTwo);
+    QVERIFY(p.Modified());
+
+    // A grade is the ladder's for one star: nothing is asked, nothing changes.
+    const QString letters = p.Letters();
+    QTest::keyClick(form.StringGrid2, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(p.Letters(), letters);
+    QCOMPARE(form.MsgBar->Caption(),
+             QStringLiteral("The grades are for boards of one star per row, column and section; "
+                            "Ctrl+N makes a new board of ") +
+                 kTwo);
+    QCOMPARE(dialogs.shown.size(), 0);
+    toolkit::SetSeedsForTesting(nullptr);
 }
 
 MORVANE_TEST_MAIN(TestStarsPerUnit)

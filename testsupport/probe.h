@@ -18,6 +18,7 @@ class TflistProbe
 
     int& StarCount() { return f.StarCount; }
     int& StarsPerUnit() { return f.StarsPerUnit; }
+    int& MostStarsLines() { return f.MostStarsLines; }
     QString& AppDir() { return f.AppDir; }
     QString& CaseFile() { return f.CaseFile; }
     QString& CaseName() { return f.CaseName; }
@@ -115,6 +116,7 @@ class TflistProbe
         f.HintShown = std::make_unique<BoardHint>(hint);
         f.StringGrid2->update();
     }
+    void ForgetHint() { f.ForgetHint(); }
     // The centre of a board cell in the board's client pixels.
     QPoint CellCentre(int col, int row) const { return f.StringGrid2->CellRect(col, row).center(); }
 

@@ -21,6 +21,12 @@ namespace toolkit {
 
 namespace {
 
+ClipboardReader& readerOverride()
+{
+    static ClipboardReader reader;
+    return reader;
+}
+
 ClipboardText FromQt(qsizetype longestBytes)
 {
     ClipboardText read;
@@ -178,9 +184,16 @@ std::optional<ClipboardText> FromX11(std::chrono::milliseconds timeout, qsizetyp
 
 } // namespace
 
+void SetClipboardReaderForTesting(ClipboardReader reader)
+{
+    readerOverride() = std::move(reader);
+}
+
 ClipboardText ReadClipboardText(std::chrono::milliseconds timeout, qsizetype longestBytes,
                                 const std::function<void()>& whileWaiting)
 {
+    if (readerOverride())
+        return readerOverride()(timeout, longestBytes, whileWaiting);
 #ifdef MORVANE_HAVE_XCB
     if (QGuiApplication::platformName() == QLatin1String("xcb") &&
         !QGuiApplication::clipboard()->ownsClipboard())

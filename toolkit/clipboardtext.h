@@ -30,4 +30,10 @@ struct ClipboardText
 ClipboardText ReadClipboardText(std::chrono::milliseconds timeout, qsizetype longestBytes,
                                 const std::function<void()>& whileWaiting);
 
+// Tests: a stand-in for the program holding the clipboard, called as ReadClipboardText is.
+// Null restores the real one.
+using ClipboardReader = std::function<ClipboardText(std::chrono::milliseconds, qsizetype,
+                                                    const std::function<void()>&)>;
+void SetClipboardReaderForTesting(ClipboardReader reader);
+
 } // namespace toolkit

@@ -526,6 +526,30 @@ def scenario(env, window):
           "the last item is not the summary line")
     check(solutions.getChildAtIndex(0).name == "1352468079", "the first line is not 1357924680")
     check(solutions.queryTable().nRows == 479307, "the list's table has not 479,307 rows")
+
+    # -- Two stars per unit on the same board: the bar and the labels say it, the list reads
+    # each column's rows --
+    two = "2 stars per row, column and section"
+    need(focus(board, env), "the board did not take the focus again")
+    events.clear()
+    xdotool(env, "key", "ctrl+k")
+    check(events.wait_for(lambda e: e[0] == "object:property-change:accessible-name"
+                          and e[2] == "status bar" and e[1] == want + "     " + two),
+          f"the new count was not announced: {events.seen}")
+    case_label = find(window, lambda o: role(o) == "label" and o.name == "Case: Rows10")
+    check(case_label is not None and case_label.description == two,
+          f"the case label does not describe the count: "
+          f"{case_label.description if case_label else None!r}")
+    check(solutions.childCount == 0, "the new count left lines in the solution list")
+    search.queryAction().doAction(0)
+    need(wait_until(lambda: solutions.childCount == 146511, 60),
+         f"the list holds {solutions.childCount} items, not 146,511")
+    check(solutions.getChildAtIndex(146510).name == " 146510 solutions found",
+          "the last item is not the summary line")
+    first_line = solutions.getChildAtIndex(0).name
+    columns = first_line.split(" ")
+    check(len(columns) == 10 and all(len(c.split(",")) == 2 for c in columns),
+          f"the first line {first_line!r} does not name two rows for each of ten columns")
     events.close()
 
 
