@@ -6,6 +6,7 @@
 #include "engine/search.h"
 
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace engine {
@@ -84,6 +85,100 @@ std::optional<Hint> SingleRule(const Board& board, const Stars& stars)
     return std::nullopt;
 }
 
+// What the pass over the solutions keeps for the first deductions, whatever a solution is: a
+// Solution of one star a column, or Stars.
+template <class S> struct Seen
+{
+    bool anySolution = false;
+    bool anyKeepsStars = false;    // some solution keeps every star, crosses or not
+    std::optional<S> firstKeeping; // the first that keeps every star and avoids the crosses
+    S closest;                     // of those that keep the most stars, the first
+    int closestKept = -1;
+    S leastCrossed; // of those that keep the stars, the first with the fewest crossed cells
+    int fewestCrossed = std::numeric_limits<int>::max();
+
+    // Takes solution `s`, which keeps `kept` of the `placed` stars and has `crossed` crossed
+    // cells. True when it keeps every star and avoids the crosses: the caller goes on with it.
+    bool Take(const S& s, int kept, int crossed, int placed)
+    {
+        anySolution = true;
+        if (kept == placed) {
+            anyKeepsStars = true;
+            if (crossed == 0)
+                return true;
+            if (crossed < fewestCrossed) {
+                fewestCrossed = crossed;
+                leastCrossed = s;
+            }
+        } else if (kept > closestKept) {
+            closestKept = kept;
+            closest = s;
+        }
+        return false;
+    }
+    // Whether the search goes on after a solution that Take did not go on with: stars that
+    // break a rule are in no solution, so one that lacks a single star keeps the most.
+    static bool GoOn(int kept, int placed, bool broken)
+    {
+        return kept == placed || !(broken && kept == placed - 1);
+    }
+};
+
+// FindHint on a board that the row-per-column search does not read (more stars per unit, or a
+// side above 10): the same deductions on each solution's stars, without the single rules of
+// deduction 5, since the ladder's steps come before these in every hint shown.
+Hint FindHintOfStars(const Board& board, const Stars& stars, const Stars& crosses, bool broken)
+{
+    const int n = board.Side();
+    const int placed = stars.Count();
+    const auto firstCell = [n](auto&& wanted) -> std::optional<Cell> {
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                if (wanted(Cell{c, r}))
+                    return Cell{c, r};
+        return std::nullopt;
+    };
+    Seen<Stars> seen;
+    Stars common; // the cells every solution that keeps the stars and avoids the crosses has
+    ForEachSolutionStars(board, [&](const Stars& s) {
+        int kept = 0;
+        int crossed = 0;
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                if (s.Has({c, r})) {
+                    kept += stars.Has({c, r});
+                    crossed += crosses.Has({c, r});
+                }
+        if (!seen.Take(s, kept, crossed, placed))
+            return Seen<Stars>::GoOn(kept, placed, broken);
+        if (!seen.firstKeeping) {
+            seen.firstKeeping = s;
+            common = s;
+        } else {
+            for (int c = 0; c < n; ++c)
+                for (int r = 0; r < n; ++r)
+                    common.Set({c, r}, common.Has({c, r}) && s.Has({c, r}));
+        }
+        // Nothing more to learn once the common cells are all stars already.
+        return firstCell([&](Cell at) { return common.Has(at) && !stars.Has(at); }).has_value();
+    });
+
+    if (!seen.anySolution)
+        return {HintKind::NoSolution, {}};
+    if (!seen.anyKeepsStars)
+        return {HintKind::TakeAway,
+                *firstCell([&](Cell at) { return stars.Has(at) && !seen.closest.Has(at); })};
+    if (!seen.firstKeeping)
+        return {HintKind::TakeAwayCross,
+                *firstCell([&](Cell at) { return crosses.Has(at) && seen.leastCrossed.Has(at); })};
+    if (placed == n * board.StarsPerUnit())
+        return {HintKind::Solved, {}};
+    if (const auto at = firstCell([&](Cell at) { return common.Has(at) && !stars.Has(at); }))
+        return {HintKind::InEverySolution, *at};
+    return {HintKind::InSomeSolution,
+            *firstCell([&](Cell at) { return seen.firstKeeping->Has(at) && !stars.Has(at); })};
+}
+
 } // namespace
 
 Hint FindHint(const Board& board, const Stars& given, const Stars& givenCrosses)
@@ -99,71 +194,52 @@ Hint FindHint(const Board& board, const Stars& given, const Stars& givenCrosses)
     // Stars that already break a rule are in no solution: the search then only looks for the
     // solution that keeps the most of them, and can stop at one that lacks a single star.
     const bool broken = CheckStars(board, stars).broken != BrokenRule::None;
+    if (!detail::OneStarSearch(board))
+        return FindHintOfStars(board, stars, crosses, broken);
 
-    bool anySolution = false;
-    bool anyKeepsStars = false;           // some solution keeps every star, crosses or not
-    std::optional<Solution> firstKeeping; // the first that keeps every star and avoids crosses
+    Seen<Solution> seen;
     // Per column, the row that every solution keeping the stars has there, or -1.
     std::array<int, kMaxSide> common{};
     common.fill(-1);
     bool commonBeyondStars = true; // some cell of `common` is not yet a star
-    Solution closest;              // of those that keep the most stars, the first
-    int closestKept = -1;
-    Solution leastCrossed; // of those that keep the stars, the first with the fewest crosses
-    int fewestCrossed = n + 1;
     ForEachSolution(board, [&](const Solution& s) {
-        anySolution = true;
         int kept = 0;
         int crossed = 0;
         for (int c = 0; c < n; ++c) {
             kept += stars.Has({c, s.row[static_cast<size_t>(c)]});
             crossed += crosses.Has({c, s.row[static_cast<size_t>(c)]});
         }
-        if (kept == placed && crossed > 0) {
-            anyKeepsStars = true;
-            if (crossed < fewestCrossed) {
-                fewestCrossed = crossed;
-                leastCrossed = s;
+        if (!seen.Take(s, kept, crossed, placed))
+            return Seen<Solution>::GoOn(kept, placed, broken);
+        if (!seen.firstKeeping) {
+            seen.firstKeeping = s;
+            for (int c = 0; c < n; ++c)
+                common[static_cast<size_t>(c)] = s.row[static_cast<size_t>(c)];
+        } else {
+            commonBeyondStars = false;
+            for (int c = 0; c < n; ++c) {
+                int& row = common[static_cast<size_t>(c)];
+                if (row != s.row[static_cast<size_t>(c)])
+                    row = -1;
+                if (row >= 0 && !stars.Has({c, row}))
+                    commonBeyondStars = true;
             }
-            return true;
         }
-        if (kept == placed) {
-            anyKeepsStars = true;
-            if (!firstKeeping) {
-                firstKeeping = s;
-                for (int c = 0; c < n; ++c)
-                    common[static_cast<size_t>(c)] = s.row[static_cast<size_t>(c)];
-            } else {
-                commonBeyondStars = false;
-                for (int c = 0; c < n; ++c) {
-                    int& row = common[static_cast<size_t>(c)];
-                    if (row != s.row[static_cast<size_t>(c)])
-                        row = -1;
-                    if (row >= 0 && !stars.Has({c, row}))
-                        commonBeyondStars = true;
-                }
-            }
-            // Nothing more to learn once the common cells are all stars already.
-            return commonBeyondStars;
-        }
-        if (kept > closestKept) {
-            closestKept = kept;
-            closest = s;
-        }
-        return !(broken && kept == placed - 1);
+        // Nothing more to learn once the common cells are all stars already.
+        return commonBeyondStars;
     });
 
-    if (!anySolution)
+    if (!seen.anySolution)
         return {HintKind::NoSolution, {}};
-    if (!anyKeepsStars) {
+    if (!seen.anyKeepsStars) {
         for (int c = 0; c < n; ++c)
             for (int r = 0; r < n; ++r)
-                if (stars.Has({c, r}) && closest.row[static_cast<size_t>(c)] != r)
+                if (stars.Has({c, r}) && seen.closest.row[static_cast<size_t>(c)] != r)
                     return {HintKind::TakeAway, {c, r}};
     }
-    if (!firstKeeping) {
+    if (!seen.firstKeeping) {
         for (int c = 0; c < n; ++c) {
-            const int r = leastCrossed.row[static_cast<size_t>(c)];
+            const int r = seen.leastCrossed.row[static_cast<size_t>(c)];
             if (crosses.Has({c, r}))
                 return {HintKind::TakeAwayCross, {c, r}};
         }
@@ -178,7 +254,7 @@ Hint FindHint(const Board& board, const Stars& given, const Stars& givenCrosses)
             return {HintKind::InEverySolution, {c, r}};
     }
     for (int c = 0; c < n; ++c) {
-        const int r = firstKeeping->row[static_cast<size_t>(c)];
+        const int r = seen.firstKeeping->row[static_cast<size_t>(c)];
         if (!stars.Has({c, r}))
             return {HintKind::InSomeSolution, {c, r}};
     }
@@ -268,7 +344,7 @@ ShownHint NextHint(const Position& now, const HintSeries* shown, const HintConte
     series.applies = goingOn;
     const Position& from = series.next;
     const Board& board = from.board;
-    if (goingOn && from.stars.Count() == board.Side()) {
+    if (goingOn && from.stars.Count() == board.Side() * board.StarsPerUnit()) {
         ShownHint result{series, "No step follows: the steps shown complete the solution."};
         result.series.continues = true; // and says so again, rather than start over
         return result;

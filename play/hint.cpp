@@ -30,11 +30,6 @@ engine::Position Tflist::PositionOnGrid() const
 
 void Tflist::ShowHint()
 {
-    if (StarsPerUnit > 1) {
-        ShowNeutral(QStringLiteral("Hints do not take boards of ") + StarsPerUnitText() +
-                    QStringLiteral(" yet."));
-        return;
-    }
     const engine::Position now = PositionOnGrid();
     engine::HintContext context;
     context.programsSolution = !ShownSolution.isEmpty();

@@ -155,6 +155,8 @@ class TestHint : public QObject
     void hintFollowsItsTableOfDeductions();
     void hintWithCrossesKeepsToTheSolutionsThatAvoidThem_data();
     void hintWithCrossesKeepsToTheSolutionsThatAvoidThem();
+    void hintOfTwoStarsKeepsToTheirSolutions_data();
+    void hintOfTwoStarsKeepsToTheirSolutions();
     void hintMatchesPlainReadingOfTheTable();
     void generatedBoardNeedsNoGuess();
     void shownHintMendsFirstThenTakesTheLaddersStep_data();
@@ -266,6 +268,58 @@ void TestHint::hintWithCrossesKeepsToTheSolutionsThatAvoidThem()
     const engine::Hint hint = engine::FindHint(board(5, kFive), ::stars(stars), ::stars(crosses));
     QCOMPARE(hint.kind, kind);
     QCOMPARE(QPoint(hint.at.col, hint.at.row), at);
+}
+
+void TestHint::hintOfTwoStarsKeepsToTheirSolutions_data()
+{
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("stars");
+    QTest::addColumn<QString>("crosses");
+    QTest::addColumn<engine::HintKind>("kind");
+    QTest::addColumn<QPoint>("at"); // (-1, -1) where no cell is named, or either solution's
+
+    // 8 x 8, its sections its rows, two stars per unit: two solutions with no cell in common,
+    // A with (0, 4) and (0, 6) in column 0, B with (0, 1) and (0, 3).
+    const QString rows = QStringLiteral("ABCDEFGH").repeated(8);
+    const QString solutionA = "0,4 0,6 1,0 1,2 2,4 2,6 3,0 3,2 4,5 4,7 5,1 5,3 6,5 6,7 7,1 7,3";
+    using K = engine::HintKind;
+    const QPoint none(-1, -1);
+    QTest::newRow("four blocks: no solution")
+        << QStringLiteral("AAAACCCC").repeated(4) + QStringLiteral("BBBBDDDD").repeated(4) << ""
+        << "" << K::NoSolution << none;
+    QTest::newRow("a star of neither solution") << rows << "0,0"
+                                                << "" << K::TakeAway << QPoint(0, 0);
+    // Touching: the first of those that keep one of the two is A, which lacks (0, 5).
+    QTest::newRow("two touching stars") << rows << "0,4 0,5"
+                                        << "" << K::TakeAway << QPoint(0, 5);
+    QTest::newRow("one of A's stars") << rows << "0,4"
+                                      << "" << K::InEverySolution << QPoint(0, 6);
+    QTest::newRow("A's stars") << rows << solutionA << "" << K::Solved << none;
+    QTest::newRow("a cross on A's next star") << rows << "0,4"
+                                              << "0,6" << K::TakeAwayCross << QPoint(0, 6);
+    QTest::newRow("a cross on A: B's cells") << rows << ""
+                                             << "0,4" << K::InEverySolution << QPoint(0, 1);
+    QTest::newRow("no stars: either solution's") << rows << ""
+                                                 << "" << K::InSomeSolution << none;
+}
+
+// Catches the hint of a board of more stars per unit read through the one-star search, which
+// finds no solution there, or a deduction that counts N stars instead of N x k.
+void TestHint::hintOfTwoStarsKeepsToTheirSolutions()
+{
+    QFETCH(QString, cells);
+    QFETCH(QString, stars);
+    QFETCH(QString, crosses);
+    QFETCH(engine::HintKind, kind);
+    QFETCH(QPoint, at);
+
+    const engine::Hint hint =
+        engine::FindHint(board(8, cells.toStdString(), 2), ::stars(stars), ::stars(crosses));
+    QCOMPARE(hint.kind, kind);
+    if (at != QPoint(-1, -1))
+        QCOMPARE(QPoint(hint.at.col, hint.at.row), at);
+    if (kind == engine::HintKind::InSomeSolution)
+        QVERIFY(hint.at == engine::Cell({0, 4}) || hint.at == engine::Cell({0, 1}));
 }
 
 void TestHint::hintMatchesPlainReadingOfTheTable()

@@ -88,6 +88,7 @@ class TestStarsPerUnit : public QObject
     void listStopsAtItsBound();
     void clickedLineShowsItsStars();
     void newBoardKeepsTheCount();
+    void hintedStepsSolveTheBoard();
 };
 
 void TestStarsPerUnit::ctrlKStepsThroughTheCountsTheSideHolds_data()
@@ -360,6 +361,25 @@ void TestStarsPerUnit::newBoardKeepsTheCount()
                  kTwo);
     QCOMPARE(dialogs.shown.size(), 0);
     toolkit::SetSeedsForTesting(nullptr);
+}
+
+// Catches hints that read a board of two stars as one of one ("This board has no solution"),
+// and a last step that brings no congratulation because it counted N stars.
+void TestStarsPerUnit::hintedStepsSolveTheBoard()
+{
+    CaseFolder folder(casesOf(10, kUnique10, 2));
+    FakeDialogs dialogs;
+    Tflist form;
+    TflistProbe p(form);
+    QTest::keyClick(form.StringGrid2, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(form.MsgBar->FontColor(), QColor(0, 128, 0)); // a step, nothing to mend
+    dialogs.Ok();
+    for (int step = 0; step < 200 && p.Stars().size() < 20; ++step)
+        QTest::keyClick(form.StringGrid2, Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(p.Stars().size(), 20);
+    QCOMPARE(form.MsgBar->Caption(), QStringLiteral("Congratulations!  You found a solution!"));
+    QCOMPARE(dialogs.Texts(),
+             QStringList{QStringLiteral("Congratulations!  You found a solution!")});
 }
 
 MORVANE_TEST_MAIN(TestStarsPerUnit)
