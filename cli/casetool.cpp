@@ -176,21 +176,27 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
     };
     if (a.json)
         chunks.Add("{\"name\": " + jsonString(utf8(name)) + ", \"lines\": [");
-    if (digits) {
+    if (digits && a.json) {
         engine::ForEachSolutionLine(board, [&](std::string_view line) {
             if (!room())
                 return false;
-            if (a.json) {
-                chunks.Add(count == 0 ? "\"" : ", \""); // digits need no escaping
-                chunks.Add(line);
-                chunks.Add("\"");
-            } else {
-                // Byte by byte: a call to copy ten bytes would cost more than the search's step.
-                char* to = chunks.Reserve(line.size() + 1);
-                for (const char digit : line)
-                    *to++ = digit;
-                *to = '\n';
+            chunks.Add(count++ == 0 ? "\"" : ", \""); // digits need no escaping
+            chunks.Add(line);
+            chunks.Add("\"");
+            return true;
+        });
+    } else if (digits) {
+        // The list of half a million lines: as little as can be a line.
+        engine::ForEachSolutionLine(board, [&](std::string_view line) {
+            if (count == limit) {
+                more = true;
+                return false;
             }
+            // Byte by byte: a call to copy ten bytes would cost more than the search's step.
+            char* to = chunks.Reserve(line.size() + 1);
+            for (const char digit : line)
+                *to++ = digit;
+            *to = '\n';
             ++count;
             return true;
         });

@@ -45,6 +45,8 @@ class TestLogic : public QObject
     void deadEndSaysWhy_data();
     void deadEndSaysWhy();
     void sectionsWithoutLetterAreNamedByTheirFirstCell();
+    void sectionsNamedByColourToo_data();
+    void sectionsNamedByColourToo();
     void consecutiveLinesReadAsRuns_data();
     void consecutiveLinesReadAsRuns();
     void explainReachesTheOneSolution();
@@ -107,7 +109,7 @@ const FirstBoard kFirstBoards[] = {
      "out."},
     {"confined groups", 6, "AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF", "Confined groups",
      "Sections B and F lie within rows 5 and 6, so no other cell of those rows can hold a star: "
-     "column 3 and column 4 of row 5; and column 3 and column 4 of row 6 are crossed out."},
+     "column 3 and column 4 of row 5, and column 3 and column 4 of row 6 are crossed out."},
     // Four sections within four rows cross the same cells as the other two rows within the
     // other two sections: the smaller group is named.
     {"confined groups, the smaller of the two", 6, "BBBDDDBBBFFFBBBFFFBFFFFECFFAEECCAAEE",
@@ -375,6 +377,36 @@ void TestLogic::sectionsWithoutLetterAreNamedByTheirFirstCell()
                          "row 3 holds a star."));
 }
 
+void TestLogic::sectionsNamedByColourToo_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("one section") << 4 << "AABCAACCDCCCDDCC"
+                                 << "Section B (yellow) has one open cell left, so column 1, row 3 "
+                                    "holds a star.";
+    QTest::newRow("sections together")
+        << 6 << "AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF"
+        << "Sections B (yellow) and F (maroon) lie within rows 5 and 6, so no other cell of those "
+           "rows can hold a star: column 3 and column 4 of row 5, and column 3 and column 4 of "
+           "row 6 are crossed out.";
+}
+
+// Catches a colour named for the wrong section, or the colours left on for the next sentence.
+void TestLogic::sectionsNamedByColourToo()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+    QFETCH(QString, sentence);
+    const std::vector<std::string> colours = {"blue",   "yellow", "red",  "green",   "lime",
+                                              "maroon", "purple", "aqua", "fuchsia", "navy"};
+    const engine::Board b = board(n, cells.toStdString());
+    const std::optional<engine::Step> step = engine::NextStep({b, {}, {}});
+    QVERIFY(step);
+    QCOMPARE(QString::fromStdString(engine::DescribeStep(b, *step, colours)), sentence);
+    QVERIFY(engine::DescribeStep(b, *step).find('(') == std::string::npos);
+}
+
 void TestLogic::consecutiveLinesReadAsRuns_data()
 {
     // Steps made by hand, since the sentence is written from the step's data alone: three or
@@ -399,11 +431,17 @@ void TestLogic::consecutiveLinesReadAsRuns_data()
         << "Touch" << QList<int>{0, 0} << "4,1 4,2 4,3 4,4"
         << "A star on rows 2 to 5 of column 5 would leave row 1 without an open cell, so all 4 "
            "are crossed out.";
+    // Grouped by the lines that make fewer groups, so the run down column 1 stays a run although
+    // the unit is a row.
+    QTest::newRow("a run down a column, and a cell apart")
+        << "Touch" << QList<int>{0, 7} << "0,1 0,2 0,3 1,5"
+        << "A star on rows 2 to 4 of column 1 or row 6 of column 2 would leave row 8 without an "
+           "open cell, so all 4 are crossed out.";
     QTest::newRow("runs of lines and of cells")
         << "Confined groups" << QList<int>{2, 1, 2, 2, 2, 3, 0, 1, 0, 2, 0, 3}
         << "0,1 0,2 0,3 1,1 2,1 3,1"
         << "Sections B, C and D lie within rows 2 to 4, so no other cell of those rows can hold "
-           "a star: columns 1 to 4 of row 2; column 1, row 3; and column 1, row 4 are crossed "
+           "a star: columns 1 to 4 of row 2, column 1 of row 3 and column 1 of row 4 are crossed "
            "out.";
 }
 
