@@ -4,8 +4,10 @@
 // reader meets it, and with two stars per unit), the list view alone at two lengths, the board's
 // paint plain and under a hint's marks, morvane-cases solve as a whole process, the uniqueness
 // check of every shipped case, the generator, and the ladder of deductions (an explanation, the
-// slowest boards to explain, a hint, a board of a chosen grade). Every benchmark reports
-// `floor_ratio`: its fastest run over the floor's fastest run in the same process.
+// slowest boards to explain, a hint, a board of a chosen grade), and boards of k stars per unit
+// (uniqueness of boards up to 25 x 25, every solution of a two-star board, the generator).
+// Every benchmark reports `floor_ratio`: its fastest run over the floor's fastest run in the
+// same process.
 #include "testsupport/casefolder.h"
 #include "testsupport/probe.h"
 
@@ -664,6 +666,107 @@ void BM_LadderHint(benchmark::State& state)
         state.counters["floor_ratio"] = worst / floorMs;
 }
 
+// Boards of k stars per unit, as bench/kboards.txt pins them: one line "N k cells" each, the
+// cells column-major, "A" upward.
+std::vector<engine::Board> pinnedBoards(int n, int k)
+{
+    std::vector<engine::Board> boards;
+    QFile file(QStringLiteral(MORVANE_SOURCE_DIR "/bench/kboards.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return boards;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.startsWith('#'))
+            continue;
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3 && parts[0].toInt() == n && parts[1].toInt() == k)
+            boards.push_back(engine::ParseAnyBoard(n, parts[2].toStdString(), k).board);
+    }
+    return boards;
+}
+
+// Proving each pinned board of one size unique; the slowest board is the figure, each board's
+// time its fastest run.
+void BM_UniqueK(benchmark::State& state, int n, int k)
+{
+    const std::vector<engine::Board> boards = pinnedBoards(n, k);
+    if (boards.empty()) {
+        state.SkipWithError("no pinned boards of this size");
+        return;
+    }
+    std::vector<Fastest> each(boards.size());
+    for (auto _ : state)
+        for (size_t i = 0; i < boards.size(); ++i) {
+            each[i].Start();
+            const engine::Uniqueness u = engine::SolutionUniqueness(boards[i]);
+            benchmark::DoNotOptimize(u);
+            each[i].Stop();
+            if (u != engine::Uniqueness::One)
+                state.SkipWithError("a pinned board has not exactly one solution");
+        }
+    std::vector<double> ms;
+    for (const Fastest& f : each)
+        ms.push_back(f.Ms());
+    const double slowest = *std::max_element(ms.begin(), ms.end());
+    state.counters["boards"] = static_cast<double>(boards.size());
+    state.counters["median_ms"] = medianOf(ms);
+    state.counters["slowest_ms"] = slowest;
+    if (floorMs > 0)
+        state.counters["floor_ratio"] = slowest / floorMs;
+}
+
+// Every solution of the 10 x 10 two-star board whose sections are its rows (146,510 of them),
+// up to the case tool's bound of 1,000,000, as solutions per second.
+void BM_SolveK(benchmark::State& state)
+{
+    const engine::Board board =
+        engine::ParseAnyBoard(kN, QStringLiteral("ABCDEFGHIJ").repeated(kN).toStdString(), 2).board;
+    constexpr int kBound = 1000000;
+    Fastest fastest;
+    int count = 0;
+    for (auto _ : state) {
+        fastest.Start();
+        count = 0;
+        engine::ForEachSolutionStars(board, [&count](const engine::Stars& stars) {
+            benchmark::DoNotOptimize(stars);
+            return ++count < kBound;
+        });
+        fastest.Stop();
+    }
+    if (count != kTwoStarPlacements)
+        state.SkipWithError("wrong number of solutions");
+    state.counters["solutions"] = count;
+    state.counters["solutions_per_s"] = count / (fastest.Ms() / 1000);
+    reportAgainstFloor(state, fastest);
+}
+
+// The generator's 10 x 10 two-star boards for seeds 1 to 20: the median time a board, and
+// how many boards were grown for each one kept.
+void BM_GenerateK(benchmark::State& state)
+{
+    std::vector<double> ms;
+    double grown = 0;
+    for (auto _ : state) {
+        ms.clear();
+        grown = 0;
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            const Clock::time_point start = Clock::now();
+            const engine::Generated g = engine::GenerateBoard(kN, seed, 2);
+            benchmark::DoNotOptimize(g);
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            grown += g.grown;
+            if (g.error != engine::GenerateError::None)
+                state.SkipWithError("no board generated");
+        }
+    }
+    const double median = medianOf(ms);
+    state.counters["median_ms"] = median;
+    state.counters["slowest_ms"] = *std::max_element(ms.begin(), ms.end());
+    state.counters["grown_per_board"] = grown / static_cast<double>(ms.size());
+    if (floorMs > 0)
+        state.counters["floor_ratio"] = median / floorMs;
+}
+
 } // namespace
 
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -681,6 +784,13 @@ BENCHMARK(BM_Explain)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExplainWorst)->Arg(0)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateGrade)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LadderHint)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UniqueK, 10x10_k2, 10, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UniqueK, 14x14_k3, 14, 3)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UniqueK, 15x15_k3, 15, 3)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UniqueK, 20x20_k4, 20, 4)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UniqueK, 25x25_k6, 25, 6)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveK)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_GenerateK)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

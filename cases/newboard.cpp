@@ -91,7 +91,7 @@ void Tflist::NewBoard()
 {
     const int n = StarCount;
     const QString couldNot =
-        QStringLiteral("No new board could be made this time; please try again");
+        QStringLiteral("No new board could be made this time; please try again.");
     // The seed is in the name, so the board can be made again.
     std::uint64_t seed = 0;
     const QString name = FreshBoardName(QStringLiteral("Random"), n, seed);
@@ -121,7 +121,7 @@ void Tflist::NewBoard()
     case engine::GenerateError::None:
         break;
     case engine::GenerateError::NoSolution:
-        ShowNeutral(QStringLiteral("No board of this size has a solution"));
+        ShowNeutral(QStringLiteral("No board of this size has a solution."));
         return;
     default:
         ShowNeutral(couldNot);

@@ -6,13 +6,22 @@
 // agrees with the search; the hand check's verdict for any stars agrees with a reading of the
 // four rules star by star, and says "solved" exactly for the search's solutions.
 //
+// The same for k stars per unit, k from the input: the k-star search on boards of one star per
+// unit finds what the one-star search finds; on boards of two stars (sides 6 to 9) every
+// solution equals a brute force that tries each row's stars in turn; on boards of three
+// (sides 11 and 12) every solution keeps the rule; the bounded count and the hand check as for
+// one star.
+//
 // Input: byte 0 gives N; byte 1 the letters (0: the bytes themselves, else that many letters
 // from "A"); then the N x N cells, column after column; then a bit for each cell, set where a
-// star stands; then the rows that fix the first columns; then the limit of the bounded count.
-// Missing bytes read as 0.
+// star stands; then the rows that fix the first columns; then the limit of the bounded count;
+// then k (1 + byte % 3). With k > 1 the board's side comes from byte 0 again and its cells
+// from the bytes after the first two, read again from the start where they end. Missing bytes
+// read as 0.
 #include "testsupport/reference.h"
 
 #include "engine/board.h"
+#include "engine/ksearch.h"
 #include "engine/rules.h"
 #include "engine/search.h"
 
@@ -77,6 +86,55 @@ bool comesBefore(const std::string& a, const std::string& b)
     return a.size() < b.size();
 }
 
+// The hand check against the rules read star by star, on any k.
+void compareHandCheck(const engine::Board& board, const engine::Stars& stars)
+{
+    const engine::Verdict verdict = engine::CheckStars(board, stars);
+    const engine::Verdict plain = reference::CheckStars(board, stars);
+    if (verdict.broken != plain.broken || verdict.stars != plain.stars ||
+        (verdict.broken != engine::BrokenRule::None && !(verdict.at == plain.at)))
+        fail("the hand check differs from the rules read plainly");
+}
+
+// Boards of k stars per unit: what the search visits against the rule, a brute force where it
+// is cheap, and the bounded count.
+void checkStarsPerUnit(const Input& whole, int k, std::uint8_t limitByte)
+{
+    const int n = k == 2 ? 6 + whole.data[0] % 4 : 11 + whole.data[0] % 2;
+    const int letters = whole.size > 1 ? whole.data[1] % 16 : 0;
+    std::string cells;
+    for (int i = 0; i < n * n; ++i) {
+        const std::uint8_t b = whole.size > 2 ? whole.data[2 + i % (whole.size - 2)] : 0;
+        cells += letters == 0 ? static_cast<char>(b) : static_cast<char>('A' + b % letters);
+    }
+    const engine::ParsedBoard parsed = engine::ParseAnyBoard(n, cells, k);
+    if (parsed.error != engine::BoardError::None)
+        fail("a board of k stars of the right length was refused");
+    const engine::Board& board = parsed.board;
+    std::vector<std::string> found;
+    engine::ForEachSolutionStars(board, [&](const engine::Stars& stars) {
+        const engine::Verdict v = engine::CheckStars(board, stars);
+        if (v.broken != engine::BrokenRule::None || v.stars != n * k)
+            fail("the k-star search gave stars that break the rule");
+        found.push_back(reference::StarsText(board, stars));
+        return true;
+    });
+    std::sort(found.begin(), found.end());
+    if (std::adjacent_find(found.begin(), found.end()) != found.end())
+        fail("the k-star search gave a solution twice");
+    if (k == 2 && found != reference::StarSolutions(board))
+        fail("the k-star search differs from the brute force");
+    const int total = static_cast<int>(found.size());
+    const int limit = static_cast<int>(limitByte % (total + 3));
+    if (engine::CountSolutions(board, limit) != std::min(limit, total))
+        fail("the bounded count of k stars differs from the search");
+    engine::Stars stars;
+    for (int i = 0; i < n * n; ++i)
+        if (whole.size > 0 && whole.data[i % whole.size] & 0x80)
+            stars.Set({i / n, i % n});
+    compareHandCheck(board, stars);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
@@ -104,6 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     for (int c = 0; c < n - kFree; ++c)
         prefix.push_back(in.Next() % n);
     const std::uint8_t limitByte = in.Next();
+    const int k = 1 + in.Next() % 3;
+    if (k > 1) {
+        checkStarsPerUnit(Input{data, size}, k, limitByte);
+        return 0;
+    }
 
     // The search: in full up to N = 6, else the part of it under the input's first columns,
     // which costs at most what a board of side 6 does.
@@ -140,6 +203,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             joined += line;
         if (engine::SolutionLines(board) != joined)
             fail("the lines at once differ from the lines one by one");
+        // The k-star search on the same board finds the same solutions.
+        std::vector<std::string> oneStar;
+        for (const std::string& line : lines) {
+            engine::Stars placed;
+            for (int c = 0; c < n; ++c)
+                placed.Set({c, rowAt(line, static_cast<size_t>(c)) - 1});
+            oneStar.push_back(reference::StarsText(board, placed));
+        }
+        const auto keepText = [](void* out, const engine::Stars& placed) {
+            auto& texts =
+                *static_cast<std::pair<const engine::Board*, std::vector<std::string>>*>(out);
+            texts.second.push_back(reference::StarsText(*texts.first, placed));
+            return true;
+        };
+        std::pair<const engine::Board*, std::vector<std::string>> texts{&board, {}};
+        engine::detail::SearchStars(board, keepText, &texts);
+        std::sort(oneStar.begin(), oneStar.end());
+        std::sort(texts.second.begin(), texts.second.end());
+        if (texts.second != oneStar)
+            fail("the k-star search differs from the one-star search");
     } else {
         // The bounded count stops where the visit asks: as many solutions under the first
         // columns as the limit allows.
@@ -154,11 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     }
 
     // The hand check against the rules read star by star.
+    compareHandCheck(board, stars);
     const engine::Verdict verdict = engine::CheckStars(board, stars);
-    const engine::Verdict plain = reference::CheckStars(board, stars);
-    if (verdict.broken != plain.broken || verdict.stars != plain.stars ||
-        (verdict.broken != engine::BrokenRule::None && !(verdict.at == plain.at)))
-        fail("the hand check differs from the rules read plainly");
     if (verdict.broken == engine::BrokenRule::None) {
         // No two stars in a row, a column or a section, and none touching on a diagonal.
         std::vector<engine::Cell> placed;

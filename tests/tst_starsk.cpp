@@ -2,6 +2,7 @@
 // that tries every row's stars in turn, the bounded count and uniqueness, which sides hold k
 // stars, and the generator's boards of k stars.
 #include "tests/support/enginefixtures.h"
+#include "testsupport/reference.h"
 
 #include "engine/board.h"
 #include "engine/formats.h"
@@ -13,7 +14,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <string>
 #include <vector>
@@ -21,73 +21,6 @@
 namespace {
 
 using fixture::board;
-
-// A solution as text: the stars' cells in column-major order, one character each.
-std::string textOf(const engine::Board& b, const engine::Stars& stars)
-{
-    std::string text;
-    for (int c = 0; c < b.Side(); ++c)
-        for (int r = 0; r < b.Side(); ++r)
-            text += stars.Has({c, r}) ? '*' : '.';
-    return text;
-}
-
-// Every solution, sorted, by brute force: each row's k stars tried in turn among the rows of
-// k cells with no two side by side, kept when they touch no star of the row above and no
-// column or section holds more than k; at the end every column and section holds k.
-std::vector<std::string> bruteForce(const engine::Board& b)
-{
-    const int n = b.Side();
-    const int k = b.StarsPerUnit();
-    std::vector<unsigned> rows;
-    for (unsigned m = 0; m < (1u << n); ++m)
-        if (std::popcount(m) == k && !(m & (m << 1)))
-            rows.push_back(m);
-    std::vector<unsigned> chosen(static_cast<size_t>(n));
-    std::vector<int> columns(static_cast<size_t>(n));
-    std::vector<int> sections(256);
-    std::vector<std::string> found;
-    const auto place = [&](auto& self, int r, unsigned above) -> void {
-        if (r == n) {
-            for (int c = 0; c < n; ++c)
-                if (columns[static_cast<size_t>(c)] != k)
-                    return;
-            for (int c = 0; c < n; ++c)
-                for (int row = 0; row < n; ++row)
-                    if (sections[b.Section({c, row})] != k)
-                        return;
-            engine::Stars stars;
-            for (int row = 0; row < n; ++row)
-                for (int c = 0; c < n; ++c)
-                    if (chosen[static_cast<size_t>(row)] >> c & 1)
-                        stars.Set({c, row});
-            found.push_back(textOf(b, stars));
-            return;
-        }
-        for (const unsigned m : rows) {
-            if (m & (above | (above << 1) | (above >> 1)))
-                continue;
-            bool over = false;
-            for (int c = 0; c < n; ++c)
-                if (m >> c & 1) {
-                    over |= ++columns[static_cast<size_t>(c)] > k;
-                    over |= ++sections[b.Section({c, r})] > k;
-                }
-            if (!over) {
-                chosen[static_cast<size_t>(r)] = m;
-                self(self, r + 1, m);
-            }
-            for (int c = 0; c < n; ++c)
-                if (m >> c & 1) {
-                    --columns[static_cast<size_t>(c)];
-                    --sections[b.Section({c, r})];
-                }
-        }
-    };
-    place(place, 0, 0);
-    std::sort(found.begin(), found.end());
-    return found;
-}
 
 // Each row r in section r: every placement of k stars per row and column is a solution.
 engine::Board rowsBoard(int n, int k)
@@ -103,7 +36,7 @@ std::vector<std::string> searched(const engine::Board& b)
 {
     std::vector<std::string> found;
     engine::ForEachSolutionStars(b, [&](const engine::Stars& stars) {
-        found.push_back(textOf(b, stars));
+        found.push_back(reference::StarsText(b, stars));
         return true;
     });
     std::sort(found.begin(), found.end());
@@ -178,7 +111,7 @@ void TestStarsK::searchFindsWhatABruteForceFinds()
     QFETCH(int, count);
 
     const engine::Board b = board(n, cells.toStdString(), k);
-    const std::vector<std::string> expected = bruteForce(b);
+    const std::vector<std::string> expected = reference::StarSolutions(b);
     if (count >= 0)
         QCOMPARE(static_cast<int>(expected.size()), count);
     const std::vector<std::string> found = searched(b);
@@ -219,7 +152,7 @@ void TestStarsK::kSearchAgreesWithTheOneStarSearch()
     const engine::Board b = board(n, cells.toStdString());
     std::vector<std::string> oneStar;
     engine::ForEachSolution(b, [&](const engine::Solution& s) {
-        oneStar.push_back(textOf(b, engine::StarsOf(s)));
+        oneStar.push_back(reference::StarsText(b, engine::StarsOf(s)));
         return true;
     });
     std::sort(oneStar.begin(), oneStar.end());
@@ -233,7 +166,7 @@ void TestStarsK::kSearchAgreesWithTheOneStarSearch()
         &stars);
     std::vector<std::string> general;
     for (const engine::Stars& s : stars)
-        general.push_back(textOf(b, s));
+        general.push_back(reference::StarsText(b, s));
     std::sort(general.begin(), general.end());
     QCOMPARE(general, oneStar);
 }

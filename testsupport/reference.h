@@ -1,5 +1,6 @@
 // Slow, plainly correct readings of the rules, for checking the engine: every permutation of the
-// rows tried in turn, and the hand check as pairs of stars. No Qt, so the fuzzers share them.
+// rows tried in turn, every row's k stars tried in turn, and the hand check as pairs of stars.
+// No Qt, so the fuzzers share them.
 #pragma once
 
 #include "engine/board.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -94,6 +96,70 @@ inline engine::Verdict CheckStars(const engine::Board& board, const engine::Star
             seen.push_back({c, r});
         }
     return verdict;
+}
+
+// A placement of stars as text: the cells in column-major order, "*" for a star, "." for none.
+inline std::string StarsText(const engine::Board& board, const engine::Stars& stars)
+{
+    std::string text;
+    for (int c = 0; c < board.Side(); ++c)
+        for (int r = 0; r < board.Side(); ++r)
+            text += stars.Has({c, r}) ? '*' : '.';
+    return text;
+}
+
+// Every solution of a board of k stars per unit, as StarsText, sorted: each row's k stars tried
+// in turn among the rows of k cells with no two side by side, kept when they touch no star of
+// the row above and no column or section holds more than k; at the end every column holds k
+// (and so every section, when the board has N of them).
+inline std::vector<std::string> StarSolutions(const engine::Board& board)
+{
+    const int n = board.Side();
+    const int k = board.StarsPerUnit();
+    std::vector<unsigned> rows;
+    for (unsigned m = 0; m < (1u << n); ++m)
+        if (std::popcount(m) == k && !(m & (m << 1)))
+            rows.push_back(m);
+    std::vector<unsigned> chosen(static_cast<size_t>(n));
+    std::vector<int> columns(static_cast<size_t>(n));
+    std::vector<int> sections(256);
+    std::vector<std::string> found;
+    const auto place = [&](auto& self, int r, unsigned above) -> void {
+        if (r == n) {
+            for (int c = 0; c < n; ++c)
+                if (columns[static_cast<size_t>(c)] != k)
+                    return;
+            engine::Stars stars;
+            for (int row = 0; row < n; ++row)
+                for (int c = 0; c < n; ++c)
+                    if (chosen[static_cast<size_t>(row)] >> c & 1)
+                        stars.Set({c, row});
+            found.push_back(StarsText(board, stars));
+            return;
+        }
+        for (const unsigned m : rows) {
+            if (m & (above | (above << 1) | (above >> 1)))
+                continue;
+            bool over = false;
+            for (int c = 0; c < n; ++c)
+                if (m >> c & 1) {
+                    over |= ++columns[static_cast<size_t>(c)] > k;
+                    over |= ++sections[board.Section({c, r})] > k;
+                }
+            if (!over) {
+                chosen[static_cast<size_t>(r)] = m;
+                self(self, r + 1, m);
+            }
+            for (int c = 0; c < n; ++c)
+                if (m >> c & 1) {
+                    --columns[static_cast<size_t>(c)];
+                    --sections[board.Section({c, r})];
+                }
+        }
+    };
+    place(place, 0, 0);
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 } // namespace reference
