@@ -520,25 +520,32 @@ void TestLogic::gradeNames()
 void TestLogic::gradedGeneratorMakesThatGrade_data()
 {
     QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
     QTest::addColumn<engine::Grade>("grade");
-    for (const int n : {5, 6, 8})
-        for (const engine::Grade grade : {engine::Grade::Easy, engine::Grade::Medium,
-                                          engine::Grade::Hard, engine::Grade::Expert})
-            QTest::addRow("N %d, %s", n, engine::GradeName(grade).data()) << n << grade;
-    QTest::newRow("N 1, Easy") << 1 << engine::Grade::Easy;
-    QTest::newRow("N 4, Medium") << 4 << engine::Grade::Medium;
+    for (const engine::Grade grade :
+         {engine::Grade::Easy, engine::Grade::Medium, engine::Grade::Hard, engine::Grade::Expert}) {
+        for (const int n : {5, 6, 8})
+            QTest::addRow("N %d, %s", n, engine::GradeName(grade).data()) << n << 1 << grade;
+        QTest::addRow("N 10, two stars, %s", engine::GradeName(grade).data()) << 10 << 2 << grade;
+    }
+    QTest::newRow("N 1, Easy") << 1 << 1 << engine::Grade::Easy;
+    QTest::newRow("N 4, Medium") << 4 << 1 << engine::Grade::Medium;
 }
 
 void TestLogic::gradedGeneratorMakesThatGrade()
 {
     QFETCH(int, n);
+    QFETCH(int, k);
     QFETCH(engine::Grade, grade);
-    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
-        const engine::Generated g = engine::GenerateBoard(n, seed, grade);
+    // Two-star boards take longer to make: one seed is enough to show it.
+    for (std::uint64_t seed = 1; seed <= (k == 1 ? 3u : 1u); ++seed) {
+        const engine::Generated g = engine::GenerateBoard(n, seed, k, grade);
+        QCOMPARE(g.board.StarsPerUnit(), k);
+        QCOMPARE(g.stars.Count(), n * k);
         QCOMPARE(g.error, engine::GenerateError::None);
         QCOMPARE(engine::GradeBoard(g.board), grade);
         QVERIFY(engine::SectionsConnected(g.board));
-        QCOMPARE(engine::Explain(g.board).end.stars, engine::StarsOf(g.solution));
+        QCOMPARE(engine::Explain(g.board).end.stars, g.stars);
         QVERIFY(g.graded >= 1);
     }
 }
@@ -590,25 +597,38 @@ Q_DECLARE_METATYPE(engine::GenerateError)
 void TestLogic::gradedGeneratorRefuses_data()
 {
     QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
     QTest::addColumn<engine::Grade>("grade");
     QTest::addColumn<engine::GenerateError>("error");
-    QTest::newRow("side 0") << 0 << engine::Grade::Easy << engine::GenerateError::SideOutOfRange;
-    QTest::newRow("side 11") << 11 << engine::Grade::Easy << engine::GenerateError::SideOutOfRange;
-    QTest::newRow("side 3") << 3 << engine::Grade::Easy << engine::GenerateError::NoSolution;
+    QTest::newRow("side 0") << 0 << 1 << engine::Grade::Easy
+                            << engine::GenerateError::SideOutOfRange;
+    QTest::newRow("side 11") << 11 << 1 << engine::Grade::Easy
+                             << engine::GenerateError::SideOutOfRange;
+    QTest::newRow("side 3") << 3 << 1 << engine::Grade::Easy << engine::GenerateError::NoSolution;
     QTest::newRow("side 1, Medium")
-        << 1 << engine::Grade::Medium << engine::GenerateError::GradeOutOfReach;
-    QTest::newRow("beyond logic") << 6 << engine::Grade::BeyondLogic
+        << 1 << 1 << engine::Grade::Medium << engine::GenerateError::GradeOutOfReach;
+    QTest::newRow("beyond logic") << 6 << 1 << engine::Grade::BeyondLogic
                                   << engine::GenerateError::GradeOutOfReach;
     QTest::newRow("side 4, Expert")
-        << 4 << engine::Grade::Expert << engine::GenerateError::GradeOutOfReach;
+        << 4 << 1 << engine::Grade::Expert << engine::GenerateError::GradeOutOfReach;
+    // Two stars: sides 8 to 10 hold them, and the ladder reads no side above 10.
+    QTest::newRow("two stars, side 7")
+        << 7 << 2 << engine::Grade::Easy << engine::GenerateError::NoSolution;
+    QTest::newRow("two stars, side 12")
+        << 12 << 2 << engine::Grade::Easy << engine::GenerateError::SideOutOfRange;
+    QTest::newRow("two stars, beyond logic")
+        << 10 << 2 << engine::Grade::BeyondLogic << engine::GenerateError::GradeOutOfReach;
+    QTest::newRow("seven stars") << 10 << 7 << engine::Grade::Easy
+                                 << engine::GenerateError::StarsOutOfRange;
 }
 
 void TestLogic::gradedGeneratorRefuses()
 {
     QFETCH(int, n);
+    QFETCH(int, k);
     QFETCH(engine::Grade, grade);
     QFETCH(engine::GenerateError, error);
-    QCOMPARE(engine::GenerateBoard(n, 1, grade).error, error);
+    QCOMPARE(engine::GenerateBoard(n, 1, k, grade).error, error);
 }
 
 QTEST_APPLESS_MAIN(TestLogic)
