@@ -111,8 +111,8 @@ void Tflist::NewBoard()
         engine::Grade grade = NewBoardGrade;
         generated = engine::GenerateBoard(n, seed, grade);
         while (generated.error == engine::GenerateError::GradeOutOfReach &&
-               grade != engine::Grade::Easy) {
-            grade = static_cast<engine::Grade>(static_cast<int>(grade) - 1);
+               grade != engine::LadderGrades().front().grade) {
+            grade = static_cast<engine::Grade>(static_cast<int>(grade) - 1); // the next easier
             generated = engine::GenerateBoard(n, seed, grade);
         }
         title = engine::GeneratedTitle(n, seed, grade);

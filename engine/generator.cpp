@@ -478,7 +478,8 @@ Generated GenerateBoard(int side, std::uint64_t seed, Grade grade)
         return result;
     }
     // Every board of side 4 with connected sections was graded once: none is Hard or Expert.
-    if (grade > Grade::Expert || (side == 1 && grade != Grade::Easy) ||
+    const std::span<const GradeLevel> grades = LadderGrades();
+    if (grade > grades.back().grade || (side == 1 && grade != grades.front().grade) ||
         (side == 4 && grade > Grade::Medium)) {
         result.error = GenerateError::GradeOutOfReach;
         return result;

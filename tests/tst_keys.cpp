@@ -929,6 +929,7 @@ void TestKeys::f1ListsEveryKeyAndGesture()
                              "Ctrl+Y",
                              "Ctrl+H",
                              "Ctrl+Shift+H",
+                             "Ctrl+K",
                              "Ctrl+L",
                              "Ctrl+N",
                              "Ctrl+Shift+N",
