@@ -23,21 +23,15 @@ using casestore::CellStarred;
 using sharing::SectionColors;
 using sharing::SectionName;
 
-namespace {
-
-// The colours' names, in the order of the section letters.
-const char* const kColorNames[] = {"blue",   "yellow", "red",  "green",   "lime",
-                                   "maroon", "purple", "aqua", "fuchsia", "navy"};
-static_assert(std::size(kColorNames) == SectionColors.size());
-
-} // namespace
+static_assert(sharing::SectionColorNames.size() == SectionColors.size());
 
 QString sharing::SectionName(const QString& Letter)
 {
     QString name = QStringLiteral("Section ") + Letter;
     const int index = Letter.size() == 1 ? Letter.at(0).unicode() - 'A' : -1;
-    if (index >= 0 && index < static_cast<int>(std::size(kColorNames)))
-        name += QStringLiteral(", ") + QLatin1String(kColorNames[index]);
+    if (index >= 0 && index < static_cast<int>(sharing::SectionColorNames.size()))
+        name += QStringLiteral(", ") +
+                QLatin1String(sharing::SectionColorNames[static_cast<size_t>(index)]);
     return name;
 }
 

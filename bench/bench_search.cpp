@@ -526,6 +526,8 @@ const char* const kSlowestBoards[] = {
     "BEJHAGEAIJ",
     "AFBFBCGAFAFCFCGGJCEAICGAFFFAABBEABBDFCGJBGBCCFEIBHDBIFFHBJCDJFFCFGAFCBFDCGEABFAFEEFFJCHICJ"
     "CAFAFIBBAC",
+    "CCAGCGGGCGCAGGGGCGGCFJBHFJAGHGFIFIGBJEECIGJEDJFAIGEAAEGFIDCAHJEDHCAEHEEEJCEADHJJDCCCCACHEG"
+    "BEAGAGDGIJ",
 };
 
 // The longer of grading and explaining the board, its fastest of three runs.
@@ -767,6 +769,107 @@ void BM_GenerateK(benchmark::State& state)
         state.counters["floor_ratio"] = median / floorMs;
 }
 
+constexpr int kExplainedKBoards = 100;
+
+// The generator's 10 x 10 two-star boards, seeds 1 to 100.
+std::vector<engine::Board> twoStarBoards()
+{
+    std::vector<engine::Board> boards;
+    for (std::uint64_t seed = 1; seed <= kExplainedKBoards; ++seed)
+        boards.push_back(engine::GenerateBoard(kN, seed, 2).board);
+    return boards;
+}
+
+// The ladder's whole explanation from the empty board of each of the 100 two-star boards; the
+// median and the slowest board are the figures, each board's time its fastest run.
+void BM_ExplainK(benchmark::State& state)
+{
+    const std::vector<engine::Board> boards = twoStarBoards();
+    std::vector<Fastest> each(boards.size());
+    int solved = 0;
+    for (auto _ : state) {
+        solved = 0;
+        for (size_t i = 0; i < boards.size(); ++i) {
+            each[i].Start();
+            const engine::Explanation e = engine::Explain(boards[i]);
+            benchmark::DoNotOptimize(e);
+            each[i].Stop();
+            solved += e.solved;
+        }
+    }
+    std::vector<double> ms;
+    for (const Fastest& f : each)
+        ms.push_back(f.Ms());
+    const double median = medianOf(ms);
+    state.counters["median_ms"] = median;
+    state.counters["slowest_ms"] = *std::max_element(ms.begin(), ms.end());
+    state.counters["solved"] = solved;
+    if (floorMs > 0)
+        state.counters["floor_ratio"] = median / floorMs;
+}
+
+// A 10 x 10 two-star board of one grade for seeds 1 to 20: the median time a board, and how
+// many boards were graded and grown for each one kept.
+void BM_GenerateGradeK(benchmark::State& state)
+{
+    const engine::Grade grade = static_cast<engine::Grade>(state.range(0));
+    std::vector<double> ms;
+    double graded = 0, grown = 0;
+    for (auto _ : state) {
+        ms.clear();
+        graded = grown = 0;
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            const Clock::time_point start = Clock::now();
+            const engine::Generated g = engine::GenerateBoard(kN, seed, 2, grade);
+            benchmark::DoNotOptimize(g);
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            graded += g.graded;
+            grown += g.grown;
+            if (g.error != engine::GenerateError::None)
+                state.SkipWithError("no board of that grade");
+        }
+    }
+    state.SetLabel(std::string(engine::GradeName(grade)));
+    const double median = medianOf(ms);
+    state.counters["median_ms"] = median;
+    state.counters["slowest_ms"] = *std::max_element(ms.begin(), ms.end());
+    state.counters["graded_per_board"] = graded / static_cast<double>(ms.size());
+    state.counters["grown_per_board"] = grown / static_cast<double>(ms.size());
+    if (floorMs > 0)
+        state.counters["floor_ratio"] = median / floorMs;
+}
+
+// The hint Ctrl+H gives (engine::NextHint: the check against the solutions, then the ladder's
+// next step) at every position that the explanations of the 100 two-star boards pass through,
+// the empty board first. The slowest hint is the figure.
+void BM_LadderHintK(benchmark::State& state)
+{
+    std::vector<engine::Position> positions;
+    for (const engine::Board& board : twoStarBoards()) {
+        engine::Position p{board, {}, {}};
+        for (const engine::Step& step : engine::Explain(board).steps) {
+            positions.push_back(p);
+            p = engine::Apply(p, step);
+        }
+    }
+    std::vector<Fastest> each(positions.size());
+    for (auto _ : state)
+        for (size_t i = 0; i < positions.size(); ++i) {
+            each[i].Start();
+            const engine::ShownHint hint = engine::NextHint(positions[i]);
+            benchmark::DoNotOptimize(hint);
+            each[i].Stop();
+        }
+    std::vector<double> ms;
+    for (const Fastest& f : each)
+        ms.push_back(f.Ms());
+    state.counters["positions"] = static_cast<double>(positions.size());
+    state.counters["median_ms"] = medianOf(ms);
+    state.counters["slowest_ms"] = *std::max_element(ms.begin(), ms.end());
+    if (floorMs > 0)
+        state.counters["floor_ratio"] = *std::max_element(ms.begin(), ms.end()) / floorMs;
+}
+
 } // namespace
 
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -791,6 +894,9 @@ BENCHMARK_CAPTURE(BM_UniqueK, 20x20_k4, 20, 4)->Iterations(3)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_UniqueK, 25x25_k6, 25, 6)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveK)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_GenerateK)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExplainK)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateGradeK)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LadderHintK)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -50,7 +50,7 @@ void Tflist::CopyBoard()
         data->setText(QString::fromStdString(link.text));
     QGuiApplication::clipboard()->setMimeData(data); // the clipboard takes ownership
     if (link.problem.error == engine::FormatError::None)
-        ShowNeutral(QStringLiteral("The board is on the clipboard as a link and a picture"));
+        ShowNeutral(QStringLiteral("The board is on the clipboard as a link and a picture."));
     else
         ShowNeutral(QStringLiteral("The board is on the clipboard as a picture only: ") +
                     FormatProblemText(link.problem));

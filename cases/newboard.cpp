@@ -91,7 +91,7 @@ void Tflist::NewBoard()
 {
     const int n = StarCount;
     const QString couldNot =
-        QStringLiteral("No new board could be made this time; please try again");
+        QStringLiteral("No new board could be made this time; please try again.");
     // The seed is in the name, so the board can be made again.
     std::uint64_t seed = 0;
     const QString name = FreshBoardName(QStringLiteral("Random"), n, seed);
@@ -111,8 +111,8 @@ void Tflist::NewBoard()
         engine::Grade grade = NewBoardGrade;
         generated = engine::GenerateBoard(n, seed, grade);
         while (generated.error == engine::GenerateError::GradeOutOfReach &&
-               grade != engine::Grade::Easy) {
-            grade = static_cast<engine::Grade>(static_cast<int>(grade) - 1);
+               grade != engine::LadderGrades().front().grade) {
+            grade = static_cast<engine::Grade>(static_cast<int>(grade) - 1); // the next easier
             generated = engine::GenerateBoard(n, seed, grade);
         }
         title = engine::GeneratedTitle(n, seed, grade);
@@ -121,7 +121,7 @@ void Tflist::NewBoard()
     case engine::GenerateError::None:
         break;
     case engine::GenerateError::NoSolution:
-        ShowNeutral(QStringLiteral("No board of this size has a solution"));
+        ShowNeutral(QStringLiteral("No board of this size has a solution."));
         return;
     default:
         ShowNeutral(couldNot);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -150,15 +151,10 @@ bool OtherSolution(const Board& board, const Solution& planted, Solution& other)
 }
 
 // The same for k stars, within so many branches of the k-star search: a board whose proof
-// would take longer is given up (Unknown) and grown afresh, since a few boards of large sides
-// would take the search minutes. A 10 x 10 board of two stars takes a few hundred branches.
-enum class Second
-{
-    None,
-    Found,
-    Unknown,
-};
-Second OtherSolution(const Board& board, const Stars& planted, Stars& other)
+// would take longer counts as having another solution, with `gaveUp` set and `other` unknown,
+// since a few boards of large sides would take the search minutes. A 10 x 10 board of two
+// stars takes a few hundred branches.
+bool OtherSolution(const Board& board, const Stars& planted, Stars& other, bool* gaveUp = nullptr)
 {
     struct Look
     {
@@ -176,7 +172,9 @@ Second OtherSolution(const Board& board, const Stars& planted, Stars& other)
     };
     const long branches = 1000L * board.Side() * board.Side();
     const bool finished = detail::SearchStars(board, visit, &look, nullptr, branches);
-    return look.found ? Second::Found : finished ? Second::None : Second::Unknown;
+    if (gaveUp)
+        *gaveUp = !finished;
+    return look.found || !finished;
 }
 
 // Breaks `other` by moving one of its cells that is no planted star into a section beside it:
@@ -324,6 +322,24 @@ bool GrowKSections(int n, int k, const Stars& planted, Random& random, Board& bo
     return true;
 }
 
+// One board of k stars per unit grown afresh and broken until the planted stars are its one
+// solution, within the budget of moves; false when it does not settle.
+bool GrowUniqueK(int side, int k, Random& random, Board& board, Stars& planted)
+{
+    planted = PlantKStars(side, k, random);
+    if (!GrowKSections(side, k, planted, random, board))
+        return false;
+    for (int move = 0; move <= kMovesPerBoard; ++move) {
+        Stars other;
+        bool gaveUp = false;
+        if (!OtherSolution(board, planted, other, &gaveUp))
+            return true;
+        if (gaveUp || !BreakSolution(board, planted, other, random))
+            return false;
+    }
+    return false;
+}
+
 std::optional<GenerateError> SideError(int side)
 {
     if (side < 1 || side > kMaxSide)
@@ -336,7 +352,10 @@ std::optional<GenerateError> SideError(int side)
 // Boards graded for one grade before giving up: far more than any side and grade in reach
 // takes (not seen for Easy to Expert at sides 5 to 10, seeds 1 to 1,000).
 constexpr int kGradedBudget = 1000000;
-constexpr int kSteerMoves = 60; // cells moved on a unique board while its grade misses
+// The same for boards of more stars a unit, each of which takes a longer search.
+constexpr int kGradedBudgetK = 1000000;
+constexpr int kSteerMoves = 60;   // cells moved on a unique board while its grade misses
+constexpr int kSteerMovesK = 200; // ... of more stars a unit, which takes longer to grow
 
 // How far a grade lies from the one wanted: Beyond logic counts as the level above Expert.
 int Distance(Grade from, Grade to)
@@ -347,12 +366,12 @@ int Distance(Grade from, Grade to)
 
 // A cell that is no planted star moved into a section beside it, its own section staying one
 // piece; false when the draw finds none.
-bool MoveCell(Board& board, const Solution& planted, Random& random)
+template <class Placement> bool MoveCell(Board& board, const Placement& planted, Random& random)
 {
     const int n = board.Side();
     for (int tries = 0; tries < 4 * n * n; ++tries) {
         const Cell at{random.Below(n), random.Below(n)};
-        if (planted.row[static_cast<size_t>(at.col)] == at.row)
+        if (HoldsStar(planted, at))
             continue;
         const Cell to = Neighbours(at)[static_cast<size_t>(random.Below(4))];
         if (!OnBoard(n, to) || board.Section(to) == board.Section(at) || !StaysConnected(board, at))
@@ -361,6 +380,60 @@ bool MoveCell(Board& board, const Solution& planted, Random& random)
         return true;
     }
     return false;
+}
+
+// Boards grown by `grow` and steered towards the grade: each unique board is graded and, while
+// its grade misses, changed a cell at a time by `move`, a change kept when the board stays
+// unique and its grade comes no further from the one asked for; after kSteerMoves changes a
+// board is grown afresh from the same draws, until one has the grade (given to `keep`) or
+// `budget` boards were graded.
+template <class Placement, class Grow, class Move, class Keep>
+void SteerToGrade(Grade grade, int budget, Generated& result, Grow&& grow, Move&& move, Keep&& keep)
+{
+    // How far a board is from the grade. With more stars a unit, a board harder than the grade
+    // is also nearer the fewer open cells the grade's levels leave on it: grades alone steer
+    // too coarsely for boards that are seldom easy. A board of one star is steered by its
+    // grade alone, which keeps its boards those of every seed so far.
+    const bool fine = std::is_same_v<Placement, Stars>;
+    const auto distance = [&](const Board& board) {
+        ++result.graded;
+        if (!fine || grade == LadderGrades().back().grade)
+            return std::pair{Distance(GradeOf(Explain(board)), grade), 0};
+        // Below the top grade only the grade's levels and the ones below need to run: the
+        // board has the grade when they solve it and the lower grade's do not.
+        const Explanation e = Explain(board, TopLevelOf(grade));
+        if (!e.solved)
+            return std::pair{2, OpenCells(e.end).Count()};
+        const bool easier = grade != LadderGrades().front().grade &&
+                            Explain(board, TopLevelOf(static_cast<Grade>(int(grade) - 1))).solved;
+        return std::pair{easier ? 1 : 0, 0};
+    };
+    const int steerMoves = fine ? kSteerMovesK : kSteerMoves;
+    for (int grown = 0; result.graded < budget && grown < budget; ++grown) {
+        Placement planted;
+        Board board;
+        if (!grow(board, planted))
+            continue;
+        std::pair<int, int> now = distance(board);
+        if (now.first == 0)
+            return keep(board, planted);
+        for (int moves = 0; moves < steerMoves && result.graded < budget; ++moves) {
+            Board changed = board;
+            if (!move(changed, planted))
+                break;
+            Placement other;
+            if (OtherSolution(changed, planted, other))
+                continue;
+            const std::pair<int, int> next = distance(changed);
+            if (next.first == 0)
+                return keep(changed, planted);
+            if (next <= now) {
+                board = changed;
+                now = next;
+            }
+        }
+    }
+    result.error = GenerateError::OutOfTries;
 }
 
 } // namespace
@@ -407,21 +480,13 @@ Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit)
     Random random(seed);
     for (int growth = 0; growth < kRegrowths; ++growth) {
         ++result.grown;
-        const Stars planted = PlantKStars(side, starsPerUnit, random);
+        Stars planted;
         Board board;
-        if (!GrowKSections(side, starsPerUnit, planted, random, board))
-            continue;
-        for (int move = 0; move <= kMovesPerBoard; ++move) {
-            Stars other;
-            const Second second = OtherSolution(board, planted, other);
-            if (second == Second::None) {
-                result.board = Renumbered(board);
-                result.board.SetStarsPerUnit(starsPerUnit);
-                result.stars = planted;
-                return result;
-            }
-            if (second == Second::Unknown || !BreakSolution(board, planted, other, random))
-                break;
+        if (GrowUniqueK(side, starsPerUnit, random, board, planted)) {
+            result.board = Renumbered(board);
+            result.board.SetStarsPerUnit(starsPerUnit);
+            result.stars = planted;
+            return result;
         }
     }
     result.error = GenerateError::OutOfTries;
@@ -436,50 +501,53 @@ Generated GenerateBoard(int side, std::uint64_t seed, Grade grade)
         return result;
     }
     // Every board of side 4 with connected sections was graded once: none is Hard or Expert.
-    if (grade > Grade::Expert || (side == 1 && grade != Grade::Easy) ||
+    const std::span<const GradeLevel> grades = LadderGrades();
+    if (grade > grades.back().grade || (side == 1 && grade != grades.front().grade) ||
         (side == 4 && grade > Grade::Medium)) {
         result.error = GenerateError::GradeOutOfReach;
         return result;
     }
-    const auto graded = [&](const Board& board) {
-        ++result.graded;
-        return GradeOf(Explain(board));
-    };
-    const auto kept = [&](const Board& board, const Solution& planted) {
-        result.board = Renumbered(board);
-        result.solution = planted;
-        result.stars = StarsOf(planted);
-        return result;
-    };
-    // Boards are grown and steered until one has the grade: the draws go on from the same
-    // seed, so the same seed always gives the same board, and a board that does not settle
-    // only costs a draw.
     Random random(seed);
-    while (result.graded < kGradedBudget) {
-        Solution planted;
-        Board board;
-        if (!GrowUnique(side, random, board, planted))
-            continue;
-        Grade now = graded(board);
-        if (now == grade)
-            return kept(board, planted);
-        for (int move = 0; move < kSteerMoves && result.graded < kGradedBudget; ++move) {
-            Board changed = board;
-            if (!MoveCell(changed, planted, random))
-                break;
-            Solution other;
-            if (OtherSolution(changed, planted, other))
-                continue;
-            const Grade next = graded(changed);
-            if (next == grade)
-                return kept(changed, planted);
-            if (Distance(next, grade) <= Distance(now, grade)) {
-                board = changed;
-                now = next;
-            }
-        }
-    }
-    result.error = GenerateError::OutOfTries;
+    SteerToGrade<Solution>(
+        grade, kGradedBudget, result,
+        [&](Board& board, Solution& planted) { return GrowUnique(side, random, board, planted); },
+        [&](Board& board, Solution& planted) { return MoveCell(board, planted, random); },
+        [&](const Board& board, const Solution& planted) {
+            result.board = Renumbered(board);
+            result.solution = planted;
+            result.stars = StarsOf(planted);
+        });
+    return result;
+}
+
+Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit, Grade grade)
+{
+    if (starsPerUnit == 1)
+        return GenerateBoard(side, seed, grade);
+    Generated result;
+    if (starsPerUnit < 1 || starsPerUnit > kMaxStarsPerUnit)
+        result.error = GenerateError::StarsOutOfRange;
+    else if (side < 1 || side > kMaxSide) // the ladder's sides
+        result.error = GenerateError::SideOutOfRange;
+    else if (!SideHoldsStars(side, starsPerUnit))
+        result.error = GenerateError::NoSolution;
+    else if (grade > Grade::Expert)
+        result.error = GenerateError::GradeOutOfReach;
+    if (result.error != GenerateError::None)
+        return result;
+    Random random(seed);
+    SteerToGrade<Stars>(
+        grade, kGradedBudgetK, result,
+        [&](Board& board, Stars& planted) {
+            ++result.grown;
+            return GrowUniqueK(side, starsPerUnit, random, board, planted);
+        },
+        [&](Board& board, Stars& planted) { return MoveCell(board, planted, random); },
+        [&](const Board& board, const Stars& planted) {
+            result.board = Renumbered(board);
+            result.board.SetStarsPerUnit(starsPerUnit);
+            result.stars = planted;
+        });
     return result;
 }
 

@@ -81,6 +81,10 @@ Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit);
 // only after a million boards graded (not seen for Easy to Expert at sides 5 to 10).
 Generated GenerateBoard(int side, std::uint64_t seed, Grade grade);
 
+// The same for boards of k stars per unit (for k = 1 the board above), sides 1 to 10, which the
+// ladder reads. OutOfTries after a million boards graded.
+Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit, Grade grade);
+
 // The one title of a generated board, naming the seed that makes it again, in the window
 // (Ctrl+N) and in morvane-cases alike: "Generated 6 x 6, seed 128080".
 std::string GeneratedTitle(int side, std::uint64_t seed);

@@ -264,8 +264,8 @@ Hint FindHint(const Board& board, const Stars& given, const Stars& givenCrosses)
 namespace {
 
 // FindHint's answer in words. `crossed`: the player has crosses on the board, which the
-// solutions it speaks of avoid.
-ShownHint WordsOf(const Hint& hint, bool crossed)
+// solutions it speaks of avoid; `programsSolution`: the stars are the program's.
+ShownHint WordsOf(const Hint& hint, bool crossed, bool programsSolution)
 {
     const std::string cell =
         "Column " + std::to_string(hint.at.col + 1) + ", row " + std::to_string(hint.at.row + 1);
@@ -273,36 +273,38 @@ ShownHint WordsOf(const Hint& hint, bool crossed)
     ShownHint shown;
     switch (hint.kind) {
     case HintKind::NoSolution:
-        shown.text = "This board has no solution";
+        shown.text = "This board has no solution.";
         shown.warning = shown.bold = true;
         break;
     case HintKind::TakeAway:
-        shown.text = cell + ": take this star away first";
+        shown.text = cell + ": take this star away first.";
         shown.warning = shown.bold = true;
         break;
     case HintKind::TakeAwayCross:
-        shown.text = cell + ": take this cross away first";
+        shown.text = cell + ": take this cross away first.";
         shown.warning = shown.bold = true;
         break;
     case HintKind::Solved:
-        shown.text = "Your stars are a solution already";
+        shown.text = programsSolution
+                         ? "These stars are the program's solution, shown from the list."
+                         : "Your stars are a solution already.";
         shown.bold = true;
         break;
     case HintKind::OnlyInRow:
-        shown.text = cell + ": the only cell left in its row";
+        shown.text = cell + ": the only cell left in its row.";
         break;
     case HintKind::OnlyInColumn:
-        shown.text = cell + ": the only cell left in its column";
+        shown.text = cell + ": the only cell left in its column.";
         break;
     case HintKind::OnlyInSection:
-        shown.text = cell + ": the only cell left in its section";
+        shown.text = cell + ": the only cell left in its section.";
         break;
     case HintKind::InEverySolution:
-        shown.text = cell + " holds a star in every solution that " + keep;
+        shown.text = cell + " holds a star in every solution that " + keep + ".";
         break;
     case HintKind::InSomeSolution:
         shown.text = cell + " holds a star in one of the solutions that " +
-                     (crossed ? "keep your stars and crosses" : "keep your stars");
+                     (crossed ? "keep your stars and crosses." : "keep your stars.");
         break;
     }
     return shown;
@@ -324,7 +326,7 @@ void AddCellsOf(const Board& board, const Unit& unit, Stars& cells)
 
 } // namespace
 
-ShownHint NextHint(const Position& now, const HintSeries* shown)
+ShownHint NextHint(const Position& now, const HintSeries* shown, const HintContext& context)
 {
     // Asked again on the same board: the step after the one shown, not the same one again.
     const bool goingOn = shown && shown->continues && shown->base == now;
@@ -343,7 +345,7 @@ ShownHint NextHint(const Position& now, const HintSeries* shown)
     const Position& from = series.next;
     const Board& board = from.board;
     if (goingOn && from.stars.Count() == board.Side() * board.StarsPerUnit()) {
-        ShownHint result{series, "No step follows: the steps shown complete the solution"};
+        ShownHint result{series, "No step follows: the steps shown complete the solution."};
         result.series.continues = true; // and says so again, rather than start over
         return result;
     }
@@ -365,10 +367,10 @@ ShownHint NextHint(const Position& now, const HintSeries* shown)
             series.crosses.Set(at);
         series.next = Apply(from, *step);
         series.continues = series.applies = true;
-        return {series, DescribeStep(board, *step)};
+        return {series, DescribeStep(board, *step, context.sectionColours)};
     }
     // The crosses the ladder made on the way are no crosses of the player's.
-    ShownHint result = WordsOf(old, now.crosses.Count() > 0);
+    ShownHint result = WordsOf(old, now.crosses.Count() > 0, context.programsSolution);
     if (fits && ladderFits)
         result.text = "Logic alone finds no step here. " + result.text;
     switch (old.kind) {
@@ -396,6 +398,41 @@ ShownHint NextHint(const Position& now, const HintSeries* shown)
     }
     result.series = series;
     return result;
+}
+
+std::string HintApplied(const HintSeries& series)
+{
+    const Position& base = series.base;
+    std::vector<Cell> placed, removed, crossed, uncrossed;
+    for (int c = 0; c < base.board.Side(); ++c)
+        for (int r = 0; r < base.board.Side(); ++r) {
+            const Cell at{c, r};
+            if (series.stars.Has(at) != base.stars.Has(at))
+                (series.stars.Has(at) ? placed : removed).push_back(at);
+            else if (series.crosses.Has(at) != base.crosses.Has(at) && !series.stars.Has(at))
+                (series.crosses.Has(at) ? crossed : uncrossed).push_back(at);
+        }
+    std::vector<std::string> parts;
+    if (!placed.empty())
+        parts.push_back((placed.size() == 1 ? "placed a star on " : "placed stars on ") +
+                        DescribeCells(placed, "and"));
+    // Many crosses by their number: the marks have shown where.
+    if (crossed.size() > 2)
+        parts.push_back("crossed out " + std::to_string(crossed.size()) + " cells");
+    else if (!crossed.empty())
+        parts.push_back("crossed out " + DescribeCells(crossed, "and"));
+    if (!removed.empty())
+        parts.push_back((removed.size() == 1 ? "took the star on " : "took the stars on ") +
+                        DescribeCells(removed, "and") + " away");
+    if (!uncrossed.empty())
+        parts.push_back((uncrossed.size() == 1 ? "took the cross on " : "took the crosses on ") +
+                        DescribeCells(uncrossed, "and") + " away");
+    std::string text;
+    for (size_t k = 0; k < parts.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == parts.size() ? ", and " : ", ") + parts[k];
+    if (!text.empty())
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text.empty() ? text : text + ".";
 }
 
 } // namespace engine

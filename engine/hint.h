@@ -6,6 +6,7 @@
 #include "engine/logic.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -82,6 +83,20 @@ struct ShownHint
 // star or a cross to take away), the stars are a solution, the ladder's next step, and where
 // the ladder finds none (or cannot read the board: it needs N sections) FindHint's answer,
 // after "Logic alone finds no step here." where the ladder could read the board.
-ShownHint NextHint(const Position& now, const HintSeries* shown = nullptr);
+// What the caller knows of the position that the position does not say.
+struct HintContext
+{
+    bool programsSolution = false; // the stars are a solution the program shows from its list
+    // While the board hides its section letters: each lettered section's colour by its number
+    // ("blue", "yellow", ...), named beside its letter. Empty: letters alone.
+    std::vector<std::string> sectionColours;
+};
+
+ShownHint NextHint(const Position& now, const HintSeries* shown = nullptr,
+                   const HintContext& context = {});
+
+// What applying the series did, for the message bar afterwards: "Placed a star on column 4, row
+// 2, and crossed out 6 cells." Empty where it changes nothing.
+std::string HintApplied(const HintSeries& series);
 
 } // namespace engine

@@ -449,7 +449,10 @@ std::optional<Step> FindTouch(const Grid& g, const Technique& self)
             // More stars: a cell whose star rules out more of the unit's open cells than it can
             // spare. A star on i rules out j exactly when one on j rules out i.
             const int spare = inside.Count() - need;
-            Mask cells = out;
+            // Only a cell that rules out some open cell of the unit can.
+            Mask zone;
+            inside.ForEach([&](int j) { zone |= rulesOut[static_cast<size_t>(j)]; });
+            const Mask cells = out & zone;
             out = Mask();
             cells.ForEach([&](int i) {
                 if ((inside & rulesOut[static_cast<size_t>(i)]).Count() > spare)
@@ -531,8 +534,11 @@ std::optional<Step> FindSqueeze(const Grid& g, const Technique& self)
         const auto holds = [&](const Mask& cells, int stars) {
             return step ? LineRoom(cells, step) >= stars : CanHold(shape, cells, stars, budget);
         };
-        if (!holds(inside, need))
-            return false; // no room at all: the position is dead
+        // Room for more than the stars needed leaves no cell forced: without one cell the room
+        // falls by at most one, and without a cell and its neighbours by at most two in a line
+        // (two of any three cells in a row) and four elsewhere (four of a 3 x 3 block).
+        if (step ? LineRoom(inside, step) != need : !holds(inside, need) || holds(inside, need + 3))
+            return false; // no room at all (the position is dead), or room to spare
         Mask stars, crosses;
         inside.ForEach([&](int i) {
             const Mask rest = inside & ~Mask::Of(i);
@@ -702,7 +708,7 @@ template <class F> void ForEachOf(const Mask& set, F&& f)
 // when some source j leads to a source s whose closure is closed and leaves j out, and either
 // has two sources or another closed closure that leaves j out joins it. True also where the
 // matching leaves a source out, for the full search to decide.
-template <class Set> bool SomeGroupMayCross(const std::array<Set, kMaxSide>& targets, int m)
+template <class Set, size_t N> bool SomeGroupMayCross(const std::array<Set, N>& targets, int m)
 {
     std::array<std::int8_t, 128> owner;
     owner.fill(-1);
@@ -737,9 +743,9 @@ template <class Set> bool SomeGroupMayCross(const std::array<Set, kMaxSide>& tar
         if (!augment(augment, j))
             return true;
     }
-    std::array<unsigned, kMaxSide> leads{};   // the sources each leads to directly
-    std::array<unsigned, kMaxSide> closure{}; // ... and through others, itself included
-    unsigned open = 0;                        // sources that meet a target no source has
+    std::array<unsigned, N> leads{};   // the sources each leads to directly
+    std::array<unsigned, N> closure{}; // ... and through others, itself included
+    unsigned open = 0;                 // sources that meet a target no source has
     for (int j = 0; j < m; ++j) {
         ForEachOf(targets[static_cast<size_t>(j)], [&](int t) {
             const int o = owner[static_cast<size_t>(t)];
@@ -772,6 +778,47 @@ template <class Set> bool SomeGroupMayCross(const std::array<Set, kMaxSide>& tar
     return false;
 }
 
+// The same where units need more than one star: each source stands for as many sources as it
+// needs stars, each target for as many targets as it takes, so that a group of units whose
+// targets take just the stars they need is a group of as many copies as their targets have.
+// True where the copies do not fit in a number, for the full search to decide.
+template <class Set, class TargetUnit>
+bool SomeWeightedGroupMayCross(const Grid& g, const std::array<Set, kMaxSide>& targets, int m,
+                               const std::array<int, kMaxSide>& sources, TargetUnit targetUnit)
+{
+    constexpr int kCopies = 32;
+    Set all{};
+    for (int j = 0; j < m; ++j)
+        all = all | targets[static_cast<size_t>(j)];
+    std::array<unsigned, 128> first{}; // each target's first copy, as a bit
+    int copies = 0;
+    bool fits = true;
+    ForEachOf(all, [&](int t) {
+        const int take = g.Need(targetUnit(t));
+        fits = fits && t < 128 && copies + take <= kCopies;
+        if (fits)
+            first[static_cast<size_t>(t)] = static_cast<unsigned>(copies);
+        copies += take;
+    });
+    if (!fits)
+        return true;
+    std::array<unsigned, kCopies> copied{};
+    int n = 0;
+    for (int j = 0; j < m; ++j) {
+        unsigned set = 0;
+        ForEachOf(targets[static_cast<size_t>(j)], [&](int t) {
+            const int take = g.Need(targetUnit(t));
+            set |= ((take >= 32 ? ~0u : (1u << take) - 1)) << first[static_cast<size_t>(t)];
+        });
+        for (int c = g.Need(sources[static_cast<size_t>(j)]); c > 0; --c) {
+            if (n == kCopies)
+                return true;
+            copied[static_cast<size_t>(n++)] = set;
+        }
+    }
+    return SomeGroupMayCross(copied, n);
+}
+
 // Units of one kind (the sources) whose open cells lie within units of another (the targets)
 // that take no more stars than the sources need (one star per unit: k sources within k
 // targets): the targets' stars are the sources', so the targets' other cells are crossed.
@@ -792,8 +839,8 @@ std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from
         ++m;
         return false;
     });
-    // The matching counts units, which is the stars they need only when each needs one.
-    if (shape.k == 1 && !SomeGroupMayCross(targets, m))
+    if (shape.k == 1 ? !SomeGroupMayCross(targets, m)
+                     : !SomeWeightedGroupMayCross(g, targets, m, sources, targetUnit))
         return std::nullopt;
     // At most N sources: sections are sources only on a board of exactly N of them. The
     // targets that each subset of the sources meets, from the subset without its lowest
@@ -809,17 +856,28 @@ std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from
         ForEachOf(set, [&](int t) { stars += g.Need(targetUnit(t)); });
         return stars;
     };
+    // A group crosses a cell exactly when a source outside it shares a target with it: every
+    // open cell lies in some source. `sharing` holds the sources that share a target with each
+    // source, `reach` those that do with a subset.
+    std::array<unsigned, kMaxSide> sharing{};
+    for (int a = 0; a < m; ++a)
+        for (int b = 0; b < m; ++b)
+            if (!NoneOf(targets[static_cast<size_t>(a)] & targets[static_cast<size_t>(b)]))
+                sharing[static_cast<size_t>(a)] |= 1u << b;
+    std::array<unsigned, 1u << kMaxSide> reach;
+    reach[0] = 0;
     std::array<std::uint16_t, 1u << kMaxSide> groups;
     size_t found = 0;
     for (unsigned subset = 1; subset < (1u << m); ++subset) {
         const unsigned rest = subset & (subset - 1);
         met[subset] = met[rest] | targets[static_cast<size_t>(std::countr_zero(subset))];
+        reach[subset] = reach[rest] | sharing[static_cast<size_t>(std::countr_zero(subset))];
         const int k = size[subset] = static_cast<std::uint8_t>(size[rest] + 1);
         need[subset] = static_cast<std::uint8_t>(
             need[rest] + g.Need(sources[static_cast<size_t>(std::countr_zero(subset))]));
         // Each target met takes from 1 to k stars, so most subsets fail on their count alone.
         const int targetCount = CountOf(met[subset]);
-        if (k >= 2 && k < m &&
+        if (k >= 2 && k < m && (reach[subset] & ~subset) != 0 &&
             (shape.k == 1 ? targetCount == k
                           : targetCount <= need[subset] && targetCount * shape.k >= need[subset] &&
                                 room(met[subset]) == need[subset]))

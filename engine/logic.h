@@ -129,6 +129,14 @@ std::string DescribeDeadEnd(const Position& position);
 // first cell in column-major order. Three or more consecutive rows or columns read as a run,
 // "columns 3 to 8 of row 8", "rows 2 to 4"; one or two are named one by one.
 std::string DescribeStep(const Board& board, const Step& step);
+// The same with each lettered section named by its colour too, "section C (yellow)", for a
+// reader of a board that does not show its letters: `sectionColours` by section number, one
+// for each letter.
+std::string DescribeStep(const Board& board, const Step& step,
+                         std::span<const std::string> sectionColours);
+// Cells as the sentences name them together, `word` ("and", "or") before the last: "column 1
+// and column 6 of row 3", "rows 2 to 4 of column 1 and row 6 of column 2".
+std::string DescribeCells(const std::vector<Cell>& cells, const std::string& word);
 // A unit as the sentences name it: "row 3", "column 4", "section C".
 std::string DescribeUnit(const Board& board, const Unit& unit);
 // Units of one kind, not empty, as the sentences name them together: "rows 2 and 5",

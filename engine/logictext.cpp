@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <span>
 
 namespace engine {
 
@@ -68,10 +70,17 @@ std::vector<std::string> RunItems(const std::vector<int>& numbers, const std::st
     return items;
 }
 
+// The colours DescribeStep names sections by, for the sentence it is writing on this thread.
+thread_local std::span<const std::string> tSectionColours;
+
 std::string SectionName(const Board& board, int number)
 {
-    if (number < kLetters)
-        return std::string(1, static_cast<char>('A' + number));
+    if (number < kLetters) {
+        const std::string letter(1, static_cast<char>('A' + number));
+        if (static_cast<size_t>(number) < tSectionColours.size())
+            return letter + " (" + tSectionColours[static_cast<size_t>(number)] + ")";
+        return letter;
+    }
     for (int c = 0; c < board.Side(); ++c)
         for (int r = 0; r < board.Side(); ++r)
             if (board.Section({c, r}) == number)
@@ -128,45 +137,50 @@ std::string UnitsName(const Board& board, const std::vector<Unit>& units)
 }
 
 // Cells grouped by their row (or column): "column 1 and column 6 of row 3", a run of three or
-// more as "columns 3 to 8 of row 8", a lone cell as "column 4, row 7", groups apart by
-// semicolons.
+// more as "columns 3 to 8 of row 8", groups joined by commas and a last `word` ("rows 1 to 4 of
+// column 1, row 6 of column 2 and rows 1 to 3 of column 3"); one cell, or two in lines of
+// their own, as "column 4, row 7".
 std::string CellsName(const std::vector<Cell>& cells, bool byRow, const std::string& word)
 {
     std::map<int, std::vector<int>> groups;
     for (const Cell& at : cells)
         groups[byRow ? at.row : at.col].push_back(byRow ? at.col : at.row);
+    // One lone cell reads plainly, and so do two.
+    if (cells.size() == 1)
+        return CellName(cells[0]);
+    if (cells.size() == 2 && groups.size() == 2)
+        return CellName(cells[0]) + " " + word + " " + CellName(cells[1]);
     std::vector<std::string> parts;
+    bool compound = false; // some group names several items, with a `word` of its own
     for (const auto& [line, others] : groups) {
-        if (others.size() == 1) {
-            parts.push_back(CellName(byRow ? Cell{others[0], line} : Cell{line, others[0]}));
-            continue;
-        }
         std::vector<int> sorted = others;
         std::sort(sorted.begin(), sorted.end());
         const std::vector<std::string> names =
             RunItems(sorted, byRow ? "column " : "row ", byRow ? "columns " : "rows ");
+        compound = compound || names.size() > 1;
         parts.push_back(Joined(names, word) + (byRow ? " of row " : " of column ") + Number(line));
     }
-    // Two lone cells read plainly; longer lists keep their groups apart by semicolons.
-    if (parts.size() == 2 && groups.begin()->second.size() == 1 &&
-        groups.rbegin()->second.size() == 1)
-        return parts[0] + " " + word + " " + parts[1];
+    // A comma before the last group's `word` where a group has one of its own: "column 3 and
+    // column 4 of row 5, and column 3 and column 4 of row 6".
+    if (!compound)
+        return Joined(parts, word);
     std::string text;
     for (size_t k = 0; k < parts.size(); ++k)
-        text += (k == 0 ? "" : k + 1 == parts.size() ? "; " + word + " " : "; ") + parts[k];
+        text += (k == 0 ? "" : k + 1 == parts.size() ? ", " + word + " " : ", ") + parts[k];
     return text;
 }
 
-// By row when the cells share a row, or when the step reads rows; else by column.
+// The lines the cells are grouped by: rows or columns, whichever makes fewer groups, so that
+// runs along a line read as runs; where both make as many, rows when the step reads rows.
 bool GroupByRow(const std::vector<Cell>& cells, const std::vector<Unit>& units)
 {
-    bool oneRow = true, oneColumn = true;
+    std::set<int> rows, columns;
     for (const Cell& at : cells) {
-        oneRow = oneRow && at.row == cells[0].row;
-        oneColumn = oneColumn && at.col == cells[0].col;
+        rows.insert(at.row);
+        columns.insert(at.col);
     }
-    if (oneRow != oneColumn)
-        return oneRow;
+    if (rows.size() != columns.size())
+        return rows.size() < columns.size();
     for (const Unit& u : units)
         if (u.kind != UnitKind::Section)
             return u.kind == UnitKind::Row;
@@ -241,6 +255,24 @@ std::string DescribeUnits(const Board& board, const std::vector<Unit>& units)
 std::string DescribeStep(const Board& board, const Step& step)
 {
     return step.technique->say(board, step);
+}
+
+std::string DescribeStep(const Board& board, const Step& step,
+                         std::span<const std::string> sectionColours)
+{
+    // Every sentence names its sections through SectionName, which reads the colours here.
+    struct Colours
+    {
+        std::span<const std::string> before = tSectionColours;
+        ~Colours() { tSectionColours = before; }
+    } restored;
+    tSectionColours = sectionColours;
+    return step.technique->say(board, step);
+}
+
+std::string DescribeCells(const std::vector<Cell>& cells, const std::string& word)
+{
+    return CellsName(cells, GroupByRow(cells, {}), word);
 }
 
 namespace detail {

@@ -8,6 +8,7 @@
 #include "play/hint.h"
 
 #include "casestore/celltext.h"
+#include "sharing/sectioncolors.h"
 
 #include "toolkit/label.h"
 #include "toolkit/stringgrid.h"
@@ -30,7 +31,13 @@ engine::Position Tflist::PositionOnGrid() const
 void Tflist::ShowHint()
 {
     const engine::Position now = PositionOnGrid();
-    const engine::ShownHint shown = engine::NextHint(now, HintShown.get());
+    engine::HintContext context;
+    context.programsSolution = !ShownSolution.isEmpty();
+    // Without the letters on the board, a section is named by its colour too.
+    if (!ShowLetters)
+        for (const char* colour : sharing::SectionColorNames)
+            context.sectionColours.emplace_back(colour);
+    const engine::ShownHint shown = engine::NextHint(now, HintShown.get(), context);
     BoardHint hint;
     static_cast<engine::HintSeries&>(hint) = shown.series;
     const engine::Board& board = now.board;
@@ -69,9 +76,14 @@ void Tflist::ApplyHint()
         SetCrosses(hint.crosses);
         ManualMode = true;
     });
-    // The bar keeps the step's words, unless the stars are now a solution.
-    if (hint.stars.Count() == StarCount * StarsPerUnit)
+    // The bar tells what was done, or that the stars are now a solution.
+    if (hint.stars.Count() == StarCount * StarsPerUnit) {
         CheckPlayerStars();
+        return;
+    }
+    MsgBar->SetFontColor(kBarProgress);
+    MsgBar->SetFontBold(false);
+    MsgBar->SetCaption(QString::fromStdString(engine::HintApplied(hint)));
 }
 
 void Tflist::ForgetHint()

@@ -22,6 +22,11 @@ inline constexpr std::array<QRgb, 10> SectionColors = {
     0x000080, // J navy
 };
 
+// The colours' names, in the order of the section letters, as a screen reader and the hints
+// say them.
+inline constexpr std::array<const char*, 10> SectionColorNames = {
+    "blue", "yellow", "red", "green", "lime", "maroon", "purple", "aqua", "fuchsia", "navy"};
+
 // A case file can put any character into a cell; those outside "A" to "J" show white, like
 // the unpainted cells of a case that has no "Cells".
 inline QColor SectionColor(QChar letter)

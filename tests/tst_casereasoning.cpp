@@ -41,6 +41,7 @@ class TestCaseReasoning : public QObject
     void refuses_data();
     void refuses();
     void listGradesEveryCase();
+    void listGradesCopiesOfABoardAlike();
     void checkMaxGrade_data();
     void checkMaxGrade();
     void generateGrade_data();
@@ -186,6 +187,24 @@ void TestCaseReasoning::listGradesEveryCase()
     QCOMPARE(cases.size(), 5);
     QCOMPARE(cases[2].toObject().value("grade").toString(), QStringLiteral("Hard"));
     QCOMPARE(cases[4].toObject().value("grade").toString(), QStringLiteral("no single solution"));
+}
+
+// Catches a board graded once for all its copies whose grade lands in another case's row: the
+// copies lie apart, between cases of other grades.
+void TestCaseReasoning::listGradesCopiesOfABoardAlike()
+{
+    const QStringList hard = kGraded.mid(8, 4);
+    QStringList copy = hard;
+    copy[0] = QStringLiteral("[Hard again]");
+    CaseFolder folder(IniLines(hard + kGraded.mid(16, 4) + kGraded.mid(0, 4) + copy));
+    const Run run = tool({"list", folder.CaseFile()});
+    QCOMPARE(run.out, QStringLiteral("Hard\t6\t1\tconnected\th\tHard\n"
+                                     "Rows\t4\t2+\tconnected\tr\tno single solution\n"
+                                     "Easy\t4\t1\tconnected\te\tEasy\n"
+                                     "Hard again\t6\t1\tconnected\th\tHard\n"));
+    QCOMPARE(tool({"check", folder.CaseFile(), "--max-grade", "Medium"}).out,
+             QStringLiteral("Hard: grade Hard, above Medium\nRows: more than one solution\n"
+                            "Hard again: grade Hard, above Medium\n"));
 }
 
 void TestCaseReasoning::checkMaxGrade_data()

@@ -127,7 +127,7 @@ void TestClipboard::copyGivesLinkAndPicture()
     QCOMPARE(fill(0, 3), SectionColor(QLatin1Char('F')));
     QCOMPARE(fill(3, 0), SectionColor(QLatin1Char('B')));
     QCOMPARE(form.MsgBar->Caption(),
-             QStringLiteral("The board is on the clipboard as a link and a picture"));
+             QStringLiteral("The board is on the clipboard as a link and a picture."));
     // Nothing else changes.
     Window after = seen(form);
     after.bar = before.bar;

@@ -389,51 +389,67 @@ void TestHint::shownHintMendsFirstThenTakesTheLaddersStep_data()
     QTest::addColumn<bool>("applies");
     QTest::addColumn<QString>("starsAfter"); // the series applied
     QTest::addColumn<QString>("crossesAfter");
+    QTest::addColumn<QString>("applied"); // what the bar says once it is applied
     const QString five = QString::fromStdString(kFive);
 
     // The star at (1, 0) leaves row 1 one open cell, (4, 1).
     QTest::newRow("the ladder's step") << five << "1,0"
                                        << ""
                                        << "" << false << false << true << "1,0 4,1"
-                                       << "";
+                                       << ""
+                                       << "Placed a star on column 5, row 2.";
     QTest::newRow("the ladder reads the crosses") << five << ""
                                                   << "1,0 2,0 3,0 4,0"
                                                   << "" << false << false << true << "0,0"
-                                                  << "1,0 2,0 3,0 4,0";
+                                                  << "1,0 2,0 3,0 4,0"
+                                                  << "Placed a star on column 1, row 1.";
+    // Section C lies within row 1: two cells of row 1 crossed.
+    QTest::newRow("the ladder's crosses") << "AABBBCABBBCADBBCDDEEDDDDD"
+                                          << ""
+                                          << ""
+                                          << "" << false << false << true << ""
+                                          << "0,0 4,0"
+                                          << "Crossed out column 1 and column 5 of row 1.";
     QTest::newRow("no step of logic: a star of one solution")
         << five << ""
         << ""
         << "Logic alone finds no step here. Column 1, row 1 holds a star in one of the "
-           "solutions that keep your stars"
+           "solutions that keep your stars."
         << false << false << true << "0,0"
-        << "";
+        << ""
+        << "Placed a star on column 1, row 1.";
     QTest::newRow("no step of logic, with crosses: the solutions that avoid them")
         << "ABCDEABCDEABCDEABCDEABCDE"
         << ""
         << "0,0"
         << "Logic alone finds no step here. Column 1, row 2 holds a star in one of the "
-           "solutions that keep your stars and crosses"
+           "solutions that keep your stars and crosses."
         << false << false << true << "0,1"
-        << "0,0";
+        << "0,0"
+        << "Placed a star on column 1, row 2.";
     QTest::newRow("a star to take away")
         << five << "0,0 1,4"
         << ""
-        << "Column 2, row 5: take this star away first" << true << true << true << "0,0"
-        << "";
+        << "Column 2, row 5: take this star away first." << true << true << true << "0,0"
+        << ""
+        << "Took the star on column 2, row 5 away.";
     QTest::newRow("a cross to take away")
         << five << "0,0"
         << "1,2"
-        << "Column 2, row 3: take this cross away first" << true << true << true << "0,0"
-        << "";
+        << "Column 2, row 3: take this cross away first." << true << true << true << "0,0"
+        << ""
+        << "Took the cross on column 2, row 3 away.";
     QTest::newRow("no solution") << "AAAAABBBBBAAAAABBBBBCCCCC"
                                  << ""
                                  << ""
-                                 << "This board has no solution" << true << true << false << ""
+                                 << "This board has no solution." << true << true << false << ""
+                                 << ""
                                  << "";
     QTest::newRow("already a solution")
         << five << "0,0 1,2 2,4 3,1 4,3"
         << ""
-        << "Your stars are a solution already" << false << true << false << "0,0 1,2 2,4 3,1 4,3"
+        << "Your stars are a solution already." << false << true << false << "0,0 1,2 2,4 3,1 4,3"
+        << ""
         << "";
     // Six sections on a board of five: the ladder's rules do not hold for the solutions the
     // search lists, so the search's answer comes, without "Logic alone".
@@ -441,8 +457,9 @@ void TestHint::shownHintMendsFirstThenTakesTheLaddersStep_data()
         << "ABCDFCDEABEABCDBCDEADEABC"
         << ""
         << ""
-        << "Column 1, row 5: the only cell left in its section" << false << false << true << "0,4"
-        << "";
+        << "Column 1, row 5: the only cell left in its section." << false << false << true << "0,4"
+        << ""
+        << "Placed a star on column 1, row 5.";
 }
 
 // Catches the window's choice of hint going wrong without the window: a fault of the player's
@@ -459,6 +476,7 @@ void TestHint::shownHintMendsFirstThenTakesTheLaddersStep()
     QFETCH(bool, applies);
     QFETCH(QString, starsAfter);
     QFETCH(QString, crossesAfter);
+    QFETCH(QString, applied);
     const engine::Board b = board(5, cells.toStdString());
     const engine::Position now{b, fixture::stars(stars), fixture::stars(crosses)};
     if (text.isEmpty()) {
@@ -474,6 +492,7 @@ void TestHint::shownHintMendsFirstThenTakesTheLaddersStep()
     QCOMPARE(shown.series.base, now);
     QCOMPARE(shown.series.stars, fixture::stars(starsAfter));
     QCOMPARE(shown.series.crosses, fixture::stars(crossesAfter));
+    QCOMPARE(QString::fromStdString(engine::HintApplied(shown.series)), applied);
 }
 
 void TestHint::shownHintGoesOnFromTheStepsShown()
@@ -492,7 +511,8 @@ void TestHint::shownHintGoesOnFromTheStepsShown()
     QCOMPARE(shown.series.stars, engine::StarsOf(g.solution));
     for (int again = 0; again < 2; ++again) {
         shown = engine::NextHint(empty, &shown.series);
-        QCOMPARE(shown.text, std::string("No step follows: the steps shown complete the solution"));
+        QCOMPARE(shown.text,
+                 std::string("No step follows: the steps shown complete the solution."));
         QVERIFY(shown.series.continues && shown.series.applies);
     }
     engine::Position crossed = empty;

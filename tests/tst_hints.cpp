@@ -93,6 +93,15 @@ QStringList pairsOf(const std::vector<engine::Cell>& cells, const QStringList& a
     return pairs;
 }
 
+// The step's sentence as the window shows it while the letters are hidden: each lettered
+// section named by its colour too.
+QString shownSentence(const engine::Board& board, const engine::Step& step)
+{
+    std::vector<std::string> colours(sharing::SectionColorNames.begin(),
+                                     sharing::SectionColorNames.end());
+    return QString::fromStdString(engine::DescribeStep(board, step, colours));
+}
+
 QStringList sorted(QStringList list)
 {
     std::sort(list.begin(), list.end());
@@ -146,6 +155,7 @@ class TestHints : public QObject
     void marksStandOutOnEverySectionColour_data();
     void marksStandOutOnEverySectionColour();
     void applyingTheHintIsOneUndoStep();
+    void hintNamesSectionsByColourWhileLettersAreHidden();
     void applyingTakesTheNamedStarOrCrossAway_data();
     void applyingTakesTheNamedStarOrCrossAway();
     void applyingTheLastStepCongratulates();
@@ -171,7 +181,7 @@ void TestHints::hintSpeaksTheLaddersStepOrTheOldAnswer_data()
         << kFive << ""
         << "" << true
         << "Logic alone finds no step here. Column 1, row 1 holds a star in one of the "
-           "solutions that keep your stars"
+           "solutions that keep your stars."
         << kGreen << false;
     // Sections that are the rows: many solutions, most of them avoiding the cross.
     QTest::newRow("no step, with crosses: the solutions that avoid them")
@@ -179,28 +189,28 @@ void TestHints::hintSpeaksTheLaddersStepOrTheOldAnswer_data()
         << ""
         << "0,0" << false
         << "Logic alone finds no step here. Column 1, row 2 holds a star in one of the "
-           "solutions that keep your stars and crosses"
+           "solutions that keep your stars and crosses."
         << kGreen << false;
     QTest::newRow("stars that rule out every solution")
         << kFive << "0,0 1,4"
-        << "" << false << "Column 2, row 5: take this star away first" << kMaroon << true;
+        << "" << false << "Column 2, row 5: take this star away first." << kMaroon << true;
     // The one solution with (0, 0) has (1, 2).
     QTest::newRow("a cross on every solution that keeps the stars")
         << kFive << "0,0"
-        << "1,2" << false << "Column 2, row 3: take this cross away first" << kMaroon << true;
+        << "1,2" << false << "Column 2, row 3: take this cross away first." << kMaroon << true;
     QTest::newRow("no solution at all")
         << "AAAAABBBBBAAAAABBBBBCCCCC"
         << ""
-        << "" << true << "This board has no solution" << kMaroon << true;
+        << "" << true << "This board has no solution." << kMaroon << true;
     QTest::newRow("the stars are a solution")
         << kFive << "0,0 1,2 2,4 3,1 4,3"
-        << "" << false << "Your stars are a solution already" << kGreen << true;
+        << "" << false << "Your stars are a solution already." << kGreen << true;
     // Six sections on a board of five: the solutions the search lists leave one section
     // without a star, which the ladder's rules do not allow for: FindHint answers.
     QTest::newRow("more sections than N: FindHint's answer")
         << "ABCDFCDEABEABCDBCDEADEABC"
         << ""
-        << "" << false << "Column 1, row 5: the only cell left in its section" << kGreen << false;
+        << "" << false << "Column 1, row 5: the only cell left in its section." << kGreen << false;
 }
 
 void TestHints::hintSpeaksTheLaddersStepOrTheOldAnswer()
@@ -230,7 +240,7 @@ void TestHints::hintSpeaksTheLaddersStepOrTheOldAnswer()
         const engine::Position position = positionOf(cells, p);
         const std::optional<engine::Step> step = engine::NextStep(position);
         QVERIFY(step);
-        text = QString::fromStdString(engine::DescribeStep(position.board, *step));
+        text = shownSentence(position.board, *step);
     }
 
     if (onBoard)
@@ -268,7 +278,7 @@ void TestHints::secondHintGivesTheStepAfter()
     QStringList texts;
     for (size_t k = 0; k < 3; ++k) {
         hint(form);
-        const QString want = QString::fromStdString(engine::DescribeStep(g.board, all.steps.at(k)));
+        const QString want = shownSentence(g.board, all.steps.at(k));
         QCOMPARE(form.MsgBar->Caption(), want);
         texts << want;
     }
@@ -290,12 +300,11 @@ void TestHints::secondHintGivesTheStepAfter()
     // All the way: the steps end in the solution, and one more hint says so.
     for (size_t k = 1; k < all.steps.size(); ++k)
         hint(form);
-    QCOMPARE(form.MsgBar->Caption(),
-             QString::fromStdString(engine::DescribeStep(g.board, all.steps.back())));
+    QCOMPARE(form.MsgBar->Caption(), shownSentence(g.board, all.steps.back()));
     for (int again = 0; again < 2; ++again) {
         hint(form);
         QCOMPARE(form.MsgBar->Caption(),
-                 QStringLiteral("No step follows: the steps shown complete the solution"));
+                 QStringLiteral("No step follows: the steps shown complete the solution."));
     }
     // Ctrl+Shift+H then makes them all: the board is solved.
     dialogs.Ok();
@@ -445,6 +454,28 @@ void TestHints::marksStandOutOnEverySectionColour()
     QCOMPARE(seen(row.topRight(), QPoint(0, 1), row.height(), QPoint(-1, 0)), -1);
 }
 
+// Catches a hint that names a section by a letter the board does not show, or by a colour
+// once the letters are shown.
+void TestHints::hintNamesSectionsByColourWhileLettersAreHidden()
+{
+    const engine::Generated g = engine::GenerateBoard(8, 3);
+    CaseFolder folder(defaultCase(QString::fromStdString(engine::Letters(g.board))));
+    FakeDialogs dialogs;
+    Tflist form;
+    QVERIFY(ShowAndActivate(form));
+
+    hint(form);
+    QCOMPARE(form.MsgBar->Caption(),
+             QStringLiteral("Section C (red) has one open cell left, so column 2, row 6 holds a "
+                            "star."));
+
+    // With the letters shown, the next step of the series names its section by letter alone.
+    QTest::keyClick(form.WirthBtn, Qt::Key_L, Qt::ControlModifier);
+    hint(form);
+    QCOMPARE(form.MsgBar->Caption(),
+             QStringLiteral("Section B has one open cell left, so column 1, row 8 holds a star."));
+}
+
 void TestHints::applyingTheHintIsOneUndoStep()
 {
     const engine::Generated g = engine::GenerateBoard(8, 3);
@@ -458,10 +489,10 @@ void TestHints::applyingTheHintIsOneUndoStep()
     QVERIFY(ShowAndActivate(form));
     const QStringList plainCells = p.Cells();
 
-    // Without a hint shown, Ctrl+Shift+H makes the next step at once and says which.
+    // Without a hint shown, Ctrl+Shift+H makes the next step at once and says what it did.
     applyHint(form);
     const engine::Step& first = all.steps[0];
-    QCOMPARE(form.MsgBar->Caption(), QString::fromStdString(engine::DescribeStep(g.board, first)));
+    QCOMPARE(form.MsgBar->Caption(), QStringLiteral("Placed a star on column 2, row 6."));
     QCOMPARE(p.Stars(), pairsOf(first.stars));
     QCOMPARE(sorted(p.Crosses()), pairsOf(first.crosses));
     QVERIFY(p.ManualMode());

@@ -929,6 +929,7 @@ void TestKeys::f1ListsEveryKeyAndGesture()
                              "Ctrl+Y",
                              "Ctrl+H",
                              "Ctrl+Shift+H",
+                             "Ctrl+K",
                              "Ctrl+L",
                              "Ctrl+N",
                              "Ctrl+Shift+N",
@@ -1076,7 +1077,7 @@ void TestKeys::newBoardOnBoardsWithoutSolutionChangesNothing()
 
     key(form.StringGrid2, Qt::Key_N, Qt::ControlModifier);
 
-    QCOMPARE(form.MsgBar->Caption(), QStringLiteral("No board of this size has a solution"));
+    QCOMPARE(form.MsgBar->Caption(), QStringLiteral("No board of this size has a solution."));
     QCOMPARE(p.Cells(), cells);
     QCOMPARE(p.CaseName(), QStringLiteral("Default"));
     QCOMPARE(p.CaseTitle(), QStringLiteral("Keys"));
@@ -1150,7 +1151,7 @@ void TestKeys::newBoardNameIsNewToTheFile()
     // Only taken names come: the window gives up with a message instead of hanging.
     key(form.StringGrid2, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(form.MsgBar->Caption(),
-             QStringLiteral("No new board could be made this time; please try again"));
+             QStringLiteral("No new board could be made this time; please try again."));
     QCOMPARE(p.CaseName(), QStringLiteral("Random5-9"));
     QCOMPARE(p.Letters(), letters);
     QCOMPARE(dialogs.Pending(), 0);

@@ -45,6 +45,8 @@ class TestLogic : public QObject
     void deadEndSaysWhy_data();
     void deadEndSaysWhy();
     void sectionsWithoutLetterAreNamedByTheirFirstCell();
+    void sectionsNamedByColourToo_data();
+    void sectionsNamedByColourToo();
     void consecutiveLinesReadAsRuns_data();
     void consecutiveLinesReadAsRuns();
     void explainReachesTheOneSolution();
@@ -107,7 +109,7 @@ const FirstBoard kFirstBoards[] = {
      "out."},
     {"confined groups", 6, "AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF", "Confined groups",
      "Sections B and F lie within rows 5 and 6, so no other cell of those rows can hold a star: "
-     "column 3 and column 4 of row 5; and column 3 and column 4 of row 6 are crossed out."},
+     "column 3 and column 4 of row 5, and column 3 and column 4 of row 6 are crossed out."},
     // Four sections within four rows cross the same cells as the other two rows within the
     // other two sections: the smaller group is named.
     {"confined groups, the smaller of the two", 6, "BBBDDDBBBFFFBBBFFFBFFFFECFFAEECCAAEE",
@@ -375,6 +377,36 @@ void TestLogic::sectionsWithoutLetterAreNamedByTheirFirstCell()
                          "row 3 holds a star."));
 }
 
+void TestLogic::sectionsNamedByColourToo_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("one section") << 4 << "AABCAACCDCCCDDCC"
+                                 << "Section B (yellow) has one open cell left, so column 1, row 3 "
+                                    "holds a star.";
+    QTest::newRow("sections together")
+        << 6 << "AAAABBAAACBBAADCCCAADDDCEEDDFFEEEEFF"
+        << "Sections B (yellow) and F (maroon) lie within rows 5 and 6, so no other cell of those "
+           "rows can hold a star: column 3 and column 4 of row 5, and column 3 and column 4 of "
+           "row 6 are crossed out.";
+}
+
+// Catches a colour named for the wrong section, or the colours left on for the next sentence.
+void TestLogic::sectionsNamedByColourToo()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+    QFETCH(QString, sentence);
+    const std::vector<std::string> colours = {"blue",   "yellow", "red",  "green",   "lime",
+                                              "maroon", "purple", "aqua", "fuchsia", "navy"};
+    const engine::Board b = board(n, cells.toStdString());
+    const std::optional<engine::Step> step = engine::NextStep({b, {}, {}});
+    QVERIFY(step);
+    QCOMPARE(QString::fromStdString(engine::DescribeStep(b, *step, colours)), sentence);
+    QVERIFY(engine::DescribeStep(b, *step).find('(') == std::string::npos);
+}
+
 void TestLogic::consecutiveLinesReadAsRuns_data()
 {
     // Steps made by hand, since the sentence is written from the step's data alone: three or
@@ -399,11 +431,17 @@ void TestLogic::consecutiveLinesReadAsRuns_data()
         << "Touch" << QList<int>{0, 0} << "4,1 4,2 4,3 4,4"
         << "A star on rows 2 to 5 of column 5 would leave row 1 without an open cell, so all 4 "
            "are crossed out.";
+    // Grouped by the lines that make fewer groups, so the run down column 1 stays a run although
+    // the unit is a row.
+    QTest::newRow("a run down a column, and a cell apart")
+        << "Touch" << QList<int>{0, 7} << "0,1 0,2 0,3 1,5"
+        << "A star on rows 2 to 4 of column 1 or row 6 of column 2 would leave row 8 without an "
+           "open cell, so all 4 are crossed out.";
     QTest::newRow("runs of lines and of cells")
         << "Confined groups" << QList<int>{2, 1, 2, 2, 2, 3, 0, 1, 0, 2, 0, 3}
         << "0,1 0,2 0,3 1,1 2,1 3,1"
         << "Sections B, C and D lie within rows 2 to 4, so no other cell of those rows can hold "
-           "a star: columns 1 to 4 of row 2; column 1, row 3; and column 1, row 4 are crossed "
+           "a star: columns 1 to 4 of row 2, column 1 of row 3 and column 1 of row 4 are crossed "
            "out.";
 }
 
@@ -482,25 +520,32 @@ void TestLogic::gradeNames()
 void TestLogic::gradedGeneratorMakesThatGrade_data()
 {
     QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
     QTest::addColumn<engine::Grade>("grade");
-    for (const int n : {5, 6, 8})
-        for (const engine::Grade grade : {engine::Grade::Easy, engine::Grade::Medium,
-                                          engine::Grade::Hard, engine::Grade::Expert})
-            QTest::addRow("N %d, %s", n, engine::GradeName(grade).data()) << n << grade;
-    QTest::newRow("N 1, Easy") << 1 << engine::Grade::Easy;
-    QTest::newRow("N 4, Medium") << 4 << engine::Grade::Medium;
+    for (const engine::Grade grade :
+         {engine::Grade::Easy, engine::Grade::Medium, engine::Grade::Hard, engine::Grade::Expert}) {
+        for (const int n : {5, 6, 8})
+            QTest::addRow("N %d, %s", n, engine::GradeName(grade).data()) << n << 1 << grade;
+        QTest::addRow("N 10, two stars, %s", engine::GradeName(grade).data()) << 10 << 2 << grade;
+    }
+    QTest::newRow("N 1, Easy") << 1 << 1 << engine::Grade::Easy;
+    QTest::newRow("N 4, Medium") << 4 << 1 << engine::Grade::Medium;
 }
 
 void TestLogic::gradedGeneratorMakesThatGrade()
 {
     QFETCH(int, n);
+    QFETCH(int, k);
     QFETCH(engine::Grade, grade);
-    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
-        const engine::Generated g = engine::GenerateBoard(n, seed, grade);
+    // Two-star boards take longer to make: one seed is enough to show it.
+    for (std::uint64_t seed = 1; seed <= (k == 1 ? 3u : 1u); ++seed) {
+        const engine::Generated g = engine::GenerateBoard(n, seed, k, grade);
+        QCOMPARE(g.board.StarsPerUnit(), k);
+        QCOMPARE(g.stars.Count(), n * k);
         QCOMPARE(g.error, engine::GenerateError::None);
         QCOMPARE(engine::GradeBoard(g.board), grade);
         QVERIFY(engine::SectionsConnected(g.board));
-        QCOMPARE(engine::Explain(g.board).end.stars, engine::StarsOf(g.solution));
+        QCOMPARE(engine::Explain(g.board).end.stars, g.stars);
         QVERIFY(g.graded >= 1);
     }
 }
@@ -552,25 +597,38 @@ Q_DECLARE_METATYPE(engine::GenerateError)
 void TestLogic::gradedGeneratorRefuses_data()
 {
     QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
     QTest::addColumn<engine::Grade>("grade");
     QTest::addColumn<engine::GenerateError>("error");
-    QTest::newRow("side 0") << 0 << engine::Grade::Easy << engine::GenerateError::SideOutOfRange;
-    QTest::newRow("side 11") << 11 << engine::Grade::Easy << engine::GenerateError::SideOutOfRange;
-    QTest::newRow("side 3") << 3 << engine::Grade::Easy << engine::GenerateError::NoSolution;
+    QTest::newRow("side 0") << 0 << 1 << engine::Grade::Easy
+                            << engine::GenerateError::SideOutOfRange;
+    QTest::newRow("side 11") << 11 << 1 << engine::Grade::Easy
+                             << engine::GenerateError::SideOutOfRange;
+    QTest::newRow("side 3") << 3 << 1 << engine::Grade::Easy << engine::GenerateError::NoSolution;
     QTest::newRow("side 1, Medium")
-        << 1 << engine::Grade::Medium << engine::GenerateError::GradeOutOfReach;
-    QTest::newRow("beyond logic") << 6 << engine::Grade::BeyondLogic
+        << 1 << 1 << engine::Grade::Medium << engine::GenerateError::GradeOutOfReach;
+    QTest::newRow("beyond logic") << 6 << 1 << engine::Grade::BeyondLogic
                                   << engine::GenerateError::GradeOutOfReach;
     QTest::newRow("side 4, Expert")
-        << 4 << engine::Grade::Expert << engine::GenerateError::GradeOutOfReach;
+        << 4 << 1 << engine::Grade::Expert << engine::GenerateError::GradeOutOfReach;
+    // Two stars: sides 8 to 10 hold them, and the ladder reads no side above 10.
+    QTest::newRow("two stars, side 7")
+        << 7 << 2 << engine::Grade::Easy << engine::GenerateError::NoSolution;
+    QTest::newRow("two stars, side 12")
+        << 12 << 2 << engine::Grade::Easy << engine::GenerateError::SideOutOfRange;
+    QTest::newRow("two stars, beyond logic")
+        << 10 << 2 << engine::Grade::BeyondLogic << engine::GenerateError::GradeOutOfReach;
+    QTest::newRow("seven stars") << 10 << 7 << engine::Grade::Easy
+                                 << engine::GenerateError::StarsOutOfRange;
 }
 
 void TestLogic::gradedGeneratorRefuses()
 {
     QFETCH(int, n);
+    QFETCH(int, k);
     QFETCH(engine::Grade, grade);
     QFETCH(engine::GenerateError, error);
-    QCOMPARE(engine::GenerateBoard(n, 1, grade).error, error);
+    QCOMPARE(engine::GenerateBoard(n, 1, k, grade).error, error);
 }
 
 QTEST_APPLESS_MAIN(TestLogic)

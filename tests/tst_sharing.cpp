@@ -86,6 +86,8 @@ class TestSharing : public QObject
     void sourceInPlaceOfACase_data();
     void sourceInPlaceOfACase();
     void caseNameComesBeforeABoardFile();
+    void sourceRefusals_data();
+    void sourceRefusals();
     void starsPerUnitTravelBothWays();
     void exportOut_data();
     void exportOut();
@@ -423,6 +425,41 @@ void TestSharing::caseNameComesBeforeABoardFile()
                                           "1 1 1 1\n2 2 2 2\n3 3 3 3\n");
     QCOMPARE(rows.out, QByteArray("standard input: more than one solution\n"));
     QCOMPARE(rows.status, 1);
+}
+
+// A board given in place of a case that cannot be read is refused with the reason, exit 2.
+void TestSharing::sourceRefusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("damaged link")
+        << QStringList{"solve", "https://puzz.link/p?starbattle/6/6/1/zz"} << QByteArray()
+        << "morvane-cases: This puzz.link link is damaged: \"z\" in its borders is none of 0-9 "
+           "and a-v.\n";
+    QTest::newRow("no board on standard input")
+        << QStringList{"check", "-"} << QByteArray("hello\n")
+        << "morvane-cases: This is neither a puzz.link link nor a pzprv3 file.\n";
+    QTest::newRow("26 x 26") << QStringList{"explain", "-"}
+                             << QByteArray("pzprv3\nstarbattle\n26\n26\n1\n26\n")
+                             << "morvane-cases: This board is 26 x 26; Morvane's boards are 1 x 1 "
+                                "to 25 x 25.\n";
+    QTest::newRow("seven stars") << QStringList{"export", "-", "--format", "link"}
+                                 << QByteArray("https://puzz.link/p?starbattle/6/6/7/4ilbhgdnmhou")
+                                 << "morvane-cases: Morvane places 1 to 6 stars per row, column "
+                                    "and section; this board has 7 stars per row, column and "
+                                    "section.\n";
+}
+
+void TestSharing::sourceRefusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    const Run run = tool(args, input);
+    QCOMPARE(run.err, message);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.status, 2);
 }
 
 // The known pair with two stars per unit: a link becomes pzprv3 text and back with its k, and a

@@ -147,6 +147,7 @@ class TestShowSolution : public QObject
     void handPlacedStarsAskFirst();
     void handModeWithNoStarLeftAsksNothing();
     void anotherLineReplacesTheShownSolution();
+    void hintOnTheShownSolutionSaysItIsTheProgramsOwn();
     void shortOrBrokenLineStopsSilently_data();
     void shortOrBrokenLineStopsSilently();
     void arrowKeysShowEachLineInTurn();
@@ -337,6 +338,21 @@ void TestShowSolution::anotherLineReplacesTheShownSolution()
     QCOMPARE(sleep.paintsBeforeSleep[1], 0);
     QCOMPARE(f.p.Stars(), (QStringList{"0,2", "1,0", "2,3", "3,1"}));
     QCOMPARE(f.form.MsgBar->Caption(), QStringLiteral("Program solution 3142 displayed"));
+}
+
+// Catches a hint that calls the program's shown solution the player's own stars.
+void TestShowSolution::hintOnTheShownSolutionSaysItIsTheProgramsOwn()
+{
+    Fixture f(4);
+    f.Search();
+    SleepRecorder sleep(f);
+    f.ClickLine(0);
+    QCOMPARE(f.p.Stars(), (QStringList{"0,1", "1,3", "2,0", "3,2"}));
+
+    QTest::keyClick(f.form.WirthBtn, Qt::Key_H, Qt::ControlModifier);
+
+    QCOMPARE(f.form.MsgBar->Caption(),
+             QStringLiteral("These stars are the program's solution, shown from the list."));
 }
 
 void TestShowSolution::shortOrBrokenLineStopsSilently_data()

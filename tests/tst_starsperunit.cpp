@@ -236,6 +236,9 @@ void TestStarsPerUnit::savedCountLoadsBack()
     QCOMPARE(p.StarsPerUnit(), 2);
     QCOMPARE(form.MsgBar->Caption(), QStringLiteral("Case: Two     Title: Two stars     ") + kTwo);
     QCOMPARE(form.TitleLbl->accessibleDescription(), kTwo);
+    // Leaving the board puts the line back with four spaces, the count still in it.
+    form.StringGrid2Exit(form.StringGrid2);
+    QCOMPARE(form.MsgBar->Caption(), QStringLiteral("Case: Two    Title: Two stars    ") + kTwo);
 
     // Back to one star, saved again: the key goes.
     pressCtrlK(form);

@@ -105,6 +105,17 @@ QRgb sectionColor(QChar letter)
     return index >= 0 && index < 10 ? kSectionColors[index] : 0xFFFFFF;
 }
 
+// Where a picture of the window goes: MORVANE_E2E_PICTURES names the folder, else /tmp; the
+// name ends in its density unless that is the design's ("morvane-e2e-hint-96dpi.png").
+QString picturePath(const QString& what)
+{
+    const QString folder = qEnvironmentVariableIsEmpty("MORVANE_E2E_PICTURES")
+                               ? QStringLiteral("/tmp")
+                               : qEnvironmentVariable("MORVANE_E2E_PICTURES");
+    return QStringLiteral("%1/morvane-e2e%2%3.png")
+        .arg(folder, what, kDesignDensity ? QString() : QStringLiteral("-%1dpi").arg(kDpi));
+}
+
 QString hex(QRgb rgb)
 {
     return QStringLiteral("%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
@@ -1034,10 +1045,8 @@ void TestEndToEnd::hintMarksTheCellsItReads()
          QString::number(kRestingPlace.x()), QString::number(kRestingPlace.y())});
     QThread::msleep(500);
     QVERIFY(grab());
-    const QRect shown(QPoint(0, scaled(460)), QPoint(kClientWidth - 1, scaled(850)));
-    QVERIFY(m_shot.copy(shown).save(
-        kDesignDensity ? QStringLiteral("/tmp/morvane-e2e-hint.png")
-                       : QStringLiteral("/tmp/morvane-e2e-hint-%1dpi.png").arg(kDpi)));
+    const QRect shown(QPoint(0, scaled(460)), QPoint(kClientWidth - 1, scaled(858)));
+    QVERIFY(m_shot.copy(shown).save(picturePath(QStringLiteral("-hint"))));
 }
 
 void TestEndToEnd::searchListsSolutionsAndSummary()
@@ -1072,8 +1081,7 @@ void TestEndToEnd::clickedSolutionShowsItsStars()
     if (!waitUntil(QStringLiteral("shown-solution-still"),
                    [&] { return boardMismatch(m_board, m_stars); }))
         QFAIL(qPrintable(m_failure));
-    QVERIFY(m_shot.save(kDesignDensity ? QStringLiteral("/tmp/morvane-e2e.png")
-                                       : QStringLiteral("/tmp/morvane-e2e-%1dpi.png").arg(kDpi)));
+    QVERIFY(m_shot.save(picturePath(QString())));
 }
 
 void TestEndToEnd::pickedCaseRefitsBoardAndPalette()
@@ -1410,9 +1418,7 @@ void TestEndToEnd::twoStarBoardPlayedToTheCongratulation()
                                            : QString();
         }))
         QFAIL(qPrintable(m_failure));
-    QVERIFY(m_shot.save(kDesignDensity
-                            ? QStringLiteral("/tmp/morvane-e2e-twostars.png")
-                            : QStringLiteral("/tmp/morvane-e2e-twostars-%1dpi.png").arg(kDpi)));
+    QVERIFY(m_shot.save(picturePath(QStringLiteral("-twostars"))));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
