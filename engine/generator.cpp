@@ -571,4 +571,13 @@ std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit)
            std::to_string(seed);
 }
 
+std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit,
+                           std::optional<Grade> grade)
+{
+    const std::string n = std::to_string(side);
+    return "Generated " + n + " x " + n +
+           (starsPerUnit > 1 ? ", " + std::to_string(starsPerUnit) + " stars" : "") +
+           (grade ? ", " + std::string(GradeName(*grade)) : "") + ", seed " + std::to_string(seed);
+}
+
 } // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/logic.h"
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -91,6 +92,10 @@ std::string GeneratedTitle(int side, std::uint64_t seed);
 // The title of a board of a chosen grade, which the grade and the seed make again:
 // "Generated 6 x 6, Medium, seed 128080".
 std::string GeneratedTitle(int side, std::uint64_t seed, Grade grade);
+// Either title, naming k where it is more than 1: "Generated 10 x 10, 2 stars, seed 5",
+// "Generated 10 x 10, 2 stars, Hard, seed 5".
+std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit,
+                           std::optional<Grade> grade);
 // The title of a board of k > 1 stars per unit, which k and the seed make again:
 // "Generated 10 x 10, 2 stars, seed 128080".
 std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit);

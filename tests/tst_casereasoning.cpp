@@ -282,32 +282,42 @@ void TestCaseReasoning::checkMaxGrade()
 void TestCaseReasoning::generateGrade_data()
 {
     QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
     QTest::addColumn<QString>("grade");
-    QTest::newRow("5 Easy") << 5 << "Easy";
-    QTest::newRow("8 Hard") << 8 << "Hard";
-    QTest::newRow("7 expert") << 7 << "expert";
+    QTest::newRow("5 Easy") << 5 << 1 << "Easy";
+    QTest::newRow("8 Hard") << 8 << 1 << "Hard";
+    QTest::newRow("7 expert") << 7 << 1 << "expert";
+    QTest::newRow("10 two stars Medium") << 10 << 2 << "Medium";
 }
 
 void TestCaseReasoning::generateGrade()
 {
     QFETCH(int, n);
+    QFETCH(int, k);
     QFETCH(QString, grade);
     const QString side = QString::number(n);
-    const Run printed = tool({"generate", side, "--seed", "12", "--grade", grade});
+    const QStringList stars = {QStringLiteral("--stars"), QString::number(k)};
+    const Run printed =
+        tool(QStringList{"generate", side, "--seed", "12", "--grade", grade} + stars);
     QCOMPARE(printed.status, 0);
     const QString named = grade.left(1).toUpper() + grade.mid(1);
-    QVERIFY2(printed.out.contains(
-                 QStringLiteral("Title=Generated %1 x %1, %2, seed 12\r\n").arg(n).arg(named)),
+    // Two stars a unit: the title names them, and list gives k after the grade.
+    const QString title = QStringLiteral("Generated %1 x %1, %2%3, seed 12")
+                              .arg(n)
+                              .arg(k > 1 ? QStringLiteral("%1 stars, ").arg(k) : QString())
+                              .arg(named);
+    QVERIFY2(printed.out.contains(QStringLiteral("Title=%1\r\n").arg(title)),
              qPrintable(printed.out));
     // Stored, it lists with that grade; the same seed and grade give the same board.
     CaseFolder folder(QByteArray(""));
-    const Run stored = tool(
-        {"generate", side, "--seed", "12", "--grade", grade, "--name", "G", folder.CaseFile()});
+    const Run stored = tool(QStringList{"generate", side, "--seed", "12", "--grade", grade,
+                                        "--name", "G", folder.CaseFile()} +
+                            stars);
     QCOMPARE(stored.status, 0);
     QCOMPARE(tool({"list", folder.CaseFile()}).out,
-             QStringLiteral("G\t%1\t1\tconnected\tGenerated %1 x %1, %2, seed 12\t%2\n")
+             QStringLiteral("G\t%1\t1\tconnected\t%2\t%3%4\n")
                  .arg(n)
-                 .arg(named));
+                 .arg(title, named, k > 1 ? QStringLiteral("\t%1").arg(k) : QString()));
     const QString cells = printed.out.mid(printed.out.indexOf(QStringLiteral("Cells=")));
     QVERIFY(QString::fromUtf8(folder.Read()).contains(cells));
 }
