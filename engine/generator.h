@@ -68,7 +68,9 @@ Generated GenerateBoard(int side, std::uint64_t seed);
 // stars of its one solution, returned with that solution. For k = 1 and sides up to 10 it is
 // the board above. Sides up to 25 where SideHoldsStars says a placement exists, else
 // NoSolution. The result depends on the side, the seed and k alone. Each board grown may take
-// many uniqueness proofs; a 10 x 10 board of two stars takes well under a second.
+// many uniqueness proofs; a 10 x 10 board of two stars takes well under a second, 14 x 14 and
+// 15 x 15 boards of three and 25 x 25 boards of six take seconds, and 20 x 20 boards of four
+// have so far run out of tries (OutOfTries) after minutes.
 Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit);
 
 // The same kind of board, of exactly the grade asked for (Easy to Expert): the ladder solves it
