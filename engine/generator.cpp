@@ -528,24 +528,40 @@ Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit, Grade gr
     return result;
 }
 
-std::string GeneratedTitle(int side, std::uint64_t seed)
+namespace {
+
+// "Generated N x N, " and what else makes the board again (its grade, its count), then the seed.
+std::string Title(int side, std::uint64_t seed, std::string_view grade, int starsPerUnit)
 {
     const std::string n = std::to_string(side);
-    return "Generated " + n + " x " + n + ", seed " + std::to_string(seed);
+    std::string title = "Generated " + n + " x " + n + ", ";
+    if (!grade.empty())
+        title += std::string(grade) + ", ";
+    if (starsPerUnit > 1)
+        title += std::to_string(starsPerUnit) + " stars, ";
+    return title + "seed " + std::to_string(seed);
+}
+
+} // namespace
+
+std::string GeneratedTitle(int side, std::uint64_t seed)
+{
+    return Title(side, seed, {}, 1);
 }
 
 std::string GeneratedTitle(int side, std::uint64_t seed, Grade grade)
 {
-    const std::string n = std::to_string(side);
-    return "Generated " + n + " x " + n + ", " + std::string(GradeName(grade)) + ", seed " +
-           std::to_string(seed);
+    return Title(side, seed, GradeName(grade), 1);
 }
 
 std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit)
 {
-    const std::string n = std::to_string(side);
-    return "Generated " + n + " x " + n + ", " + std::to_string(starsPerUnit) + " stars, seed " +
-           std::to_string(seed);
+    return Title(side, seed, {}, starsPerUnit);
+}
+
+std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit, Grade grade)
+{
+    return Title(side, seed, GradeName(grade), starsPerUnit);
 }
 
 } // namespace engine

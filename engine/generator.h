@@ -94,5 +94,8 @@ std::string GeneratedTitle(int side, std::uint64_t seed, Grade grade);
 // The title of a board of k > 1 stars per unit, which k and the seed make again:
 // "Generated 10 x 10, 2 stars, seed 128080".
 std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit);
+// The title of a board of a chosen grade and k stars per unit, the grade first as above and
+// the count only for k > 1: "Generated 10 x 10, Medium, 2 stars, seed 128080".
+std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit, Grade grade);
 
 } // namespace engine
