@@ -333,10 +333,6 @@ ToolResult generate(const std::vector<std::string>& args)
         return fail(usageError("no " + std::to_string(n) + " x " + std::to_string(n) +
                                " board holds " + std::to_string(k) +
                                " stars per row, column and section without two touching"));
-    // The ladder that grades a board reads one star per unit.
-    if (k > 1 && grade)
-        return fail(usageError("--grade is for boards of one star per unit: the grades are the "
-                               "ladder's, which reads those"));
     std::uint64_t seed = 0;
     if (a.seed) {
         const std::string& s = *a.seed;
@@ -348,7 +344,7 @@ ToolResult generate(const std::vector<std::string>& args)
         std::random_device device;
         seed = (std::uint64_t(device()) << 32) | device();
     }
-    const engine::Generated g = grade   ? engine::GenerateBoard(n, seed, *grade)
+    const engine::Generated g = grade   ? engine::GenerateBoard(n, seed, k, *grade)
                                 : k > 1 ? engine::GenerateBoard(n, seed, k)
                                         : engine::GenerateBoard(n, seed);
     if (g.error == engine::GenerateError::GradeOutOfReach)
@@ -362,9 +358,7 @@ ToolResult generate(const std::vector<std::string>& args)
     stored.StarsPerUnit = k;
     for (const char letter : engine::Letters(g.board))
         stored.Cells << QString(QLatin1Char(letter));
-    const std::string title = grade   ? engine::GeneratedTitle(n, seed, *grade)
-                              : k > 1 ? engine::GeneratedTitle(n, seed, k)
-                                      : engine::GeneratedTitle(n, seed);
+    const std::string title = engine::GeneratedTitle(n, seed, k, grade);
     stored.Title = a.title ? QString::fromStdString(*a.title) : QString::fromStdString(title);
     return StoreNewCase(a, stored, QStringLiteral("Generated"), 1);
 }

@@ -137,22 +137,44 @@ bool HoldsStar(const Stars& stars, Cell at)
 }
 
 // A solution other than the planted one, if the board has one.
-template <class Placement>
-bool OtherSolution(const Board& board, const Placement& planted, Placement& other)
+bool OtherSolution(const Board& board, const Solution& planted, Solution& other)
 {
     bool found = false;
-    const auto visit = [&](const Placement& s) {
+    ForEachSolution(board, [&](const Solution& s) {
         if (s == planted)
             return true;
         other = s;
         found = true;
         return false;
-    };
-    if constexpr (std::is_same_v<Placement, Solution>)
-        ForEachSolution(board, visit);
-    else
-        ForEachSolutionStars(board, visit);
+    });
     return found;
+}
+
+// The same for k stars, within so many branches of the k-star search: a board whose proof
+// would take longer counts as having another solution, with `gaveUp` set and `other` unknown,
+// since a few boards of large sides would take the search minutes. A 10 x 10 board of two
+// stars takes a few hundred branches.
+bool OtherSolution(const Board& board, const Stars& planted, Stars& other, bool* gaveUp = nullptr)
+{
+    struct Look
+    {
+        const Stars& planted;
+        Stars& other;
+        bool found = false;
+    } look{planted, other};
+    const auto visit = [](void* context, const Stars& stars) {
+        Look& l = *static_cast<Look*>(context);
+        if (stars == l.planted)
+            return true;
+        l.other = stars;
+        l.found = true;
+        return false;
+    };
+    const long branches = 1000L * board.Side() * board.Side();
+    const bool finished = detail::SearchStars(board, visit, &look, nullptr, branches);
+    if (gaveUp)
+        *gaveUp = !finished;
+    return look.found || !finished;
 }
 
 // Breaks `other` by moving one of its cells that is no planted star into a section beside it:
@@ -309,9 +331,10 @@ bool GrowUniqueK(int side, int k, Random& random, Board& board, Stars& planted)
         return false;
     for (int move = 0; move <= kMovesPerBoard; ++move) {
         Stars other;
-        if (!OtherSolution(board, planted, other))
+        bool gaveUp = false;
+        if (!OtherSolution(board, planted, other, &gaveUp))
             return true;
-        if (!BreakSolution(board, planted, other, random))
+        if (gaveUp || !BreakSolution(board, planted, other, random))
             return false;
     }
     return false;
@@ -528,40 +551,28 @@ Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit, Grade gr
     return result;
 }
 
-namespace {
-
-// "Generated N x N, " and what else makes the board again (its grade, its count), then the seed.
-std::string Title(int side, std::uint64_t seed, std::string_view grade, int starsPerUnit)
-{
-    const std::string n = std::to_string(side);
-    std::string title = "Generated " + n + " x " + n + ", ";
-    if (!grade.empty())
-        title += std::string(grade) + ", ";
-    if (starsPerUnit > 1)
-        title += std::to_string(starsPerUnit) + " stars, ";
-    return title + "seed " + std::to_string(seed);
-}
-
-} // namespace
-
 std::string GeneratedTitle(int side, std::uint64_t seed)
 {
-    return Title(side, seed, {}, 1);
+    return GeneratedTitle(side, seed, 1, std::nullopt);
 }
 
 std::string GeneratedTitle(int side, std::uint64_t seed, Grade grade)
 {
-    return Title(side, seed, GradeName(grade), 1);
+    return GeneratedTitle(side, seed, 1, grade);
 }
 
 std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit)
 {
-    return Title(side, seed, {}, starsPerUnit);
+    return GeneratedTitle(side, seed, starsPerUnit, std::nullopt);
 }
 
-std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit, Grade grade)
+std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit,
+                           std::optional<Grade> grade)
 {
-    return Title(side, seed, GradeName(grade), starsPerUnit);
+    const std::string n = std::to_string(side);
+    return "Generated " + n + " x " + n +
+           (starsPerUnit > 1 ? ", " + std::to_string(starsPerUnit) + " stars" : "") +
+           (grade ? ", " + std::string(GradeName(*grade)) : "") + ", seed " + std::to_string(seed);
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/logic.h"
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -67,7 +68,9 @@ Generated GenerateBoard(int side, std::uint64_t seed);
 // stars of its one solution, returned with that solution. For k = 1 and sides up to 10 it is
 // the board above. Sides up to 25 where SideHoldsStars says a placement exists, else
 // NoSolution. The result depends on the side, the seed and k alone. Each board grown may take
-// many uniqueness proofs; a 10 x 10 board of two stars takes well under a second.
+// many uniqueness proofs; a 10 x 10 board of two stars takes well under a second, 14 x 14 and
+// 15 x 15 boards of three and 25 x 25 boards of six take seconds, and 20 x 20 boards of four
+// have so far run out of tries (OutOfTries) after minutes.
 Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit);
 
 // The same kind of board, of exactly the grade asked for (Easy to Expert): the ladder solves it
@@ -91,11 +94,12 @@ std::string GeneratedTitle(int side, std::uint64_t seed);
 // The title of a board of a chosen grade, which the grade and the seed make again:
 // "Generated 6 x 6, Medium, seed 128080".
 std::string GeneratedTitle(int side, std::uint64_t seed, Grade grade);
+// Either title, naming k where it is more than 1: "Generated 10 x 10, 2 stars, seed 5",
+// "Generated 10 x 10, 2 stars, Hard, seed 5".
+std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit,
+                           std::optional<Grade> grade);
 // The title of a board of k > 1 stars per unit, which k and the seed make again:
 // "Generated 10 x 10, 2 stars, seed 128080".
 std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit);
-// The title of a board of a chosen grade and k stars per unit, the grade first as above and
-// the count only for k > 1: "Generated 10 x 10, Medium, 2 stars, seed 128080".
-std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit, Grade grade);
 
 } // namespace engine

@@ -21,6 +21,16 @@ namespace {
 using Mask = std::uint32_t;
 constexpr int kN = kMaxBoardSide;
 
+// The bits set, in a few instructions: without a target processor named, std::popcount is a
+// call into the compiler's library, which took a third of the search's time.
+constexpr int Ones(Mask m)
+{
+    m = m - ((m >> 1) & 0x55555555u);
+    m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
+    return static_cast<int>((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+static_assert(Ones(0) == 0 && Ones(1) == 1 && Ones(0xFFFFFFFFu) == 32 && Ones(0x01000101u) == 3);
+
 // The most cells of a line that hold stars without two side by side, taken greedily from the
 // low end and from the high end: the cells both take lie in every such packing, the cells
 // neither takes in none.
@@ -169,7 +179,7 @@ class Solver
     static Packing Bound(Mask open, int need)
     {
         const Mask low = LowPacking(open);
-        const int most = std::popcount(low);
+        const int most = Ones(low);
         if (most != need)
             return {most > need, 0, 0};
         const Mask high = HighPacking(open);
@@ -195,7 +205,7 @@ class Solver
                 covered[r] |= block;
                 covered[r + 1] |= block;
                 ++blocks;
-                if (std::popcount(here & block) + std::popcount(below & block) == 1)
+                if (Ones(here & block) + Ones(below & block) == 1)
                     single[r] |= Mask(1) << c;
             }
         }
@@ -341,9 +351,9 @@ class Solver
         for (int s = 0; s < n && m_shape.exact; ++s)
             consider(k - p.sectionStars[s], p.sectionOpen[s], 2, s);
         for (int r = 0; r < n; ++r)
-            consider(k - p.rowStars[r], std::popcount(p.open[r]), 0, r);
+            consider(k - p.rowStars[r], Ones(p.open[r]), 0, r);
         for (int c = 0; c < n; ++c)
-            consider(k - p.colStars[c], std::popcount(p.openCol[c]), 1, c);
+            consider(k - p.colStars[c], Ones(p.openCol[c]), 1, c);
         if (kind < 0)
             return false;
         // The cells of the unit, row by row.
@@ -366,7 +376,7 @@ class Solver
         if (m_random) {
             int count = 0;
             for (int r = first; r <= last; ++r)
-                count += std::popcount(in[r]);
+                count += Ones(in[r]);
             skip = m_random->Below(count);
         }
         for (int r = first; r <= last; ++r)

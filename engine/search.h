@@ -2,7 +2,10 @@
 // tried in ascending order, backtracking when a column has no row left. A full placement is a
 // solution when no two stars share a row, no two stars of neighbouring columns lie in
 // neighbouring rows, and its N stars lie in N different sections. Solutions come in ascending
-// order of the first column's row, then the second's, and so on; nothing random.
+// order of the first column's row, then the second's, and so on; nothing random. That search
+// reads boards of one star per unit up to 10 x 10; ForEachSolutionStars, CountSolutions and
+// SolutionUniqueness take any board, boards of k stars or larger sides going to the k-star
+// search (ksearch.h).
 #pragma once
 
 #include "engine/board.h"
@@ -139,7 +142,8 @@ template <class Sink> void SearchFrom(const Board& board, std::span<const int> f
 } // namespace detail
 
 // Calls visit(const Solution&) for every solution in search order; visit returns true to go on
-// and false to stop the search there.
+// and false to stop the search there. Boards of more stars per unit, or larger than 10 x 10,
+// visit nothing here, nor in the other row-per-column entry points below.
 template <class Visit> void ForEachSolution(const Board& board, Visit&& visit)
 {
     auto sink = [&visit](const detail::SearchState& s) { return visit(s.solution); };

@@ -35,6 +35,7 @@ class TestCaseReasoning : public QObject
 
   private slots:
     void explainShippedCase();
+    void explainTwoStarCase();
     void explainStopsShort();
     void explainSaysWhyThereIsNoSolution();
     void explainJson();
@@ -75,6 +76,46 @@ void TestCaseReasoning::explainShippedCase()
                  "10. Row 4 has one open cell left, so column 4, row 4 holds a star.\n"
                  "11. Row 5 has one open cell left, so column 2, row 5 holds a star.\n"
                  "Grade: Medium\n"));
+}
+
+void TestCaseReasoning::explainTwoStarCase()
+{
+    // The shipped Easy case of two stars a unit: the counts say why each step holds.
+    const Run run = tool({"explain", kShipped, "Twins10"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out,
+             QStringLiteral(
+                 "1. Section E needs 2 more stars, all within row 1, which needs 2 too, so no "
+                 "other cell of row 1 can hold a star: column 1 and columns 5 to 10 of row 1 are "
+                 "crossed out.\n"
+                 "2. Column 10 needs 2 more stars, all within section J, which needs 2 too, so "
+                 "no other cell of section J can hold a star: row 9 of column 8, and row 2, row "
+                 "3, row 5 and rows 7 to 10 of column 9 are crossed out.\n"
+                 "3. Column 9 needs 2 more stars and has as many open cells left, none touching, "
+                 "so row 4 and row 6 of column 9 hold stars.\n"
+                 "4. Column 8 needs 2 more stars and has as many open cells left, none touching, "
+                 "so row 8 and row 10 of column 8 hold stars.\n"
+                 "5. Column 7 needs 2 more stars, all within section F, which needs 2 too, so no "
+                 "other cell of section F can hold a star: columns 2 to 6 of row 2, column 6 of "
+                 "row 3, column 5 and column 6 of row 4, and column 5 and column 6 of row 5 are "
+                 "crossed out.\n"
+                 "6. Column 6 needs 2 more stars and has as many open cells left, none touching, "
+                 "so row 6 and row 8 of column 6 hold stars.\n"
+                 "7. Column 5 needs 2 more stars and has as many open cells left, none touching, "
+                 "so row 3 and row 10 of column 5 hold stars.\n"
+                 "8. Row 9 needs 2 more stars and has as many open cells left, none touching, so "
+                 "column 1 and column 10 of row 9 hold stars.\n"
+                 "9. Column 7 needs 2 more stars and has as many open cells left, none touching, "
+                 "so row 2 and row 4 of column 7 hold stars.\n"
+                 "10. Column 10 has one open cell left, so column 10, row 2 holds a star.\n"
+                 "11. Section C has one open cell left, so column 2, row 7 holds a star.\n"
+                 "12. Row 7 has one open cell left, so column 4, row 7 holds a star.\n"
+                 "13. Column 4 has one open cell left, so column 4, row 1 holds a star.\n"
+                 "14. Row 1 has one open cell left, so column 2, row 1 holds a star.\n"
+                 "15. Row 5 needs 2 more stars and has as many open cells left, none touching, "
+                 "so column 1 and column 3 of row 5 hold stars.\n"
+                 "16. Row 3 has one open cell left, so column 3, row 3 holds a star.\n"
+                 "Grade: Easy\n"));
 }
 
 void TestCaseReasoning::explainStopsShort()
@@ -241,32 +282,42 @@ void TestCaseReasoning::checkMaxGrade()
 void TestCaseReasoning::generateGrade_data()
 {
     QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
     QTest::addColumn<QString>("grade");
-    QTest::newRow("5 Easy") << 5 << "Easy";
-    QTest::newRow("8 Hard") << 8 << "Hard";
-    QTest::newRow("7 expert") << 7 << "expert";
+    QTest::newRow("5 Easy") << 5 << 1 << "Easy";
+    QTest::newRow("8 Hard") << 8 << 1 << "Hard";
+    QTest::newRow("7 expert") << 7 << 1 << "expert";
+    QTest::newRow("10 two stars Medium") << 10 << 2 << "Medium";
 }
 
 void TestCaseReasoning::generateGrade()
 {
     QFETCH(int, n);
+    QFETCH(int, k);
     QFETCH(QString, grade);
     const QString side = QString::number(n);
-    const Run printed = tool({"generate", side, "--seed", "12", "--grade", grade});
+    const QStringList stars = {QStringLiteral("--stars"), QString::number(k)};
+    const Run printed =
+        tool(QStringList{"generate", side, "--seed", "12", "--grade", grade} + stars);
     QCOMPARE(printed.status, 0);
     const QString named = grade.left(1).toUpper() + grade.mid(1);
-    QVERIFY2(printed.out.contains(
-                 QStringLiteral("Title=Generated %1 x %1, %2, seed 12\r\n").arg(n).arg(named)),
+    // Two stars a unit: the title names them, and list gives k after the grade.
+    const QString title = QStringLiteral("Generated %1 x %1, %2%3, seed 12")
+                              .arg(n)
+                              .arg(k > 1 ? QStringLiteral("%1 stars, ").arg(k) : QString())
+                              .arg(named);
+    QVERIFY2(printed.out.contains(QStringLiteral("Title=%1\r\n").arg(title)),
              qPrintable(printed.out));
     // Stored, it lists with that grade; the same seed and grade give the same board.
     CaseFolder folder(QByteArray(""));
-    const Run stored = tool(
-        {"generate", side, "--seed", "12", "--grade", grade, "--name", "G", folder.CaseFile()});
+    const Run stored = tool(QStringList{"generate", side, "--seed", "12", "--grade", grade,
+                                        "--name", "G", folder.CaseFile()} +
+                            stars);
     QCOMPARE(stored.status, 0);
     QCOMPARE(tool({"list", folder.CaseFile()}).out,
-             QStringLiteral("G\t%1\t1\tconnected\tGenerated %1 x %1, %2, seed 12\t%2\n")
+             QStringLiteral("G\t%1\t1\tconnected\t%2\t%3%4\n")
                  .arg(n)
-                 .arg(named));
+                 .arg(title, named, k > 1 ? QStringLiteral("\t%1").arg(k) : QString()));
     const QString cells = printed.out.mid(printed.out.indexOf(QStringLiteral("Cells=")));
     QVERIFY(QString::fromUtf8(folder.Read()).contains(cells));
 }

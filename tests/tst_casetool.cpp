@@ -137,9 +137,6 @@ void TestCaseTool::usage_data()
     QTest::newRow("two stars on 5 x 5")
         << QStringList{"generate", "5", "--stars", "2"} << 2 << ""
         << "no 5 x 5 board holds 2 stars per row, column and section without two touching";
-    QTest::newRow("a grade of two stars")
-        << QStringList{"generate", "10", "--stars", "2", "--grade", "easy"} << 2 << ""
-        << "--grade is for boards of one star per unit";
 }
 
 void TestCaseTool::usage()

@@ -84,9 +84,9 @@ void TestNewBoardGrades::chosenGradeMakesThisAndTheNextBoards_data()
         << 6 << 1 << "Expert" << engine::Grade::Expert << "Generated 6 x 6, Expert, seed %1";
     // Catches a board of two stars made without the grade, or of one star.
     QTest::newRow("Hard, 10 x 10, 2 stars")
-        << 10 << 2 << "Hard" << engine::Grade::Hard << "Generated 10 x 10, Hard, 2 stars, seed %1";
+        << 10 << 2 << "Hard" << engine::Grade::Hard << "Generated 10 x 10, 2 stars, Hard, seed %1";
     QTest::newRow("Expert, 8 x 8, 2 stars") << 8 << 2 << "Expert" << engine::Grade::Expert
-                                            << "Generated 8 x 8, Expert, 2 stars, seed %1";
+                                            << "Generated 8 x 8, 2 stars, Expert, seed %1";
 }
 
 void TestNewBoardGrades::chosenGradeMakesThisAndTheNextBoards()

@@ -77,6 +77,40 @@ bool isFullPlacement(const QList<int>& rows, int n)
     return true;
 }
 
+// A full placement of k stars a column, as a line lists them ("2,7 4,9 ..." for k > 1): each
+// row k times, and no two stars touching, in a column or in neighbouring ones.
+bool isFullKPlacement(const QString& line, int n)
+{
+    const QStringList columns = line.split(QLatin1Char(' '));
+    if (columns.size() != n)
+        return false;
+    QList<QList<int>> rows;
+    QList<int> perRow(n + 1, 0);
+    for (const QString& column : columns) {
+        rows.append(QList<int>());
+        for (const QString& row : column.split(QLatin1Char(','))) {
+            const int r = row.toInt();
+            if (r < 1 || r > n)
+                return false;
+            rows.last() << r;
+            ++perRow[r];
+        }
+    }
+    const qsizetype k = rows[0].size();
+    for (int r = 1; r <= n; ++r)
+        if (perRow[r] != k)
+            return false;
+    for (int c = 0; c < n; ++c)
+        for (const int a : rows[c]) {
+            if (rows[c].size() != k || rows[c].contains(a + 1))
+                return false;
+            if (c + 1 < n && (rows[c + 1].contains(a - 1) || rows[c + 1].contains(a) ||
+                              rows[c + 1].contains(a + 1)))
+                return false;
+        }
+    return true;
+}
+
 // 24153 is a solution of this five-section board, and the only one.
 const QString kBoard24153 = QStringLiteral("AABBBAABBBCABBBCEDDDCEEDD");
 
@@ -414,8 +448,11 @@ void TestSearch::everyShippedCaseHasExactlyOneSolution()
         const QStringList lines = listLines(form);
         QVERIFY2(lines.size() == 2 && lines[1] == QLatin1String(" 1 solution found"),
                  qPrintable(name + QStringLiteral(": ") + lines.mid(0, 5).join(QLatin1Char('|'))));
-        QVERIFY2(isFullPlacement(rowsOf(lines[0], p.StarCount()), p.StarCount()),
-                 qPrintable(name + QStringLiteral(": ") + lines[0]));
+        // A two-star case lists each column's rows; a one-star case its digits.
+        const bool listed = lines[0].contains(QLatin1Char(','))
+                                ? isFullKPlacement(lines[0], p.StarCount())
+                                : isFullPlacement(rowsOf(lines[0], p.StarCount()), p.StarCount());
+        QVERIFY2(listed, qPrintable(name + QStringLiteral(": ") + lines[0]));
     }
     QCOMPARE(dialogs.shown.size(), 0);
 }

@@ -102,6 +102,47 @@ int countSolutions(const QString& cells, int n, int column, int previousRow, uns
     return found;
 }
 
+// k stars per column, left to right, from row `from` of column `column` on: none in neighbouring
+// rows of a column or touching one of the column before, at most k a row and a section, and at
+// the end exactly k in each; stops once `limit` solutions are known.
+struct KCount
+{
+    const QString& cells;
+    int n;
+    int k;
+    QList<int> perRow = QList<int>(n, 0);
+    QList<int> perSection = QList<int>(26, 0);
+
+    int Columns(int column, unsigned previous, int limit)
+    {
+        if (column == n) {
+            for (int i = 0; i < n; ++i)
+                if (perRow[i] != k || perSection[i] != k)
+                    return 0;
+            return 1;
+        }
+        return Rows(column, 0, 0, previous, 0, limit);
+    }
+    int Rows(int column, int from, int placed, unsigned previous, unsigned mine, int limit)
+    {
+        if (placed == k)
+            return Columns(column + 1, mine, limit);
+        int found = 0;
+        for (int row = from; row < n && found < limit; ++row) {
+            const unsigned near = (1u << row) | (2u << row) | ((1u << row) >> 1);
+            const int section = cellAt(cells, n, column, row).unicode() - 'A';
+            if ((previous & near) || perRow[row] == k || perSection[section] == k)
+                continue;
+            ++perRow[row];
+            ++perSection[section];
+            found += Rows(column, row + 2, placed + 1, previous, mine | (1u << row), limit - found);
+            --perRow[row];
+            --perSection[section];
+        }
+        return found;
+    }
+};
+
 } // namespace
 
 class TestShippedCases : public QObject
@@ -149,10 +190,12 @@ void TestShippedCases::addCaseRows()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("starcount");
     QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("stars"); // StarsPerUnit, empty where the case has none
     for (const ShippedCase& c : std::as_const(m_cases))
         QTest::newRow(qPrintable(c.name)) << c.values.value(QStringLiteral("Title"))
                                           << c.values.value(QStringLiteral("Starcount"))
-                                          << c.values.value(QStringLiteral("Cells"));
+                                          << c.values.value(QStringLiteral("Cells"))
+                                          << c.values.value(QStringLiteral("StarsPerUnit"));
 }
 
 void TestShippedCases::fileIsAsciiWithCrlfAndNoBlankLines()
@@ -240,28 +283,38 @@ void TestShippedCases::boardHasExactlyOneSolution()
 {
     QFETCH(QString, starcount);
     QFETCH(QString, cells);
+    QFETCH(QString, stars);
     const int n = starcount.toInt();
     QVERIFY(n >= 1 && n <= 10);
     QCOMPARE(cells.size(), n * n);
     for (const QChar ch : std::as_const(cells))
         QVERIFY2(ch >= u'A' && ch < QChar(u'A' + n), "letter outside the board's sections");
-    QCOMPARE(countSolutions(cells, n, 0, -1, 0, 0, 2), 1);
+    // A case of one star stores no StarsPerUnit; one of more stores its number.
+    QVERIFY2(stars.isEmpty() || stars == QLatin1String("2"), qPrintable(stars));
+    if (stars.isEmpty())
+        QCOMPARE(countSolutions(cells, n, 0, -1, 0, 0, 2), 1);
+    else
+        QCOMPARE((KCount{cells, n, stars.toInt()}.Columns(0, 0, 2)), 1);
 }
 
 void TestShippedCases::gradesRunFromEasyToExpert()
 {
-    // A new player should find a board of every grade, and every board solvable by the
-    // deductions the window's hints explain.
-    QSet<engine::Grade> grades;
+    // A new player should find a board of every grade, of one star per unit and of two, and
+    // every board solvable by the deductions the window's hints explain.
+    QHash<int, QSet<engine::Grade>> grades; // by stars per unit
     for (const ShippedCase& c : std::as_const(m_cases)) {
         const int n = c.values.value(QStringLiteral("Starcount")).toInt();
+        const int k = c.values.value(QStringLiteral("StarsPerUnit"), QStringLiteral("1")).toInt();
         const engine::Grade grade = engine::GradeBoard(
-            engine::ParseBoard(n, c.values.value(QStringLiteral("Cells")).toStdString()).board);
+            engine::ParseAnyBoard(n, c.values.value(QStringLiteral("Cells")).toStdString(), k)
+                .board);
         QVERIFY2(grade <= engine::Grade::Expert, qPrintable(c.name));
-        grades.insert(grade);
+        grades[k].insert(grade);
     }
-    QCOMPARE(grades, (QSet<engine::Grade>{engine::Grade::Easy, engine::Grade::Medium,
-                                          engine::Grade::Hard, engine::Grade::Expert}));
+    const QSet<engine::Grade> all{engine::Grade::Easy, engine::Grade::Medium, engine::Grade::Hard,
+                                  engine::Grade::Expert};
+    QCOMPARE(grades.value(1), all);
+    QCOMPARE(grades.value(2), all);
 }
 
 QTEST_APPLESS_MAIN(TestShippedCases)
