@@ -263,6 +263,7 @@ class Tflist : public QWidget
     bool ShowLetters = false; // Ctrl+L: each section's letter in its cells and palette row
     std::unique_ptr<BoardHint> HintShown; // the hint on the board, until the next action
     engine::Grade NewBoardGrade = engine::Grade::Medium; // of the next new board (Ctrl+N)
+    bool NewBoardGradeChosen = false; // by Ctrl+Shift+N: boards of more stars get it too
     bool CursorShown = false; // the board's keyboard cursor, drawn while the board has the focus
     int CursorCol = 0;
     int CursorRow = 0;

@@ -1,7 +1,8 @@
 // Ctrl+N: a new board of the current N and stars per unit with connected sections and exactly
-// one solution, of the grade chosen last (one star per unit only), from the engine's generator
-// with a fresh seed. It becomes the current case, unsaved, under a name the case file does not
-// hold yet, as a pasted board does (cases/clipboard.cpp). Ctrl+Shift+N first asks for the grade.
+// one solution, of the grade chosen last (on boards of more stars, once one was chosen), from
+// the engine's generator with a fresh seed. It becomes the current case, unsaved, under a name
+// the case file does not hold yet, as a pasted board does (cases/clipboard.cpp). Ctrl+Shift+N
+// first asks for the grade.
 #include "app/u_morvane.h"
 
 #include "casestore/casebook.h"
@@ -101,21 +102,21 @@ void Tflist::NewBoard()
     }
     engine::Generated generated;
     std::string title;
-    if (StarsPerUnit > 1) {
-        // Without a grade: the grades are the ladder's for one star per unit.
+    if (StarsPerUnit > 1 && !NewBoardGradeChosen) {
+        // Until a grade is chosen, boards of more stars are made without one.
         generated = engine::GenerateBoard(n, seed, StarsPerUnit);
         title = engine::GeneratedTitle(n, seed, StarsPerUnit);
     } else {
         // A size without boards of the chosen grade (the smallest have easy ones only) gets
         // the hardest it has; the choice stays for the next board.
         engine::Grade grade = NewBoardGrade;
-        generated = engine::GenerateBoard(n, seed, grade);
+        generated = engine::GenerateBoard(n, seed, StarsPerUnit, grade);
         while (generated.error == engine::GenerateError::GradeOutOfReach &&
                grade != engine::LadderGrades().front().grade) {
             grade = static_cast<engine::Grade>(static_cast<int>(grade) - 1); // the next easier
-            generated = engine::GenerateBoard(n, seed, grade);
+            generated = engine::GenerateBoard(n, seed, StarsPerUnit, grade);
         }
-        title = engine::GeneratedTitle(n, seed, grade);
+        title = engine::GeneratedTitle(n, seed, StarsPerUnit, grade);
     }
     switch (generated.error) {
     case engine::GenerateError::None:
@@ -134,12 +135,6 @@ void Tflist::NewBoard()
 
 void Tflist::NewBoardOfGrade()
 {
-    if (StarsPerUnit > 1) {
-        ShowNeutral(QStringLiteral("The grades are for boards of one star per row, column and "
-                                   "section; Ctrl+N makes a new board of ") +
-                    StarsPerUnitText());
-        return;
-    }
     // A new board can be of every grade the ladder gives, in its order.
     const std::span<const engine::GradeLevel> choices = engine::LadderGrades();
     QStringList grades;
@@ -154,5 +149,6 @@ void Tflist::NewBoardOfGrade()
     if (chosen < 0)
         return;
     NewBoardGrade = choices[static_cast<size_t>(chosen)].grade;
+    NewBoardGradeChosen = true;
     NewBoard();
 }

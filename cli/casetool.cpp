@@ -110,36 +110,15 @@ ToolResult list(const std::vector<std::string>& args)
 // a case file's side has (479,306), so that those lists are whole.
 constexpr int kDefaultLimit = 1000000;
 
-// A line of k stars per unit, or of a side above 10: each column's star rows from 1, in order,
-// joined by commas, the columns between blanks ("2,7 4,9 ..."); in JSON an array per column.
+// A line of k stars per unit, or of a side above 10 (engine::StarsLine), written in place.
 void starsLine(const engine::Board& board, const engine::Stars& stars, bool json, Chunks& chunks)
 {
-    const int n = board.Side();
-    chunks.Add(json ? "[" : "");
-    for (int c = 0; c < n; ++c) {
-        if (c > 0)
-            chunks.Add(json ? ", " : " ");
-        chunks.Add(json ? "[" : "");
-        bool first = true;
-        for (int r = 0; r < n; ++r) {
-            if (!stars.Has({c, r}))
-                continue;
-            char* to = chunks.Reserve(first ? 2 : 4);
-            char* const from = to;
-            if (!first) {
-                *to++ = ',';
-                if (json)
-                    *to++ = ' ';
-            }
-            if (r + 1 >= 10)
-                *to++ = static_cast<char>('0' + (r + 1) / 10);
-            *to++ = static_cast<char>('0' + (r + 1) % 10);
-            chunks.Unreserve(static_cast<size_t>((first ? 2 : 4) - (to - from)));
-            first = false;
-        }
-        chunks.Add(json ? "]" : "");
-    }
-    chunks.Add(json ? "]" : "\n");
+    char* const to = chunks.Reserve(engine::kStarsLineRoom + 1);
+    char* end = engine::WriteStarsLine(
+        stars, board.Side(), json ? engine::StarsForm::Json : engine::StarsForm::Text, to);
+    if (!json)
+        *end++ = '\n';
+    chunks.Unreserve(static_cast<size_t>(engine::kStarsLineRoom + 1 - (end - to)));
 }
 
 ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)

@@ -83,7 +83,7 @@ class Chunks
     ~Chunks();
 
     void Add(std::string_view text);
-    // Room for `size` bytes at the end, to be written at once. Precondition: size <= 64.
+    // Room for `size` bytes at the end, to be written at once. Precondition: size <= 256 KiB.
     char* Reserve(size_t size);
     // Gives back the last `size` bytes of the room reserved last, which were not written.
     void Unreserve(size_t size) { m_used -= size; }

@@ -149,22 +149,46 @@ std::string SolutionLine(const Solution& solution)
     return line;
 }
 
-std::string StarsLine(const Stars& stars, int side)
+char* WriteStarsLine(const Stars& stars, int side, StarsForm form, char* to)
 {
-    std::string line;
+    const bool json = form == StarsForm::Json;
+    if (json)
+        *to++ = '[';
     for (int c = 0; c < side; ++c) {
-        if (c > 0)
-            line += ' ';
+        if (c > 0) {
+            if (json)
+                *to++ = ',';
+            *to++ = ' ';
+        }
+        if (json)
+            *to++ = '[';
         bool first = true;
-        for (int r = 0; r < side; ++r)
-            if (stars.Has({c, r})) {
-                if (!first)
-                    line += ',';
-                first = false;
-                line += std::to_string(r + 1);
+        for (int r = 0; r < side; ++r) {
+            if (!stars.Has({c, r}))
+                continue;
+            if (!first) {
+                *to++ = ',';
+                if (json)
+                    *to++ = ' ';
             }
+            first = false;
+            // Digit by digit: a number formatter costs more than the search's step.
+            if (r + 1 >= 10)
+                *to++ = static_cast<char>('0' + (r + 1) / 10);
+            *to++ = static_cast<char>('0' + (r + 1) % 10);
+        }
+        if (json)
+            *to++ = ']';
     }
-    return line;
+    if (json)
+        *to++ = ']';
+    return to;
+}
+
+std::string StarsLine(const Stars& stars, int side, StarsForm form)
+{
+    std::array<char, kStarsLineRoom> line;
+    return std::string(line.data(), WriteStarsLine(stars, side, form, line.data()));
 }
 
 } // namespace engine

@@ -156,6 +156,19 @@ std::string SolutionLine(const Solution& solution);
 // A solution of more than one star per unit, as the window lists it and morvane-cases solve
 // prints it: for each column from the left, the rows of its stars counted from 1, top first,
 // joined by ",", and a blank between columns ("2,7 4,9 1,6 ..."); unambiguous at any side.
-std::string StarsLine(const Stars& stars, int side);
+// In JSON the same rows as an array per column ("[[2, 7], [4, 9], ...]").
+enum class StarsForm
+{
+    Text,
+    Json
+};
+std::string StarsLine(const Stars& stars, int side, StarsForm form = StarsForm::Text);
+
+// The most bytes WriteStarsLine writes: every cell of the largest board a star, in JSON.
+inline constexpr size_t kStarsLineRoom =
+    kMaxBoardSide * (2 + 4 * kMaxBoardSide - 2) + 2 * kMaxBoardSide;
+// StarsLine written at `to`, which has room for kStarsLineRoom bytes, without a string of its
+// own, for lists of millions of lines; returns the end of what it wrote.
+char* WriteStarsLine(const Stars& stars, int side, StarsForm form, char* to);
 
 } // namespace engine

@@ -563,22 +563,17 @@ Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit, Grade gr
 
 std::string GeneratedTitle(int side, std::uint64_t seed)
 {
-    const std::string n = std::to_string(side);
-    return "Generated " + n + " x " + n + ", seed " + std::to_string(seed);
+    return GeneratedTitle(side, seed, 1, std::nullopt);
 }
 
 std::string GeneratedTitle(int side, std::uint64_t seed, Grade grade)
 {
-    const std::string n = std::to_string(side);
-    return "Generated " + n + " x " + n + ", " + std::string(GradeName(grade)) + ", seed " +
-           std::to_string(seed);
+    return GeneratedTitle(side, seed, 1, grade);
 }
 
 std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit)
 {
-    const std::string n = std::to_string(side);
-    return "Generated " + n + " x " + n + ", " + std::to_string(starsPerUnit) + " stars, seed " +
-           std::to_string(seed);
+    return GeneratedTitle(side, seed, starsPerUnit, std::nullopt);
 }
 
 std::string GeneratedTitle(int side, std::uint64_t seed, int starsPerUnit,

@@ -359,20 +359,52 @@ std::string SayBlocks(const Board& board, const Step& step)
            " at most one star each, so each holds exactly one of them: " + Conclusions(step) + ".";
 }
 
+// A link of a contradiction's chain, briefly: what it concludes and from which unit, so that a
+// player can follow each: "a star on column 2, row 4, the last cell of row 4", "column 5,
+// row 1 crossed out, as section D lies within row 1".
+std::string ChainLink(const Board& board, const Step& link)
+{
+    const auto cells = [&](const std::vector<Cell>& at) {
+        return CellsName(at, GroupByRow(at, link.units), "and");
+    };
+    std::string what;
+    if (!link.stars.empty())
+        what = (link.stars.size() == 1 ? "a star on " : "stars on ") + cells(link.stars);
+    if (!link.crosses.empty())
+        what += (what.empty() ? "" : " and ") + cells(link.crosses) + " crossed out";
+    const std::string unit = UnitName(board, link.units[0]);
+    if (link.technique->say == SayLastCell)
+        return what + (link.stars.size() == 1 ? ", the last cell of " : ", the last cells of ") +
+               unit;
+    if (link.technique->say == SayConfined) {
+        std::vector<Unit> inner, outer;
+        for (const Unit& u : link.units)
+            (u.kind == link.units[0].kind ? inner : outer).push_back(u);
+        return what + ", as " + UnitsName(board, inner) + (inner.size() == 1 ? " lies" : " lie") +
+               " within " + UnitsName(board, outer);
+    }
+    if (link.technique->say == SayTouch)
+        return what +
+               (link.crosses.size() == 1 ? ", as a star there would leave "
+                                         : ", as a star on any would leave ") +
+               unit + (link.needed <= 1 ? " without an open cell" : " too few open cells");
+    if (link.technique->say == SaySqueeze)
+        return what + ", as " + unit + " has room for no more than its stars";
+    if (link.technique->say == SayBlocks)
+        return what + ", by the 2 × 2 blocks of " +
+               (link.units.size() == 1 ? unit : UnitsName(board, link.units));
+    return what;
+}
+
 std::string SayContradiction(const Board& board, const Step& step)
 {
-    std::vector<std::string> through;
-    for (const Step& inner : step.chain)
-        for (const Cell& at : inner.stars)
-            through.push_back(CellName(at));
     const size_t length = step.chain.size();
     const std::string assumed = CellName(step.crosses[0]);
     std::string text = "A star on " + assumed + " would lead in " + std::to_string(length) +
                        (length == 1 ? " step" : " steps");
-    for (size_t k = 0; k < through.size(); ++k)
-        text += (k == 0 ? (through.size() == 1 ? " (a star on " : " (stars on ") : ", then ") +
-                through[k];
-    if (!through.empty())
+    for (size_t k = 0; k < length; ++k)
+        text += (k == 0 ? " (" : "; then ") + ChainLink(board, step.chain[k]);
+    if (length > 0)
         text += ")";
     const std::string end = board.StarsPerUnit() == 1 ? " without an open cell"
                             : step.needed < 0

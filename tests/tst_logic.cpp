@@ -120,8 +120,8 @@ const FirstBoard kFirstBoards[] = {
     // No small board needs a contradiction before any easier step, so this one starts where
     // the levels below stop.
     {"contradiction", 5, "AABCCABBCDAABCDEABEDEEEED", "Contradiction",
-     "A star on column 1, row 2 would lead in 1 step (a star on column 2, row 4) to column 3 "
-     "without an open cell, so column 1, row 2 is crossed out.",
+     "A star on column 1, row 2 would lead in 1 step (a star on column 2, row 4, the last cell of "
+     "column 2) to column 3 without an open cell, so column 1, row 2 is crossed out.",
      1, true},
     // Two stars per unit: the counts decide, and no two stars may touch.
     {"two stars: section within a row", 8,
@@ -166,8 +166,13 @@ const FirstBoard kFirstBoards[] = {
      2, true},
     {"two stars: contradiction", 8,
      "AAAACCCCAAAACCCCEFFFFFFHEEBBHHFHEEBBHHHHGEEBBDHHGGBBBDDDGGGGDDDD", "Contradiction",
-     "A star on column 2, row 7 would lead in 5 steps (a star on column 4, row 7) to section H "
-     "with fewer open cells than the stars it needs, so column 2, row 7 is crossed out.",
+     "A star on column 2, row 7 would lead in 5 steps (column 1 and column 2 of row 4 crossed "
+     "out, as a star on any would leave section C without an open cell; then column 2, row 2 "
+     "crossed out, as a star there would leave column 1 too few open cells; then column 1, row 2 "
+     "crossed out, as section A has room for no more than its stars; then column 4, column 5 and "
+     "column 8 of row 5, and columns 5 to 8 of row 7 crossed out, as rows 6 and 8 lie within "
+     "sections H and D; then a star on column 4, row 7, the last cell of row 7) to section H with "
+     "fewer open cells than the stars it needs, so column 2, row 7 is crossed out.",
      2},
 };
 

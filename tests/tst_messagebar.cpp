@@ -81,11 +81,11 @@ void TestMessageBar::longTextStaysInsideTheWindow_data()
     const QString plain = QStringLiteral("Bar");
     QTest::newRow("the Default case's first hint")
         << QString::fromStdString(kShippedDefault) << plain << 1 << Shown::Whole << Shown::Whole;
-    // A contradiction: "A star on column 6, row 1 would lead in 2 steps (stars on column 9,
-    // row 2, then column 3, row 3) to row 4 without an open cell, so ...", 162 characters.
+    // A contradiction: "A star on column 6, row 3 would lead in 1 step (a star on column 2,
+    // row 6, the last cell of row 6) to row 7 without an open cell, so ...", 164 characters.
     QTest::newRow("a hint a little too wide")
-        << QString::fromStdString(expertTen(2)) << plain << 15 << Shown::Smaller << Shown::TwoLines;
-    // "Sections B, C, D, F and G lie within rows 3, 4 and 6 to 8, ...", 264 characters.
+        << QString::fromStdString(expertTen(2)) << plain << 13 << Shown::Smaller << Shown::TwoLines;
+    // "The open cells of rows 1, 2 and 5 lie within sections A, E and I, ...", 245 characters.
     QTest::newRow("a hint of two lines") << QString::fromStdString(expertTen(2)) << plain << 11
                                          << Shown::TwoLines << Shown::TwoLines;
     QTest::newRow("a title too long for two lines")

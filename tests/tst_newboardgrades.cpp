@@ -1,6 +1,6 @@
 // New boards of a grade: Ctrl+N makes one of the grade chosen last (Medium at first), Ctrl+Shift+N
-// first offers the grades in a list; the title names the grade; a size without boards of the
-// grade gets the hardest it has.
+// first offers the grades in a list, on boards of more stars per unit too; the title names the
+// grade; a size without boards of the grade gets the hardest it has.
 #include "tests/support/fakedialogs.h"
 #include "tests/support/showwindow.h"
 #include "tests/support/testmain.h"
@@ -17,11 +17,14 @@
 
 namespace {
 
-QByteArray defaultCase(int n)
+QByteArray defaultCase(int n, int k = 1)
 {
-    return IniLines({QStringLiteral("[Default]"), QStringLiteral("Title=Grades"),
-                     QStringLiteral("Starcount=%1").arg(n),
-                     QStringLiteral("Cells=") + QStringLiteral("ABCDEFGHIJ").left(n).repeated(n)});
+    QStringList lines = {QStringLiteral("[Default]"), QStringLiteral("Title=Grades"),
+                         QStringLiteral("Starcount=%1").arg(n)};
+    if (k > 1)
+        lines << QStringLiteral("StarsPerUnit=%1").arg(k);
+    return IniLines(lines << QStringLiteral("Cells=") +
+                                 QStringLiteral("ABCDEFGHIJ").left(n).repeated(n));
 }
 
 // The seeds the new boards get, for as long as it lives: 1, 2, 3, ...
@@ -69,20 +72,32 @@ class TestNewBoardGrades : public QObject
 void TestNewBoardGrades::chosenGradeMakesThisAndTheNextBoards_data()
 {
     QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
     QTest::addColumn<QString>("choice");
     QTest::addColumn<engine::Grade>("grade");
-    QTest::newRow("Easy, 6 x 6") << 6 << "Easy" << engine::Grade::Easy;
-    QTest::newRow("Hard, 7 x 7") << 7 << "Hard" << engine::Grade::Hard;
-    QTest::newRow("Expert, 6 x 6") << 6 << "Expert" << engine::Grade::Expert;
+    QTest::addColumn<QString>("title"); // of seed %1
+    QTest::newRow("Easy, 6 x 6") << 6 << 1 << "Easy" << engine::Grade::Easy
+                                 << "Generated 6 x 6, Easy, seed %1";
+    QTest::newRow("Hard, 7 x 7") << 7 << 1 << "Hard" << engine::Grade::Hard
+                                 << "Generated 7 x 7, Hard, seed %1";
+    QTest::newRow("Expert, 6 x 6")
+        << 6 << 1 << "Expert" << engine::Grade::Expert << "Generated 6 x 6, Expert, seed %1";
+    // Catches a board of two stars made without the grade, or of one star.
+    QTest::newRow("Hard, 10 x 10, 2 stars")
+        << 10 << 2 << "Hard" << engine::Grade::Hard << "Generated 10 x 10, 2 stars, Hard, seed %1";
+    QTest::newRow("Expert, 8 x 8, 2 stars") << 8 << 2 << "Expert" << engine::Grade::Expert
+                                            << "Generated 8 x 8, 2 stars, Expert, seed %1";
 }
 
 void TestNewBoardGrades::chosenGradeMakesThisAndTheNextBoards()
 {
     QFETCH(int, n);
+    QFETCH(int, k);
     QFETCH(QString, choice);
     QFETCH(engine::Grade, grade);
+    QFETCH(QString, title);
 
-    CaseFolder folder(defaultCase(n));
+    CaseFolder folder(defaultCase(n, k));
     const QByteArray caseFile = folder.Read();
     FakeDialogs dialogs;
     const CountingSeeds seeds;
@@ -106,12 +121,12 @@ void TestNewBoardGrades::chosenGradeMakesThisAndTheNextBoards()
             dialogs.Answer(toolkit::ModalResult::mrNo); // "Save current case first?"
             newBoard(form);                             // Ctrl+N: the grade chosen last
         }
-        const engine::Board shown = engine::ParseBoard(n, p.Letters().toStdString()).board;
-        QCOMPARE(shown, engine::GenerateBoard(n, seed, grade).board);
+        const engine::Board shown =
+            engine::ParseAnyBoard(n, p.Letters().toStdString(), p.StarsPerUnit()).board;
+        QCOMPARE(p.StarsPerUnit(), k);
+        QCOMPARE(shown, engine::GenerateBoard(n, seed, k, grade).board);
         QCOMPARE(engine::GradeBoard(shown), grade);
-        const QString title =
-            QStringLiteral("Generated %1 x %1, %2, seed %3").arg(n).arg(gradeName(grade)).arg(seed);
-        QCOMPARE(p.CaseTitle(), title);
+        QCOMPARE(p.CaseTitle(), title.arg(seed));
         QCOMPARE(p.CaseName(), QStringLiteral("Random%1-%2").arg(n).arg(seed));
     }
     // And the list shows that grade as current the next time.

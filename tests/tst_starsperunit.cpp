@@ -330,7 +330,7 @@ void TestStarsPerUnit::clickedLineShowsItsStars()
 }
 
 // Catches Ctrl+N falling back to a board of one star, or to a board that is not the one its
-// name and title make again.
+// name and title make again. Until a grade is chosen (tst_newboardgrades) it has none.
 void TestStarsPerUnit::newBoardKeepsTheCount()
 {
     CaseFolder folder(defaultCase(10));
@@ -354,15 +354,6 @@ void TestStarsPerUnit::newBoardKeepsTheCount()
                                          QStringLiteral("     ") + kTwo);
     QVERIFY(p.Modified());
 
-    // A grade is the ladder's for one star: nothing is asked, nothing changes.
-    const QString letters = p.Letters();
-    QTest::keyClick(form.StringGrid2, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(p.Letters(), letters);
-    QCOMPARE(form.MsgBar->Caption(),
-             QStringLiteral("The grades are for boards of one star per row, column and section; "
-                            "Ctrl+N makes a new board of ") +
-                 kTwo);
-    QCOMPARE(dialogs.shown.size(), 0);
     toolkit::SetSeedsForTesting(nullptr);
 }
 
