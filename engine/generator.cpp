@@ -153,8 +153,10 @@ bool OtherSolution(const Board& board, const Solution& planted, Solution& other)
 // The same for k stars, within so many branches of the k-star search: a board whose proof
 // would take longer counts as having another solution, with `gaveUp` set and `other` unknown,
 // since a few boards of large sides would take the search minutes. A 10 x 10 board of two
-// stars takes a few hundred branches.
-bool OtherSolution(const Board& board, const Stars& planted, Stars& other, bool* gaveUp = nullptr)
+// stars takes a few hundred branches. With `random`, a few short searches that branch on drawn
+// cells look first: on a large fresh board the other solutions may lie deep in the fixed order.
+bool OtherSolution(const Board& board, const Stars& planted, Stars& other, bool* gaveUp = nullptr,
+                   Random* random = nullptr)
 {
     struct Look
     {
@@ -171,6 +173,13 @@ bool OtherSolution(const Board& board, const Stars& planted, Stars& other, bool*
         return false;
     };
     const long branches = 1000L * board.Side() * board.Side();
+    for (int attempt = 0; random && attempt < 4 && !look.found; ++attempt)
+        detail::SearchStars(board, visit, &look, random, branches / 50);
+    if (look.found) {
+        if (gaveUp)
+            *gaveUp = false;
+        return true;
+    }
     const bool finished = detail::SearchStars(board, visit, &look, nullptr, branches);
     if (gaveUp)
         *gaveUp = !finished;
@@ -332,7 +341,8 @@ bool GrowUniqueK(int side, int k, Random& random, Board& board, Stars& planted)
     for (int move = 0; move <= kMovesPerBoard; ++move) {
         Stars other;
         bool gaveUp = false;
-        if (!OtherSolution(board, planted, other, &gaveUp))
+        // Boards larger than a case file's draw first; a case file's keep the boards they had.
+        if (!OtherSolution(board, planted, other, &gaveUp, side > kMaxSide ? &random : nullptr))
             return true;
         if (gaveUp || !BreakSolution(board, planted, other, random))
             return false;
