@@ -32,13 +32,15 @@ const char kUsageHead[] =
     "                           the steps a person can follow from the empty board, one\n"
     "                           a line, then the grade; exit status 1 when they stop\n"
     "                           short of the solution\n"
-    "  generate N [--stars K] [--seed S] [--grade GRADE] [--name NAME] [--title TITLE]\n"
-    "           [FILE]\n"
+    "  generate N [--stars K] [--seed S] [--grade GRADE] [--min-score LOW]\n"
+    "           [--max-score HIGH] [--name NAME] [--title TITLE] [FILE]\n"
     "                           makes a case of side N (1, or 4 to 10) and K stars per\n"
     "                           row, column and section (default 1) with connected\n"
     "                           sections and exactly one solution, the same for the same\n"
-    "                           seed (and grade), and appends it to FILE; with neither\n"
-    "                           NAME nor FILE it prints the case as an INI section\n";
+    "                           seed (and grade), its difficulty score from LOW to HIGH\n"
+    "                           (1 to 100, within one grade), and appends it to FILE;\n"
+    "                           with neither NAME nor FILE it prints the case as an INI\n"
+    "                           section\n";
 
 const char kUsageOptions[] =
     "\n"
@@ -124,6 +126,10 @@ std::optional<Failure> parse(const std::vector<std::string>& args, const Accepts
                                                : a == "--name" ? out.name
                                                                : out.title;
             slot = args[++i];
+        } else if (accepts.scores && (a == "--min-score" || a == "--max-score")) {
+            if (i + 1 >= args.size())
+                return usageError("option '" + a + "' needs a value");
+            (a == "--min-score" ? out.minScore : out.maxScore) = args[++i];
         } else if ((accepts.limit && a == "--limit") || (accepts.stars && a == "--stars")) {
             if (i + 1 >= args.size())
                 return usageError("option '" + a + "' needs a value");

@@ -307,11 +307,13 @@ ToolResult check(const std::vector<std::string>& args)
 ToolResult generate(const std::vector<std::string>& args)
 {
     Arguments a;
-    if (auto f = parse(args, {.naming = true, .grade = "--grade", .stars = true}, a))
+    if (auto f =
+            parse(args, {.naming = true, .grade = "--grade", .stars = true, .scores = true}, a))
         return fail(*f);
     if (a.words.empty() || a.words.size() > 2)
         return fail(usageError("generate takes N [--stars K] [--seed S] [--grade GRADE] "
-                               "[--name NAME] [--title TITLE] [FILE]"));
+                               "[--min-score LOW] [--max-score HIGH] [--name NAME] "
+                               "[--title TITLE] [FILE]"));
     std::optional<engine::Grade> grade;
     if (auto f = ParseGradeOption(a.grade, grade))
         return fail(*f);
@@ -336,6 +338,29 @@ ToolResult generate(const std::vector<std::string>& args)
         return fail(usageError("no " + std::to_string(n) + " x " + std::to_string(n) +
                                " board holds " + std::to_string(k) +
                                " stars per row, column and section without two touching"));
+    // A score range lies within one grade, which it names where --grade does not.
+    std::optional<int> low, high;
+    for (const auto& [value, score] : {std::pair{&a.minScore, &low}, std::pair{&a.maxScore, &high}})
+        if (*value) {
+            int v = 0;
+            const std::string& s = **value;
+            const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
+            if (s.empty() || end != s.data() + s.size() || error != std::errc() || v < 1 || v > 100)
+                return fail(
+                    usageError("a score must be a number from 1 to 100, not '" + quoted(s) + "'"));
+            *score = v;
+        }
+    const auto gradeOfScore = [](int score) {
+        return static_cast<engine::Grade>((score - 1) / 25);
+    };
+    if ((low || high) && !grade)
+        grade = gradeOfScore(low ? *low : *high);
+    const int bandLow = grade ? 25 * static_cast<int>(*grade) + 1 : 1;
+    const int minScore = low.value_or(bandLow), maxScore = high.value_or(bandLow + 24);
+    if (grade && (minScore < bandLow || maxScore > bandLow + 24 || minScore > maxScore))
+        return fail(usageError("the scores of " + std::string(engine::GradeName(*grade)) +
+                               " run from " + std::to_string(bandLow) + " to " +
+                               std::to_string(bandLow + 24) + ", LOW up to HIGH"));
     std::uint64_t seed = 0;
     if (a.seed) {
         const std::string& s = *a.seed;
@@ -347,7 +372,8 @@ ToolResult generate(const std::vector<std::string>& args)
         std::random_device device;
         seed = (std::uint64_t(device()) << 32) | device();
     }
-    const engine::Generated g = grade   ? engine::GenerateBoard(n, seed, k, *grade)
+    const engine::Generated g = grade
+                                    ? engine::GenerateBoard(n, seed, k, *grade, minScore, maxScore)
                                 : k > 1 ? engine::GenerateBoard(n, seed, k)
                                         : engine::GenerateBoard(n, seed);
     if (g.error == engine::GenerateError::GradeOutOfReach)

@@ -53,9 +53,10 @@ struct Arguments
     // export's
     std::optional<std::string> format, size, out;
     bool solution = false, colour = false, letters = false;
-    std::optional<std::string> grade; // generate --grade, check --max-grade
-    std::optional<std::string> limit; // solve --limit
-    std::optional<std::string> stars; // generate --stars
+    std::optional<std::string> grade;              // generate --grade, check --max-grade
+    std::optional<std::string> limit;              // solve --limit
+    std::optional<std::string> stars;              // generate --stars
+    std::optional<std::string> minScore, maxScore; // generate --min-score, --max-score
 };
 
 // cli/output.cpp: messages, failures and the forms of output.
@@ -111,6 +112,7 @@ struct Accepts
     const char* grade = nullptr; // this option ("--grade", "--max-grade") with its value
     bool limit = false;          // solve's --limit with its value
     bool stars = false;          // generate's --stars with its value
+    bool scores = false;         // generate's --min-score and --max-score with their values
 };
 // Splits the command line into its words and the options that `accepts` allows; "-" is a word.
 std::optional<Failure> parse(const std::vector<std::string>& args, const Accepts& accepts,

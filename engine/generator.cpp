@@ -392,40 +392,61 @@ template <class Placement> bool MoveCell(Board& board, const Placement& planted,
     return false;
 }
 
+// The scores of a grade of LadderGrades(): 25 for each, the easiest first (see ScoreOf).
+std::pair<int, int> ScoresOf(Grade grade)
+{
+    const int band = 25 * static_cast<int>(grade);
+    return {band + 1, band + 25};
+}
+
 // Boards grown by `grow` and steered towards the grade: each unique board is graded and, while
 // its grade misses, changed a cell at a time by `move`, a change kept when the board stays
 // unique and its grade comes no further from the one asked for; after kSteerMoves changes a
 // board is grown afresh from the same draws, until one has the grade (given to `keep`) or
 // `budget` boards were graded.
 template <class Placement, class Grow, class Move, class Keep>
-void SteerToGrade(Grade grade, int budget, Generated& result, Grow&& grow, Move&& move, Keep&& keep)
+void SteerToGrade(Grade grade, std::pair<int, int> scores, int budget, Generated& result,
+                  Grow&& grow, Move&& move, Keep&& keep)
 {
+    // How far a score of the grade lies outside the range asked for.
+    const auto miss = [&](const Explanation& e) {
+        const int score = ScoreOf(e);
+        return score < scores.first    ? scores.first - score
+               : score > scores.second ? score - scores.second
+                                       : 0;
+    };
     // How far a board is from the grade. With more stars a unit, a board harder than the grade
     // is also nearer the fewer open cells the grade's levels leave on it: grades alone steer
     // too coarsely for boards that are seldom easy. A board of one star is steered by its
     // grade alone, which keeps its boards those of every seed so far.
     const bool fine = std::is_same_v<Placement, Stars>;
+    // The grade's distance, then the open cells its levels leave, then the score's miss.
     const auto distance = [&](const Board& board) {
         ++result.graded;
-        if (!fine || grade == LadderGrades().back().grade)
-            return std::pair{Distance(GradeOf(Explain(board)), grade), 0};
+        if (!fine || grade == LadderGrades().back().grade) {
+            const Explanation e = Explain(board);
+            const int d = Distance(GradeOf(e), grade);
+            return std::array<int, 3>{d, 0, d == 0 ? miss(e) : 0};
+        }
         // Below the top grade only the grade's levels and the ones below need to run: the
-        // board has the grade when they solve it and the lower grade's do not.
+        // board has the grade when they solve it and the lower grade's do not, and its steps
+        // are then those of the whole explanation.
         const Explanation e = Explain(board, TopLevelOf(grade));
         if (!e.solved)
-            return std::pair{2, OpenCells(e.end).Count()};
+            return std::array<int, 3>{2, OpenCells(e.end).Count(), 0};
         const bool easier = grade != LadderGrades().front().grade &&
                             Explain(board, TopLevelOf(static_cast<Grade>(int(grade) - 1))).solved;
-        return std::pair{easier ? 1 : 0, 0};
+        return std::array<int, 3>{easier ? 1 : 0, 0, easier ? 0 : miss(e)};
     };
+    const std::array<int, 3> hit{};
     const int steerMoves = fine ? kSteerMovesK : kSteerMoves;
     for (int grown = 0; result.graded < budget && grown < budget; ++grown) {
         Placement planted;
         Board board;
         if (!grow(board, planted))
             continue;
-        std::pair<int, int> now = distance(board);
-        if (now.first == 0)
+        std::array<int, 3> now = distance(board);
+        if (now == hit)
             return keep(board, planted);
         for (int moves = 0; moves < steerMoves && result.graded < budget; ++moves) {
             Board changed = board;
@@ -434,8 +455,8 @@ void SteerToGrade(Grade grade, int budget, Generated& result, Grow&& grow, Move&
             Placement other;
             if (OtherSolution(changed, planted, other))
                 continue;
-            const std::pair<int, int> next = distance(changed);
-            if (next.first == 0)
+            const std::array<int, 3> next = distance(changed);
+            if (next == hit)
                 return keep(changed, planted);
             if (next <= now) {
                 board = changed;
@@ -519,7 +540,7 @@ Generated GenerateBoard(int side, std::uint64_t seed, Grade grade)
     }
     Random random(seed);
     SteerToGrade<Solution>(
-        grade, kGradedBudget, result,
+        grade, ScoresOf(grade), kGradedBudget, result,
         [&](Board& board, Solution& planted) { return GrowUnique(side, random, board, planted); },
         [&](Board& board, Solution& planted) { return MoveCell(board, planted, random); },
         [&](const Board& board, const Solution& planted) {
@@ -534,20 +555,50 @@ Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit, Grade gr
 {
     if (starsPerUnit == 1)
         return GenerateBoard(side, seed, grade);
+    const std::pair<int, int> scores = grade <= Grade::Expert ? ScoresOf(grade) : std::pair{0, 0};
+    return GenerateBoard(side, seed, starsPerUnit, grade, scores.first, scores.second);
+}
+
+Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit, Grade grade, int minScore,
+                        int maxScore)
+{
+    if (starsPerUnit == 1 && grade <= Grade::Expert &&
+        std::pair{minScore, maxScore} == ScoresOf(grade))
+        return GenerateBoard(side, seed, grade);
     Generated result;
     if (starsPerUnit < 1 || starsPerUnit > kMaxStarsPerUnit)
         result.error = GenerateError::StarsOutOfRange;
     else if (side < 1 || side > kMaxSide) // the ladder's sides
         result.error = GenerateError::SideOutOfRange;
-    else if (!SideHoldsStars(side, starsPerUnit))
-        result.error = GenerateError::NoSolution;
-    else if (grade > Grade::Expert)
+    else if (starsPerUnit == 1 ? SideError(side).has_value() : !SideHoldsStars(side, starsPerUnit))
+        result.error = starsPerUnit == 1 ? *SideError(side) : GenerateError::NoSolution;
+    else if (grade > Grade::Expert || minScore > maxScore || minScore < ScoresOf(grade).first ||
+             maxScore > ScoresOf(grade).second ||
+             (starsPerUnit == 1 &&
+              ((side == 1 && grade != Grade::Easy) || (side == 4 && grade > Grade::Medium))))
         result.error = GenerateError::GradeOutOfReach;
     if (result.error != GenerateError::None)
         return result;
     Random random(seed);
+    // A narrower range of scores may hold no board of the side at all: it gets a tenth of the
+    // budget.
+    if (starsPerUnit == 1) {
+        SteerToGrade<Solution>(
+            grade, {minScore, maxScore}, kGradedBudget / 10, result,
+            [&](Board& board, Solution& planted) {
+                return GrowUnique(side, random, board, planted);
+            },
+            [&](Board& board, Solution& planted) { return MoveCell(board, planted, random); },
+            [&](const Board& board, const Solution& planted) {
+                result.board = Renumbered(board);
+                result.solution = planted;
+                result.stars = StarsOf(planted);
+            });
+        return result;
+    }
+    const bool narrower = std::pair{minScore, maxScore} != ScoresOf(grade);
     SteerToGrade<Stars>(
-        grade, kGradedBudgetK, result,
+        grade, {minScore, maxScore}, narrower ? kGradedBudgetK / 10 : kGradedBudgetK, result,
         [&](Board& board, Stars& planted) {
             ++result.grown;
             return GrowUniqueK(side, starsPerUnit, random, board, planted);

@@ -87,6 +87,13 @@ Generated GenerateBoard(int side, std::uint64_t seed, Grade grade);
 // The same for boards of k stars per unit (for k = 1 the board above), sides 1 to 10, which the
 // ladder reads. OutOfTries after a million boards graded.
 Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit, Grade grade);
+// The same board of a grade whose difficulty score (ScoreOf) lies from `minScore` to
+// `maxScore`: boards are steered by the score too once their grade is the one asked for. With
+// the grade's whole range of scores, the board above; GradeOutOfReach for a range outside it,
+// and OutOfTries after a tenth of the boards graded above, since a narrower range may hold no
+// board of the side.
+Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit, Grade grade, int minScore,
+                        int maxScore);
 
 // The one title of a generated board, naming the seed that makes it again, in the window
 // (Ctrl+N) and in morvane-cases alike: "Generated 6 x 6, seed 128080".

@@ -47,6 +47,8 @@ class TestCaseReasoning : public QObject
     void checkMaxGrade();
     void generateGrade_data();
     void generateGrade();
+    void generateScores_data();
+    void generateScores();
 };
 
 void TestCaseReasoning::explainShippedCase()
@@ -321,6 +323,35 @@ void TestCaseReasoning::generateGrade()
                  .arg(title, named, k > 1 ? QStringLiteral("\t%1").arg(k) : QString()));
     const QString cells = printed.out.mid(printed.out.indexOf(QStringLiteral("Cells=")));
     QVERIFY(QString::fromUtf8(folder.Read()).contains(cells));
+}
+
+void TestCaseReasoning::generateScores_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    // The grade follows from the scores, which lie within one.
+    QTest::newRow("Hard, 8 x 8") << QStringList{"8", "--min-score", "51", "--max-score", "53"} << 51
+                                 << 53;
+    QTest::newRow("Expert, two stars")
+        << QStringList{"10", "--stars", "2", "--max-score", "85", "--grade", "expert"} << 76 << 85;
+}
+
+void TestCaseReasoning::generateScores()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    CaseFolder folder(QByteArray(""));
+    QCOMPARE(tool(QStringList{"generate"} + args +
+                  QStringList{"--seed", "3", "--name", "G", folder.CaseFile()})
+                 .status,
+             0);
+    const QString out = tool({"explain", folder.CaseFile(), "G"}).out;
+    const qsizetype at = out.lastIndexOf(QStringLiteral("(score "));
+    QVERIFY2(at >= 0, qPrintable(out));
+    const int score = out.mid(at + 7).chopped(2).toInt();
+    QVERIFY2(score >= low && score <= high, qPrintable(out.mid(at)));
 }
 
 QTEST_GUILESS_MAIN(TestCaseReasoning)

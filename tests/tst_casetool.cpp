@@ -134,6 +134,14 @@ void TestCaseTool::usage_data()
                                                   << "unknown option '--limit'";
     QTest::newRow("seven stars") << QStringList{"generate", "8", "--stars", "7"} << 2 << ""
                                  << "K must be a number of stars per unit from 1 to 6, not '7'";
+    QTest::newRow("a score of 0") << QStringList{"generate", "8", "--min-score", "0"} << 2 << ""
+                                  << "a score must be a number from 1 to 100, not '0'";
+    QTest::newRow("scores outside the grade")
+        << QStringList{"generate", "8", "--grade", "easy", "--min-score", "30"} << 2 << ""
+        << "the scores of Easy run from 1 to 25, LOW up to HIGH";
+    QTest::newRow("scores across two grades")
+        << QStringList{"generate", "8", "--min-score", "20", "--max-score", "30"} << 2 << ""
+        << "the scores of Easy run from 1 to 25, LOW up to HIGH";
     QTest::newRow("two stars on 5 x 5")
         << QStringList{"generate", "5", "--stars", "2"} << 2 << ""
         << "no 5 x 5 board holds 2 stars per row, column and section without two touching";
