@@ -64,7 +64,8 @@ bool SideHoldsStars(int side, int starsPerUnit)
     if (side < 1 || side > kMaxBoardSide || starsPerUnit < 1 || starsPerUnit > kMaxStarsPerUnit)
         return false;
     // Two neighbouring rows hold at most one star per pair of neighbouring columns, which
-    // needs 4k columns; from there on a placement exists (the tests search each side).
+    // needs 4k columns; from there on a placement exists: a search of every side up to 25
+    // found one, and the tests search the sides up to 4k + 3 again.
     return (side == 1 && starsPerUnit == 1) || side >= 4 * starsPerUnit;
 }
 
