@@ -5,7 +5,8 @@
 // paint plain and under a hint's marks, morvane-cases solve as a whole process, the uniqueness
 // check of every shipped case, the generator, and the ladder of deductions (an explanation, the
 // slowest boards to explain, a hint, a board of a chosen grade), and boards of k stars per unit
-// (uniqueness of boards up to 25 x 25, every solution of a two-star board, the generator).
+// (uniqueness of boards up to 25 x 25, every solution of a two-star board, the generator, the
+// window's Ctrl+N of a grade).
 // Every benchmark reports `floor_ratio`: its fastest run over the floor's fastest run in the
 // same process.
 #include "testsupport/casefolder.h"
@@ -17,6 +18,7 @@
 #include "toolkit/accessible.h"
 #include "toolkit/application.h"
 #include "toolkit/listbox.h"
+#include "toolkit/random.h"
 #include "toolkit/stringgrid.h"
 
 #include "engine/generator.h"
@@ -429,6 +431,8 @@ void BM_Unique(benchmark::State& state)
     std::vector<engine::Board> boards;
     for (const QString& name : names) {
         const StoredCase stored = ReadStoredCase(ini, name);
+        if (stored.StarsPerUnit > 1)
+            continue; // the two-star cases are BM_UniqueK's kind
         boards.push_back(
             engine::ParseBoard(stored.StarCount, stored.Cells.join(QString()).toStdU32String())
                 .board);
@@ -484,6 +488,25 @@ double medianOf(std::vector<double> ms)
     return ms.size() % 2 ? ms[k] : (ms[k - 1] + ms[k]) / 2;
 }
 
+// Which of the figures floor_ratio compares with the floor.
+enum class Against
+{
+    Median,
+    Slowest
+};
+
+// The counters of a benchmark that times many boards, `ms` a time each: median_ms, slowest_ms,
+// and floor_ratio of the one named.
+void reportTimes(benchmark::State& state, const std::vector<double>& ms, Against against)
+{
+    const double median = medianOf(ms);
+    const double slowest = *std::max_element(ms.begin(), ms.end());
+    state.counters["median_ms"] = median;
+    state.counters["slowest_ms"] = slowest;
+    if (floorMs > 0)
+        state.counters["floor_ratio"] = (against == Against::Median ? median : slowest) / floorMs;
+}
+
 constexpr int kExplainedBoards = 200;
 
 // The whole explanation, from the empty board, of each of 200 generated 10 x 10 boards; the
@@ -506,11 +529,7 @@ void BM_Explain(benchmark::State& state)
     std::vector<double> ms;
     for (const Fastest& f : each)
         ms.push_back(f.Ms());
-    const double median = medianOf(ms);
-    state.counters["median_ms"] = median;
-    state.counters["slowest_ms"] = *std::max_element(ms.begin(), ms.end());
-    if (floorMs > 0)
-        state.counters["floor_ratio"] = median / floorMs;
+    reportTimes(state, ms, Against::Median);
 }
 
 // The slowest boards for the ladder found so far (side 10, sections as letters, column-major
@@ -611,12 +630,8 @@ void BM_GenerateGrade(benchmark::State& state)
         }
     }
     state.SetLabel(std::string(engine::GradeName(grade)));
-    const double median = medianOf(ms);
-    state.counters["median_ms"] = median;
-    state.counters["slowest_ms"] = *std::max_element(ms.begin(), ms.end());
     state.counters["graded_per_board"] = graded / static_cast<double>(ms.size());
-    if (floorMs > 0)
-        state.counters["floor_ratio"] = median / floorMs;
+    reportTimes(state, ms, Against::Median);
 }
 
 // The window's hint, as Ctrl+H gives it at every point of a player's way: the engine's check of
@@ -638,6 +653,8 @@ void BM_LadderHint(benchmark::State& state)
     };
     for (const QString& name : names) {
         const StoredCase stored = ReadStoredCase(ini, name);
+        if (stored.StarsPerUnit > 1)
+            continue; // the two-star cases are BM_LadderHintK's kind
         addWay(engine::ParseBoard(stored.StarCount, stored.Cells.join(QString()).toStdU32String())
                    .board);
     }
@@ -655,17 +672,11 @@ void BM_LadderHint(benchmark::State& state)
             if (!step)
                 state.SkipWithError("no step on the way to a solution");
         }
-    double worst = 0;
     std::vector<double> ms;
-    for (const Fastest& f : each) {
-        worst = std::max(worst, f.Ms());
+    for (const Fastest& f : each)
         ms.push_back(f.Ms());
-    }
     state.counters["positions"] = static_cast<double>(positions.size());
-    state.counters["median_ms"] = medianOf(ms);
-    state.counters["slowest_ms"] = worst;
-    if (floorMs > 0)
-        state.counters["floor_ratio"] = worst / floorMs;
+    reportTimes(state, ms, Against::Slowest);
 }
 
 // Boards of k stars per unit, as bench/kboards.txt pins them: one line "N k cells" each, the
@@ -709,12 +720,8 @@ void BM_UniqueK(benchmark::State& state, int n, int k)
     std::vector<double> ms;
     for (const Fastest& f : each)
         ms.push_back(f.Ms());
-    const double slowest = *std::max_element(ms.begin(), ms.end());
     state.counters["boards"] = static_cast<double>(boards.size());
-    state.counters["median_ms"] = medianOf(ms);
-    state.counters["slowest_ms"] = slowest;
-    if (floorMs > 0)
-        state.counters["floor_ratio"] = slowest / floorMs;
+    reportTimes(state, ms, Against::Slowest);
 }
 
 // Every solution of the 10 x 10 two-star board whose sections are its rows (146,510 of them),
@@ -761,12 +768,8 @@ void BM_GenerateK(benchmark::State& state)
                 state.SkipWithError("no board generated");
         }
     }
-    const double median = medianOf(ms);
-    state.counters["median_ms"] = median;
-    state.counters["slowest_ms"] = *std::max_element(ms.begin(), ms.end());
     state.counters["grown_per_board"] = grown / static_cast<double>(ms.size());
-    if (floorMs > 0)
-        state.counters["floor_ratio"] = median / floorMs;
+    reportTimes(state, ms, Against::Median);
 }
 
 constexpr int kExplainedKBoards = 100;
@@ -800,12 +803,8 @@ void BM_ExplainK(benchmark::State& state)
     std::vector<double> ms;
     for (const Fastest& f : each)
         ms.push_back(f.Ms());
-    const double median = medianOf(ms);
-    state.counters["median_ms"] = median;
-    state.counters["slowest_ms"] = *std::max_element(ms.begin(), ms.end());
     state.counters["solved"] = solved;
-    if (floorMs > 0)
-        state.counters["floor_ratio"] = median / floorMs;
+    reportTimes(state, ms, Against::Median);
 }
 
 // A 10 x 10 two-star board of one grade for seeds 1 to 20: the median time a board, and how
@@ -830,13 +829,9 @@ void BM_GenerateGradeK(benchmark::State& state)
         }
     }
     state.SetLabel(std::string(engine::GradeName(grade)));
-    const double median = medianOf(ms);
-    state.counters["median_ms"] = median;
-    state.counters["slowest_ms"] = *std::max_element(ms.begin(), ms.end());
     state.counters["graded_per_board"] = graded / static_cast<double>(ms.size());
     state.counters["grown_per_board"] = grown / static_cast<double>(ms.size());
-    if (floorMs > 0)
-        state.counters["floor_ratio"] = median / floorMs;
+    reportTimes(state, ms, Against::Median);
 }
 
 // The hint Ctrl+H gives (engine::NextHint: the check against the solutions, then the ladder's
@@ -864,10 +859,43 @@ void BM_LadderHintK(benchmark::State& state)
     for (const Fastest& f : each)
         ms.push_back(f.Ms());
     state.counters["positions"] = static_cast<double>(positions.size());
-    state.counters["median_ms"] = medianOf(ms);
-    state.counters["slowest_ms"] = *std::max_element(ms.begin(), ms.end());
-    if (floorMs > 0)
-        state.counters["floor_ratio"] = *std::max_element(ms.begin(), ms.end()) / floorMs;
+    reportTimes(state, ms, Against::Slowest);
+}
+
+// Ctrl+N in the window on a 10 x 10 two-star board once a grade is chosen (Ctrl+Shift+N), for
+// seeds 1 to 20: the median and the slowest board, the fresh name, the generator and the
+// board's opening included. Runs last: it leaves the rows board loaded again.
+void BM_NewBoardGradeK(benchmark::State& state)
+{
+    Tflist& form = window->form;
+    TflistProbe probe(form);
+    probe.NewBoardGrade() = static_cast<engine::Grade>(state.range(0));
+    probe.NewBoardGradeChosen() = true;
+    std::uint64_t seed = 0;
+    toolkit::SetSeedsForTesting([&seed] { return seed; });
+    std::vector<double> ms;
+    bool made = true;
+    for (auto _ : state) {
+        ms.clear();
+        for (seed = 1; seed <= 20; ++seed) {
+            probe.StarsPerUnit() = 2;
+            probe.Modified() = false; // no save question
+            const Clock::time_point start = Clock::now();
+            probe.NewBoard();
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            made = made && probe.CaseName() == QStringLiteral("Random10-%1").arg(seed);
+        }
+    }
+    toolkit::SetSeedsForTesting(nullptr);
+    probe.NewBoardGradeChosen() = false;
+    probe.Modified() = false;
+    probe.LoadCase(QStringLiteral("Default"));
+    if (!made || probe.StarsPerUnit() != 1) {
+        state.SkipWithError("no new board");
+        return;
+    }
+    state.SetLabel(std::string(engine::GradeName(probe.NewBoardGrade())));
+    reportTimes(state, ms, Against::Median);
 }
 
 } // namespace
@@ -897,6 +925,7 @@ BENCHMARK(BM_GenerateK)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExplainK)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateGradeK)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LadderHintK)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewBoardGradeK)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -67,7 +67,8 @@ ToolResult list(const std::vector<std::string>& args)
         boards.push_back(CaseBook::BoardOf(stored));
         counts.push_back(engine::CountSolutions(boards.back(), 2));
     }
-    const std::vector<engine::Grade> grades = GradeBoards(boards, counts);
+    std::vector<int> scores;
+    const std::vector<engine::Grade> grades = GradeBoards(boards, counts, &scores);
     ToolResult r;
     r.out = a.json ? "[" : "";
     bool first = true;
@@ -87,6 +88,8 @@ ToolResult list(const std::vector<std::string>& args)
                      ", \"connected\": " + (connected ? "true" : "false") +
                      ", \"title\": " + jsonString(utf8(stored.Title)) +
                      ", \"grade\": " + jsonString(grade) + (showK ? ", \"k\": " + k : "") +
+                     ", \"score\": " +
+                     (scores[size_t(i)] > 0 ? std::to_string(scores[size_t(i)]) : "null") +
                      ", \"damage\": " +
                      (damage.isEmpty() ? "null" : jsonString(utf8(damageText(damage)))) + "}";
         } else {

@@ -169,9 +169,11 @@ ToolResult StoreNewCase(const Arguments& a, const casestore::StoredCase& stored,
 ToolResult ExplainCase(const std::vector<std::string>& args);
 // The grades of many boards as GradeBoard gives each, with the number of solutions each has
 // (counted to two): each distinct board graded once, on every processor of the machine, so that
-// a long file of hard boards takes seconds, not minutes.
+// a long file of hard boards takes seconds, not minutes. With `scores`, each board's
+// engine::ScoreOf too (0 for a board without a grade of the ladder).
 std::vector<engine::Grade> GradeBoards(const std::vector<engine::Board>& boards,
-                                       const std::vector<int>& solutions);
+                                       const std::vector<int>& solutions,
+                                       std::vector<int>* scores = nullptr);
 // The grade a --grade or --max-grade value names, Easy to Expert in any case, or why not.
 std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
                                         std::optional<engine::Grade>& grade);

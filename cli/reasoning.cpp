@@ -70,9 +70,10 @@ std::string stepJson(const engine::Board& board, const engine::Step& step)
 } // namespace
 
 std::vector<engine::Grade> GradeBoards(const std::vector<engine::Board>& boards,
-                                       const std::vector<int>& solutions)
+                                       const std::vector<int>& solutions, std::vector<int>* scores)
 {
     std::vector<engine::Grade> grades(boards.size(), engine::Grade::NoSingleSolution);
+    std::vector<int> score(boards.size(), 0);
     // The boards of one solution, each the first of its kind; the others copy its grade.
     std::vector<size_t> todo;
     std::vector<size_t> sameAs(boards.size());
@@ -93,8 +94,11 @@ std::vector<engine::Grade> GradeBoards(const std::vector<engine::Board>& boards,
     }
     std::atomic<size_t> next{0};
     const auto work = [&] {
-        for (size_t k; (k = next++) < todo.size();)
-            grades[todo[k]] = engine::GradeBoard(boards[todo[k]], engine::Uniqueness::One);
+        for (size_t k; (k = next++) < todo.size();) {
+            const engine::Explanation e = engine::Explain(boards[todo[k]]);
+            grades[todo[k]] = engine::GradeOf(e);
+            score[todo[k]] = engine::ScoreOf(e);
+        }
     };
     const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
                                               std::max<size_t>(todo.size(), 1));
@@ -105,8 +109,12 @@ std::vector<engine::Grade> GradeBoards(const std::vector<engine::Board>& boards,
     for (std::thread& t : threads)
         t.join();
     for (size_t i = 0; i < boards.size(); ++i)
-        if (solutions[i] == 1)
+        if (solutions[i] == 1) {
             grades[i] = grades[sameAs[i]];
+            score[i] = score[sameAs[i]];
+        }
+    if (scores)
+        *scores = std::move(score);
     return grades;
 }
 
@@ -135,6 +143,8 @@ ToolResult ExplainCase(const std::vector<std::string>& args)
     const engine::Board& board = found.board;
     const engine::Explanation e = engine::Explain(board);
     const std::string grade(engine::GradeName(engine::GradeBoard(board, e)));
+    // A board the steps solve has one solution, so its score goes with its grade.
+    const int score = engine::ScoreOf(e);
     const engine::Stars open = engine::OpenCells(e.end);
     ToolResult r;
     r.status = e.solved ? kExitOk : kExitFailed;
@@ -150,7 +160,7 @@ ToolResult ExplainCase(const std::vector<std::string>& args)
         r.out += std::string(e.steps.empty() ? "" : "\n") +
                  "], \"solved\": " + (e.solved ? "true" : "false") +
                  ", \"open\": " + cellsJson(openCells) + ", \"grade\": " + jsonString(grade) +
-                 "}\n";
+                 ", \"score\": " + (score > 0 ? std::to_string(score) : "null") + "}\n";
         return r;
     }
     for (size_t k = 0; k < e.steps.size(); ++k)
@@ -161,7 +171,7 @@ ToolResult ExplainCase(const std::vector<std::string>& args)
     if (!e.solved)
         r.out += open.Count() == 0 ? std::string("No open cell is left.\n")
                                    : "Open cells left: " + cellsText(open, board) + ".\n";
-    r.out += "Grade: " + grade + "\n";
+    r.out += "Grade: " + grade + (score > 0 ? " (score " + std::to_string(score) + ")" : "") + "\n";
     return r;
 }
 

@@ -1341,6 +1341,23 @@ Grade GradeOf(const Explanation& explanation)
     return explanation.solved ? GradeOfLevel(explanation.topLevel) : Grade::BeyondLogic;
 }
 
+int ScoreOf(const Explanation& explanation)
+{
+    if (!explanation.solved)
+        return 0;
+    const Grade grade = GradeOf(explanation);
+    const std::span<const GradeLevel> grades = LadderGrades();
+    size_t g = 0;
+    while (grades[g].grade != grade)
+        ++g;
+    const int below = g == 0 ? 0 : grades[g - 1].topLevel;
+    int steps = 0;
+    for (const Step& step : explanation.steps)
+        if (step.technique->level > below)
+            ++steps;
+    return static_cast<int>(g) * 25 + std::clamp(steps, 1, 25);
+}
+
 Grade GradeBoard(const Board& board, const Explanation& explanation)
 {
     if (SolutionUniqueness(board) != Uniqueness::One)

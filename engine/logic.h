@@ -188,6 +188,11 @@ struct Explanation
 
 // The grade of a board with one solution whose explanation from the empty board this is.
 Grade GradeOf(const Explanation& explanation);
+// How hard such a board is within its grade, 1 to 100, for ordering boards of one grade: each
+// grade of LadderGrades() has 25 scores, the easiest first (Easy 1 to 25, Medium 26 to 50, Hard
+// 51 to 75, Expert 76 to 100), and within them the score counts the steps of the grade's own
+// levels, 25 at most. 0 where the explanation does not solve the board.
+int ScoreOf(const Explanation& explanation);
 
 // The steps, of levels up to `maxLevel`, from the position; each the lowest level that applies.
 Explanation Explain(const Position& position, int maxLevel = kEveryLevel);

@@ -75,7 +75,7 @@ void TestCaseReasoning::explainShippedCase()
                  "9. Row 2 has one open cell left, so column 3, row 2 holds a star.\n"
                  "10. Row 4 has one open cell left, so column 4, row 4 holds a star.\n"
                  "11. Row 5 has one open cell left, so column 2, row 5 holds a star.\n"
-                 "Grade: Medium\n"));
+                 "Grade: Medium (score 29)\n"));
 }
 
 void TestCaseReasoning::explainTwoStarCase()
@@ -115,7 +115,7 @@ void TestCaseReasoning::explainTwoStarCase()
                  "15. Row 5 needs 2 more stars and has as many open cells left, none touching, "
                  "so column 1 and column 3 of row 5 hold stars.\n"
                  "16. Row 3 has one open cell left, so column 3, row 3 holds a star.\n"
-                 "Grade: Easy\n"));
+                 "Grade: Easy (score 16)\n"));
 }
 
 void TestCaseReasoning::explainStopsShort()
@@ -155,6 +155,7 @@ void TestCaseReasoning::explainJson()
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(root.value("name").toString(), QStringLiteral("Expert"));
     QCOMPARE(root.value("grade").toString(), QStringLiteral("Expert"));
+    QVERIFY(root.value("score").toInt() > 75 && root.value("score").toInt() <= 100);
     QCOMPARE(root.value("solved").toBool(), true);
     QCOMPARE(root.value("open").toArray().size(), 0);
     const QJsonArray steps = root.value("steps").toArray();

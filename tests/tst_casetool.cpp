@@ -178,13 +178,14 @@ void TestCaseTool::listJson()
                                 "Cells=ABCDABCDABCDABCD"}));
     const Run run = tool({"list", "--json", folder.CaseFile()});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QStringLiteral(
-                          "[\n  {\"name\": \"Single\", \"n\": 5, \"solutions\": 1, "
-                          "\"connected\": true, \"title\": \"Say \\\"one\\\"\\tplease\", "
-                          "\"grade\": \"Easy\", \"damage\": null},"
-                          "\n  {\"name\": \"Twice\", \"n\": 4, \"solutions\": 2, "
-                          "\"connected\": true, \"title\": \"Unnamed\", "
-                          "\"grade\": \"no single solution\", \"damage\": \"no Title key\"}\n]\n"));
+    QCOMPARE(run.out,
+             QStringLiteral("[\n  {\"name\": \"Single\", \"n\": 5, \"solutions\": 1, "
+                            "\"connected\": true, \"title\": \"Say \\\"one\\\"\\tplease\", "
+                            "\"grade\": \"Easy\", \"score\": 7, \"damage\": null},"
+                            "\n  {\"name\": \"Twice\", \"n\": 4, \"solutions\": 2, "
+                            "\"connected\": true, \"title\": \"Unnamed\", "
+                            "\"grade\": \"no single solution\", \"score\": null, "
+                            "\"damage\": \"no Title key\"}\n]\n"));
     CaseFolder empty(QByteArray("; no cases yet\r\n"));
     QCOMPARE(tool({"list", "--json", empty.CaseFile()}).out, QStringLiteral("[]\n"));
 }
@@ -208,9 +209,9 @@ void TestCaseTool::listShowsStarsPerUnitWhereTheFileHasKStars()
     QCOMPARE(run.out, expected + "Two\t8\t0\tconnected\tTwo stars\tno single solution\t2\n");
 
     const Run json = tool({"list", "--json", folder.CaseFile()});
-    QVERIFY(json.out.contains(QLatin1String("\"grade\": \"Easy\", \"k\": 1, \"damage\": null}")));
-    QVERIFY(json.out.endsWith(
-        QLatin1String("\"grade\": \"no single solution\", \"k\": 2, \"damage\": null}\n]\n")));
+    QVERIFY(json.out.contains(QLatin1String("\"grade\": \"Easy\", \"k\": 1, \"score\": ")));
+    QVERIFY(json.out.endsWith(QLatin1String(
+        "\"grade\": \"no single solution\", \"k\": 2, \"score\": null, \"damage\": null}\n]\n")));
 }
 
 void TestCaseTool::solveListsTheWindowsLines_data()

@@ -53,6 +53,7 @@ class TestLogic : public QObject
     void gradeOfBoards_data();
     void gradeOfBoards();
     void gradeNames();
+    void scoreStaysWithinItsGrade();
     void gradedGeneratorMakesThatGrade_data();
     void gradedGeneratorMakesThatGrade();
     void gradedGeneratorIsTheSameOnEveryMachine();
@@ -520,6 +521,22 @@ void TestLogic::gradeNames()
     QVERIFY(!engine::ParseGrade("Beyond logic"));
     QVERIFY(!engine::ParseGrade("Hardest"));
     QVERIFY(!engine::ParseGrade(""));
+}
+
+void TestLogic::scoreStaysWithinItsGrade()
+{
+    // Each grade has 25 scores of its own, so that scores order boards across grades too.
+    for (const engine::GradeLevel& g : engine::LadderGrades())
+        for (const int k : {1, 2})
+            for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+                const engine::Board b =
+                    engine::GenerateBoard(k == 1 ? 8 : 10, seed, k, g.grade).board;
+                const int band = 25 * static_cast<int>(g.grade);
+                const int score = engine::ScoreOf(engine::Explain(b));
+                QVERIFY2(score > band && score <= band + 25, qPrintable(QString::number(score)));
+            }
+    // No score without a solution by the ladder: the rows board has many.
+    QCOMPARE(engine::ScoreOf(engine::Explain(board(4, "ABCDABCDABCDABCD"))), 0);
 }
 
 void TestLogic::gradedGeneratorMakesThatGrade_data()

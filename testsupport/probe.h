@@ -26,6 +26,8 @@ class TflistProbe
     bool& Modified() { return f.Modified; }
     bool& StartingUp() { return f.StartingUp; }
     bool& ManualMode() { return f.ManualMode; }
+    engine::Grade& NewBoardGrade() { return f.NewBoardGrade; }
+    bool& NewBoardGradeChosen() { return f.NewBoardGradeChosen; }
 
     void ClearStars() { f.ClearStars(); }
     void ClearStarsAndList() { f.ClearStarsAndList(); }
@@ -34,6 +36,7 @@ class TflistProbe
     void LoadCaseList() { f.LoadCaseList(); }
     bool OfferSave() { return f.OfferSave(); }
     void LoadCase(const QString& name) { f.LoadCase(name); }
+    void NewBoard() { f.NewBoard(); }
     void SaveCase() { f.SaveCase(); }
     void ToggleStar(int x, int y) { f.ToggleStar(x, y); }
     bool HasStar(int col, int row) const { return f.HasStar(col, row); }
