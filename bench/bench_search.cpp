@@ -431,6 +431,8 @@ void BM_Unique(benchmark::State& state)
     std::vector<engine::Board> boards;
     for (const QString& name : names) {
         const StoredCase stored = ReadStoredCase(ini, name);
+        if (stored.StarsPerUnit > 1)
+            continue; // the two-star cases are BM_UniqueK's kind
         boards.push_back(
             engine::ParseBoard(stored.StarCount, stored.Cells.join(QString()).toStdU32String())
                 .board);
@@ -658,6 +660,8 @@ void BM_LadderHint(benchmark::State& state)
     };
     for (const QString& name : names) {
         const StoredCase stored = ReadStoredCase(ini, name);
+        if (stored.StarsPerUnit > 1)
+            continue; // the two-star cases are BM_LadderHintK's kind
         addWay(engine::ParseBoard(stored.StarCount, stored.Cells.join(QString()).toStdU32String())
                    .board);
     }
