@@ -488,6 +488,15 @@ double medianOf(std::vector<double> ms)
     return ms.size() % 2 ? ms[k] : (ms[k - 1] + ms[k]) / 2;
 }
 
+// Each board's fastest run.
+std::vector<double> timesOf(const std::vector<Fastest>& each)
+{
+    std::vector<double> ms;
+    for (const Fastest& f : each)
+        ms.push_back(f.Ms());
+    return ms;
+}
+
 // Which of the figures floor_ratio compares with the floor.
 enum class Against
 {
@@ -526,9 +535,7 @@ void BM_Explain(benchmark::State& state)
             if (!e.solved)
                 state.SkipWithError("a generated board was not solved");
         }
-    std::vector<double> ms;
-    for (const Fastest& f : each)
-        ms.push_back(f.Ms());
+    const std::vector<double> ms = timesOf(each);
     reportTimes(state, ms, Against::Median);
 }
 
@@ -672,9 +679,7 @@ void BM_LadderHint(benchmark::State& state)
             if (!step)
                 state.SkipWithError("no step on the way to a solution");
         }
-    std::vector<double> ms;
-    for (const Fastest& f : each)
-        ms.push_back(f.Ms());
+    const std::vector<double> ms = timesOf(each);
     state.counters["positions"] = static_cast<double>(positions.size());
     reportTimes(state, ms, Against::Slowest);
 }
@@ -717,9 +722,7 @@ void BM_UniqueK(benchmark::State& state, int n, int k)
             if (u != engine::Uniqueness::One)
                 state.SkipWithError("a pinned board has not exactly one solution");
         }
-    std::vector<double> ms;
-    for (const Fastest& f : each)
-        ms.push_back(f.Ms());
+    const std::vector<double> ms = timesOf(each);
     state.counters["boards"] = static_cast<double>(boards.size());
     reportTimes(state, ms, Against::Slowest);
 }
@@ -800,9 +803,7 @@ void BM_ExplainK(benchmark::State& state)
             solved += e.solved;
         }
     }
-    std::vector<double> ms;
-    for (const Fastest& f : each)
-        ms.push_back(f.Ms());
+    const std::vector<double> ms = timesOf(each);
     state.counters["solved"] = solved;
     reportTimes(state, ms, Against::Median);
 }
@@ -855,9 +856,7 @@ void BM_LadderHintK(benchmark::State& state)
             benchmark::DoNotOptimize(hint);
             each[i].Stop();
         }
-    std::vector<double> ms;
-    for (const Fastest& f : each)
-        ms.push_back(f.Ms());
+    const std::vector<double> ms = timesOf(each);
     state.counters["positions"] = static_cast<double>(positions.size());
     reportTimes(state, ms, Against::Slowest);
 }

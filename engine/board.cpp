@@ -63,8 +63,10 @@ bool SideHoldsStars(int side, int starsPerUnit)
 {
     if (side < 1 || side > kMaxBoardSide || starsPerUnit < 1 || starsPerUnit > kMaxStarsPerUnit)
         return false;
-    // Two neighbouring rows hold at most one star per pair of neighbouring columns, which
-    // needs 4k columns; from there on a placement exists (the tests search each side).
+    // Two neighbouring rows hold at most one star in any two neighbouring columns, so their 2k
+    // stars need 4k - 1 columns, and with exactly that many every star stands in an even
+    // column, leaving the odd ones empty. From 4k on a placement exists: a search of every side
+    // up to 25 found one, and the tests search the sides up to 4k + 3 again.
     return (side == 1 && starsPerUnit == 1) || side >= 4 * starsPerUnit;
 }
 

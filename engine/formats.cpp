@@ -184,6 +184,19 @@ template <class Joined> std::pair<Board, int> areasOf(int n, const Joined& joine
     return {board, count};
 }
 
+// The board that `format`'s text gives, of `starsPerUnit`: refused unless its `count` areas are
+// its N sections.
+ReadResult sectionsRead(BoardFormat format, const Board& board, int count, int starsPerUnit)
+{
+    if (count != board.Side())
+        return refused(format, sectionCountProblem(count, board.Side()));
+    ReadResult result;
+    result.format = format;
+    result.board = board;
+    result.board.SetStarsPerUnit(starsPerUnit);
+    return result;
+}
+
 // Why a board cannot be written in `format`: not N sections, or a section in pieces, which
 // the editor would read as sections of their own.
 FormatProblem writeProblem(const Board& board, BoardFormat format)
@@ -534,13 +547,7 @@ ReadResult ReadLink(std::string_view text, ReadLimits limits)
             return bit(0, a.row * (n - 1) + std::min(a.col, b.col)) == 0;
         return bit(1, std::min(a.row, b.row) * n + a.col) == 0;
     });
-    if (count != n)
-        return refused(kFormat, sectionCountProblem(count, n));
-    ReadResult result;
-    result.format = kFormat;
-    result.board = board;
-    result.board.SetStarsPerUnit(static_cast<int>(stars));
-    return result;
+    return sectionsRead(kFormat, board, count, static_cast<int>(stars));
 }
 
 ReadResult ReadPzprv3(std::string_view text, ReadLimits limits)
@@ -602,12 +609,9 @@ ReadResult ReadPzprv3(std::string_view text, ReadLimits limits)
         return numbered[static_cast<size_t>(at.row)][static_cast<size_t>(at.col)];
     };
     const auto [board, count] = areasOf(n, [&](Cell a, Cell b) { return word(a) == word(b); });
-    if (count != n)
-        return refused(kFormat, sectionCountProblem(count, n));
-    ReadResult result;
-    result.format = kFormat;
-    result.board = board;
-    result.board.SetStarsPerUnit(static_cast<int>(stars));
+    ReadResult result = sectionsRead(kFormat, board, count, static_cast<int>(stars));
+    if (result.problem.error != FormatError::None)
+        return result;
 
     // The marks; a file of the bare board stops after its sections.
     const size_t first = static_cast<size_t>(6 + n);
