@@ -19,7 +19,7 @@ void Tflist::CycleStarsPerUnit()
     if (next == StarsPerUnit) {
         ShowNeutral(toolkit::Format(
             QStringLiteral("A %d x %d board holds no more than one star per row, column and "
-                           "section"),
+                           "section."),
             {StarCount, StarCount}));
         return;
     }

@@ -103,7 +103,7 @@ void TestStarsPerUnit::ctrlKStepsThroughTheCountsTheSideHolds_data()
     QTest::newRow("8 x 8, the smallest side of two")
         << 8 << QList<int>{2, 1} << QStringList{two, one};
     const QString only =
-        QStringLiteral("A 7 x 7 board holds no more than one star per row, column and section");
+        QStringLiteral("A 7 x 7 board holds no more than one star per row, column and section.");
     QTest::newRow("7 x 7") << 7 << QList<int>{1, 1} << QStringList{only, only};
 }
 
