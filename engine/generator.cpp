@@ -467,6 +467,30 @@ void SteerToGrade(Grade grade, std::pair<int, int> scores, int budget, Generated
     result.error = GenerateError::OutOfTries;
 }
 
+// Every board of side 4 with connected sections was graded once: none is Hard or Expert; side 1
+// is only Easy.
+bool OneStarGradeInReach(int side, Grade grade)
+{
+    return !((side == 1 && grade != LadderGrades().front().grade) ||
+             (side == 4 && grade > Grade::Medium));
+}
+
+// Grows one-star boards from the seed and steers them to the grade within the scores.
+void SteerOneStar(int side, std::uint64_t seed, Grade grade, std::pair<int, int> scores, int budget,
+                  Generated& result)
+{
+    Random random(seed);
+    SteerToGrade<Solution>(
+        grade, scores, budget, result,
+        [&](Board& board, Solution& planted) { return GrowUnique(side, random, board, planted); },
+        [&](Board& board, Solution& planted) { return MoveCell(board, planted, random); },
+        [&](const Board& board, const Solution& planted) {
+            result.board = Renumbered(board);
+            result.solution = planted;
+            result.stars = StarsOf(planted);
+        });
+}
+
 } // namespace
 
 Generated GenerateBoard(int side, std::uint64_t seed)
@@ -531,23 +555,11 @@ Generated GenerateBoard(int side, std::uint64_t seed, Grade grade)
         result.error = *error;
         return result;
     }
-    // Every board of side 4 with connected sections was graded once: none is Hard or Expert.
-    const std::span<const GradeLevel> grades = LadderGrades();
-    if (grade > grades.back().grade || (side == 1 && grade != grades.front().grade) ||
-        (side == 4 && grade > Grade::Medium)) {
+    if (grade > LadderGrades().back().grade || !OneStarGradeInReach(side, grade)) {
         result.error = GenerateError::GradeOutOfReach;
         return result;
     }
-    Random random(seed);
-    SteerToGrade<Solution>(
-        grade, ScoresOf(grade), kGradedBudget, result,
-        [&](Board& board, Solution& planted) { return GrowUnique(side, random, board, planted); },
-        [&](Board& board, Solution& planted) { return MoveCell(board, planted, random); },
-        [&](const Board& board, const Solution& planted) {
-            result.board = Renumbered(board);
-            result.solution = planted;
-            result.stars = StarsOf(planted);
-        });
+    SteerOneStar(side, seed, grade, ScoresOf(grade), kGradedBudget, result);
     return result;
 }
 
@@ -574,28 +586,17 @@ Generated GenerateBoard(int side, std::uint64_t seed, int starsPerUnit, Grade gr
         result.error = starsPerUnit == 1 ? *SideError(side) : GenerateError::NoSolution;
     else if (grade > Grade::Expert || minScore > maxScore || minScore < ScoresOf(grade).first ||
              maxScore > ScoresOf(grade).second ||
-             (starsPerUnit == 1 &&
-              ((side == 1 && grade != Grade::Easy) || (side == 4 && grade > Grade::Medium))))
+             (starsPerUnit == 1 && !OneStarGradeInReach(side, grade)))
         result.error = GenerateError::GradeOutOfReach;
     if (result.error != GenerateError::None)
         return result;
-    Random random(seed);
     // A narrower range of scores may hold no board of the side at all: it gets a tenth of the
     // budget.
     if (starsPerUnit == 1) {
-        SteerToGrade<Solution>(
-            grade, {minScore, maxScore}, kGradedBudget / 10, result,
-            [&](Board& board, Solution& planted) {
-                return GrowUnique(side, random, board, planted);
-            },
-            [&](Board& board, Solution& planted) { return MoveCell(board, planted, random); },
-            [&](const Board& board, const Solution& planted) {
-                result.board = Renumbered(board);
-                result.solution = planted;
-                result.stars = StarsOf(planted);
-            });
+        SteerOneStar(side, seed, grade, {minScore, maxScore}, kGradedBudget / 10, result);
         return result;
     }
+    Random random(seed);
     const bool narrower = std::pair{minScore, maxScore} != ScoresOf(grade);
     SteerToGrade<Stars>(
         grade, {minScore, maxScore}, narrower ? kGradedBudgetK / 10 : kGradedBudgetK, result,
