@@ -422,6 +422,25 @@ void BM_CasesSolve(benchmark::State& state)
     reportAgainstFloor(state, fastest);
 }
 
+// Each board's fastest proof of uniqueness over the benchmark's runs; a board without exactly
+// one solution ends the benchmark with `notUnique`.
+std::vector<Fastest> uniquenessTimes(benchmark::State& state,
+                                     const std::vector<engine::Board>& boards,
+                                     const char* notUnique)
+{
+    std::vector<Fastest> each(boards.size());
+    for (auto _ : state)
+        for (size_t i = 0; i < boards.size(); ++i) {
+            each[i].Start();
+            const engine::Uniqueness u = engine::SolutionUniqueness(boards[i]);
+            benchmark::DoNotOptimize(u);
+            each[i].Stop();
+            if (u != engine::Uniqueness::One)
+                state.SkipWithError(notUnique);
+        }
+    return each;
+}
+
 // Whether each shipped case has exactly one solution; the slowest case is the figure.
 void BM_Unique(benchmark::State& state)
 {
@@ -437,17 +456,8 @@ void BM_Unique(benchmark::State& state)
             engine::ParseBoard(stored.StarCount, stored.Cells.join(QString()).toStdU32String())
                 .board);
     }
-    std::vector<Fastest> each(boards.size());
-    for (auto _ : state)
-        for (size_t i = 0; i < boards.size(); ++i) {
-            each[i].Start();
-            const engine::Uniqueness u = engine::SolutionUniqueness(boards[i]);
-            benchmark::DoNotOptimize(u);
-            each[i].Stop();
-            if (u != engine::Uniqueness::One)
-                state.SkipWithError("a shipped case has not exactly one solution");
-        }
-    Fastest slowest;
+    const std::vector<Fastest> each =
+        uniquenessTimes(state, boards, "a shipped case has not exactly one solution");
     double worst = 0;
     for (const Fastest& f : each)
         worst = std::max(worst, f.Ms());
@@ -712,16 +722,8 @@ void BM_UniqueK(benchmark::State& state, int n, int k)
         state.SkipWithError("no pinned boards of this size");
         return;
     }
-    std::vector<Fastest> each(boards.size());
-    for (auto _ : state)
-        for (size_t i = 0; i < boards.size(); ++i) {
-            each[i].Start();
-            const engine::Uniqueness u = engine::SolutionUniqueness(boards[i]);
-            benchmark::DoNotOptimize(u);
-            each[i].Stop();
-            if (u != engine::Uniqueness::One)
-                state.SkipWithError("a pinned board has not exactly one solution");
-        }
+    const std::vector<Fastest> each =
+        uniquenessTimes(state, boards, "a pinned board has not exactly one solution");
     const std::vector<double> ms = timesOf(each);
     state.counters["boards"] = static_cast<double>(boards.size());
     reportTimes(state, ms, Against::Slowest);
