@@ -36,16 +36,15 @@ static_assert(Ones(0) == 0 && Ones(1) == 1 && Ones(0xFFFFFFFFu) == 32 && Ones(0x
 
 // The most cells of a line that hold stars without two side by side, taken greedily from the
 // low end and from the high end: the cells both take lie in every such packing, the cells
-// neither takes in none.
+// neither takes in none. From the low end, a run of open cells gives its first cell and every
+// second one after it: the cells of even place in a run that starts at an even place, else
+// those of odd place. Adding a run's first bit clears the run, which picks the runs out.
 Mask LowPacking(Mask m)
 {
-    Mask taken = 0;
-    while (m) {
-        const Mask bit = m & (0u - m);
-        taken |= bit;
-        m &= ~(bit | (bit << 1));
-    }
-    return taken;
+    constexpr Mask even = 0x55555555u;
+    const Mask firsts = m & ~(m << 1);
+    const Mask oddRuns = ((m + (firsts & ~even)) ^ m) & m;
+    return m & (even ^ oddRuns);
 }
 
 Mask HighPacking(Mask m)
