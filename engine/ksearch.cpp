@@ -582,8 +582,17 @@ class Solver
             if (m_bands && !tried) {
                 tried = true;
                 r = -1;
-                if (Trials(p, r, c))
+                // Where the trials cross nothing, as on a board of many solutions, they wait
+                // for ever more branches before they look again.
+                if (m_idle > 0) {
+                    --m_idle;
+                } else if (Trials(p, r, c)) {
+                    m_wait = 0;
                     continue;
+                } else {
+                    m_wait = m_wait < kMostWait ? 2 * m_wait + 1 : kMostWait;
+                    m_idle = m_wait;
+                }
             }
             tried = false;
             if (m_random || r < 0 || !(p.open[r] >> c & 1)) {
@@ -616,6 +625,9 @@ class Solver
     Random* m_random;
     long m_branches;
     bool m_bands; // the counts over bands and the trials, as Reasoning::Bands asks
+    static constexpr int kMostWait = 1023;
+    int m_wait = 0; // branches the trials skip after a pass that crossed nothing
+    int m_idle = 0; // ... of which so many are left
     bool m_stopped = false;
     bool m_outOfBranches = false;
 };
