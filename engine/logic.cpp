@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <bit>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -26,11 +27,34 @@ constexpr int Bits(std::uint64_t x)
     return static_cast<int>((x * 0x0101010101010101u) >> 56);
 }
 
-// A set of cells, bit c x 10 + r for the cell in column c, row r: ascending bits are
-// column-major order.
-struct Mask
+// The side of the boards that masks of W 64-bit words hold, and where their cells and units lie:
+// bit c x side + r for the cell in column c, row r, so ascending bits are column-major order.
+// Boards of a case file's side keep two words; larger ones take four (to 16 x 16) or ten (to
+// 25 x 25), so that the small boards pay nothing for the large.
+template <int W> struct Layout
 {
-    std::uint64_t w[2]{};
+    static constexpr int kSide = W == 2 ? kMaxSide : W == 4 ? 16 : kMaxBoardSide;
+    static constexpr int kCells = kSide * kSide;
+    static constexpr int kRowUnits = 0;
+    static constexpr int kColumnUnits = kSide;
+    static constexpr int kSectionUnits = 2 * kSide;
+    static constexpr int kUnits = kSectionUnits + kCells;
+    static_assert(kCells <= 64 * W);
+
+    static int CellIndex(Cell at) { return at.col * kSide + at.row; }
+    static Cell CellAt(int i) { return {i / kSide, i % kSide}; }
+};
+
+// The width of masks for a board of this side.
+constexpr int WordsFor(int side)
+{
+    return side <= Layout<2>::kSide ? 2 : side <= Layout<4>::kSide ? 4 : 10;
+}
+
+// A set of cells of a board that Layout<W> holds.
+template <int W> struct Mask
+{
+    std::uint64_t w[W]{};
 
     static Mask Of(int i)
     {
@@ -40,12 +64,32 @@ struct Mask
     }
     bool Has(int i) const { return (w[i >> 6] >> (i & 63)) & 1; }
     void Set(int i) { w[i >> 6] |= std::uint64_t(1) << (i & 63); }
-    bool Empty() const { return (w[0] | w[1]) == 0; }
-    int Count() const { return Bits(w[0]) + Bits(w[1]); }
+    bool Empty() const
+    {
+        std::uint64_t any = 0;
+        for (int k = 0; k < W; ++k)
+            any |= w[k];
+        return any == 0;
+    }
+    int Count() const
+    {
+        int count = 0;
+        for (int k = 0; k < W; ++k)
+            count += Bits(w[k]);
+        return count;
+    }
     // Exactly one cell, without counting them all.
     bool Single() const
     {
-        return w[0] ? (w[0] & (w[0] - 1)) == 0 && w[1] == 0 : w[1] && (w[1] & (w[1] - 1)) == 0;
+        int k = 0;
+        while (k < W && w[k] == 0)
+            ++k;
+        if (k == W || (w[k] & (w[k] - 1)) != 0)
+            return false;
+        for (++k; k < W; ++k)
+            if (w[k] != 0)
+                return false;
+        return true;
     }
     // Whether it holds fewer than `count` cells; the small counts without counting.
     bool FewerThan(int count) const
@@ -55,12 +99,49 @@ struct Mask
                : count == 2 ? Empty() || Single()
                             : Count() < count;
     }
-    int First() const { return w[0] ? std::countr_zero(w[0]) : 64 + std::countr_zero(w[1]); }
-    bool Within(const Mask& o) const { return ((w[0] & ~o.w[0]) | (w[1] & ~o.w[1])) == 0; }
-    bool Meets(const Mask& o) const { return ((w[0] & o.w[0]) | (w[1] & o.w[1])) != 0; }
-    Mask operator&(const Mask& o) const { return {{w[0] & o.w[0], w[1] & o.w[1]}}; }
-    Mask operator|(const Mask& o) const { return {{w[0] | o.w[0], w[1] | o.w[1]}}; }
-    Mask operator~() const { return {{~w[0], ~w[1]}}; }
+    // The lowest cell; precondition: not empty.
+    int First() const
+    {
+        int k = 0;
+        while (w[k] == 0)
+            ++k;
+        return 64 * k + std::countr_zero(w[k]);
+    }
+    bool Within(const Mask& o) const
+    {
+        std::uint64_t out = 0;
+        for (int k = 0; k < W; ++k)
+            out |= w[k] & ~o.w[k];
+        return out == 0;
+    }
+    bool Meets(const Mask& o) const
+    {
+        std::uint64_t both = 0;
+        for (int k = 0; k < W; ++k)
+            both |= w[k] & o.w[k];
+        return both != 0;
+    }
+    Mask operator&(const Mask& o) const
+    {
+        Mask m;
+        for (int k = 0; k < W; ++k)
+            m.w[k] = w[k] & o.w[k];
+        return m;
+    }
+    Mask operator|(const Mask& o) const
+    {
+        Mask m;
+        for (int k = 0; k < W; ++k)
+            m.w[k] = w[k] | o.w[k];
+        return m;
+    }
+    Mask operator~() const
+    {
+        Mask m;
+        for (int k = 0; k < W; ++k)
+            m.w[k] = ~w[k];
+        return m;
+    }
     Mask& operator|=(const Mask& o) { return *this = *this | o; }
     Mask& operator&=(const Mask& o) { return *this = *this & o; }
     friend bool operator==(const Mask&, const Mask&) = default;
@@ -68,43 +149,32 @@ struct Mask
     // Calls f(i) for every cell, in ascending order.
     template <class F> void ForEach(F&& f) const
     {
-        for (int k = 0; k < 2; ++k)
+        for (int k = 0; k < W; ++k)
             for (std::uint64_t bits = w[k]; bits; bits &= bits - 1)
                 f(k * 64 + std::countr_zero(bits));
     }
 };
 
-constexpr int kRowUnits = 0;
-constexpr int kColumnUnits = kMaxSide;
-constexpr int kSectionUnits = 2 * kMaxSide;
-constexpr int kUnits = kSectionUnits + kMaxSide * kMaxSide;
-
-inline int CellIndex(Cell at)
-{
-    return at.col * kMaxSide + at.row;
-}
-inline Cell CellAt(int i)
-{
-    return {i / kMaxSide, i % kMaxSide};
-}
-
 // What the board alone fixes: its units, k, and what a star on each cell rules out.
-struct Shape
+template <int W> struct Shape
 {
+    using L = Layout<W>;
+    using Mask = detail::Mask<W>;
+
     int n = 1;
-    int k = 1;                                 // stars in every row, column and section
-    int sections = 0;                          // distinct sections, numbered 0 up in
-    std::array<std::uint8_t, 100> sectionOf{}; // ... order of first cell, per cell
-    std::array<std::uint8_t, 100> number{};    // each section's number on the board
+    int k = 1;                                     // stars in every row, column and section
+    int sections = 0;                              // distinct sections, numbered 0 up in
+    std::array<std::uint8_t, L::kCells> sectionOf{};  // ... order of first cell, per cell
+    std::array<std::uint8_t, L::kCells> number{};     // each section's number on the board
     // Whether every section needs its k stars: only when the board has exactly N of them.
     // With more, some section of a solution falls short, and a section is only "at most k".
     bool sectionsExact = false;
-    std::array<Mask, kUnits> unit{};
+    std::array<Mask, L::kUnits> unit{};
     // The cells a star there rules out, itself not included, with one star per unit: its row,
     // column, section and neighbours.
-    std::array<Mask, 100> sees{};
-    std::array<Mask, 100> near{};                               // the eight neighbours
-    std::array<Mask, (kMaxSide + 1) * (kMaxSide + 1)> blocks{}; // see Block()
+    std::array<Mask, L::kCells> sees{};
+    std::array<Mask, L::kCells> near{};                             // the eight neighbours
+    std::array<Mask, (L::kSide + 1) * (L::kSide + 1)> blocks{}; // see Block()
     Mask cells;
 
     explicit Shape(const Board& board) : n(board.Side()), k(board.StarsPerUnit())
@@ -113,7 +183,7 @@ struct Shape
         compact.fill(-1);
         for (int c = 0; c < n; ++c)
             for (int r = 0; r < n; ++r) {
-                const int i = CellIndex({c, r});
+                const int i = L::CellIndex({c, r});
                 int& s = compact[board.Section({c, r})];
                 if (s < 0) {
                     s = sections++;
@@ -121,25 +191,26 @@ struct Shape
                 }
                 sectionOf[static_cast<size_t>(i)] = static_cast<std::uint8_t>(s);
                 cells.Set(i);
-                unit[static_cast<size_t>(kRowUnits + r)].Set(i);
-                unit[static_cast<size_t>(kColumnUnits + c)].Set(i);
-                unit[static_cast<size_t>(kSectionUnits + s)].Set(i);
+                unit[static_cast<size_t>(L::kRowUnits + r)].Set(i);
+                unit[static_cast<size_t>(L::kColumnUnits + c)].Set(i);
+                unit[static_cast<size_t>(L::kSectionUnits + s)].Set(i);
             }
         sectionsExact = sections == n;
         for (int c = 0; c < n; ++c)
             for (int r = 0; r < n; ++r) {
-                const int i = CellIndex({c, r});
+                const int i = L::CellIndex({c, r});
                 Mask around;
                 for (int dc = -1; dc <= 1; ++dc)
                     for (int dr = -1; dr <= 1; ++dr)
                         if (c + dc >= 0 && c + dc < n && r + dr >= 0 && r + dr < n)
-                            around.Set(CellIndex({c + dc, r + dr}));
+                            around.Set(L::CellIndex({c + dc, r + dr}));
                 around.w[i >> 6] &= ~(std::uint64_t(1) << (i & 63));
                 near[static_cast<size_t>(i)] = around;
                 sees[static_cast<size_t>(i)] =
-                    (unit[static_cast<size_t>(kRowUnits + r)] |
-                     unit[static_cast<size_t>(kColumnUnits + c)] |
-                     unit[static_cast<size_t>(kSectionUnits + sectionOf[static_cast<size_t>(i)])] |
+                    (unit[static_cast<size_t>(L::kRowUnits + r)] |
+                     unit[static_cast<size_t>(L::kColumnUnits + c)] |
+                     unit[static_cast<size_t>(L::kSectionUnits +
+                                              sectionOf[static_cast<size_t>(i)])] |
                      around) &
                     ~Mask::Of(i);
             }
@@ -151,63 +222,66 @@ struct Shape
                 for (int dc = 0; dc <= 1; ++dc)
                     for (int dr = 0; dr <= 1; ++dr)
                         if (c + dc >= 0 && c + dc < n && r + dr >= 0 && r + dr < n)
-                            m.Set(CellIndex({c + dc, r + dr}));
-                blocks[static_cast<size_t>((c + 1) * (kMaxSide + 1) + r + 1)] = m;
+                            m.Set(L::CellIndex({c + dc, r + dr}));
+                blocks[static_cast<size_t>((c + 1) * (L::kSide + 1) + r + 1)] = m;
             }
     }
 
-    int Units() const { return kSectionUnits + sections; }
+    int Units() const { return L::kSectionUnits + sections; }
     bool Present(int u) const
     {
-        return u < kColumnUnits    ? u - kRowUnits < n
-               : u < kSectionUnits ? u - kColumnUnits < n
-                                   : u - kSectionUnits < sections;
+        return u < L::kColumnUnits    ? u - L::kRowUnits < n
+               : u < L::kSectionUnits ? u - L::kColumnUnits < n
+                                      : u - L::kSectionUnits < sections;
     }
     // Whether the unit must hold k stars: rows and columns always.
-    bool Exact(int u) const { return u < kSectionUnits || sectionsExact; }
+    bool Exact(int u) const { return u < L::kSectionUnits || sectionsExact; }
     const Mask& Of(int u) const { return unit[static_cast<size_t>(u)]; }
     // The row, column and section of a cell, as units.
     std::array<int, 3> UnitsOf(int i) const
     {
-        return {kRowUnits + i % kMaxSide, kColumnUnits + i / kMaxSide,
-                kSectionUnits + sectionOf[static_cast<size_t>(i)]};
+        return {L::kRowUnits + i % L::kSide, L::kColumnUnits + i / L::kSide,
+                L::kSectionUnits + sectionOf[static_cast<size_t>(i)]};
     }
     // The cells of the 2 x 2 block whose top left cell is `corner`, those on the board; the
     // corner may lie one column or row off the board, above or to the left.
     const Mask& Block(Cell corner) const
     {
-        return blocks[static_cast<size_t>((corner.col + 1) * (kMaxSide + 1) + corner.row + 1)];
+        return blocks[static_cast<size_t>((corner.col + 1) * (L::kSide + 1) + corner.row + 1)];
     }
 
     Unit UnitOf(int u) const
     {
-        if (u < kColumnUnits)
-            return {UnitKind::Row, u - kRowUnits};
-        if (u < kSectionUnits)
-            return {UnitKind::Column, u - kColumnUnits};
-        return {UnitKind::Section, number[static_cast<size_t>(u - kSectionUnits)]};
+        if (u < L::kColumnUnits)
+            return {UnitKind::Row, u - L::kRowUnits};
+        if (u < L::kSectionUnits)
+            return {UnitKind::Column, u - L::kColumnUnits};
+        return {UnitKind::Section, number[static_cast<size_t>(u - L::kSectionUnits)]};
     }
 };
 
 // A position on a shape: the stars, each unit's count of them, and the open cells (neither
 // starred nor ruled out: a star rules out its neighbours, and a unit that holds its k stars
 // its other cells).
-struct Trials;
+template <int W> struct Trials;
 
-struct Grid
+template <int W> struct Grid
 {
-    const Shape* shape = nullptr;
+    using L = Layout<W>;
+    using Mask = detail::Mask<W>;
+
+    const Shape<W>* shape = nullptr;
     Mask stars;
     Mask open;
-    std::array<std::uint8_t, kUnits> count{};
+    std::array<std::uint8_t, L::kUnits> count{};
     bool broken = false; // two stars touch, or a unit holds more than k
     // Where the contradictions of one explanation keep their trials for the next one; none
     // for a single step.
-    Trials* trials = nullptr;
+    Trials<W>* trials = nullptr;
 
     void Star(int i)
     {
-        const Shape& s = *shape;
+        const Shape<W>& s = *shape;
         const std::array<int, 3> units = s.UnitsOf(i);
         if (s.k == 1) {
             // Its units are full at once: what it sees goes.
@@ -232,9 +306,9 @@ struct Grid
     void Take(const Step& step)
     {
         for (const Cell& at : step.crosses)
-            Cross(CellIndex(at));
+            Cross(L::CellIndex(at));
         for (const Cell& at : step.stars)
-            Star(CellIndex(at));
+            Star(L::CellIndex(at));
     }
     // The stars the unit still takes: all it needs when it is exact, at most that when not.
     int Need(int u) const { return shape->k - count[static_cast<size_t>(u)]; }
@@ -260,13 +334,13 @@ struct Grid
 };
 
 // A star assumed on a cell and the steps of the levels below that follow from it so far.
-struct Trial
+template <int W> struct Trial
 {
     int cell = 0;
-    Grid grid; // where it stands
+    Grid<W> grid; // where it stands
     std::vector<Step> chain;
     // The stars and open cells it passed through: path[t] after t steps of the chain.
-    std::vector<std::array<Mask, 2>> path;
+    std::vector<std::array<Mask<W>, 2>> path;
     bool over = false; // solved, or no step follows: it leads to no contradiction
 };
 
@@ -274,26 +348,35 @@ struct Trial
 // position, so where a cell's trial reaches a position that its last trial passed through (at
 // once, when the new cross lies among the cells its star rules out; else once a star of the
 // chain rules the cross out), it takes up the rest of that trial.
-struct Trials
+template <int W> struct Trials
 {
     int below = -1;
-    std::vector<Trial> kept;
+    std::vector<Trial<W>> kept;
 };
 
 } // namespace detail
 
 namespace {
 
-using detail::CellAt;
-using detail::CellIndex;
-using detail::Grid;
-using detail::kColumnUnits;
-using detail::kRowUnits;
-using detail::kSectionUnits;
-using detail::Mask;
-using detail::Shape;
+std::span<const Technique> LadderRows();
 
-std::vector<Cell> CellsOf(const Mask& m)
+// The ladder's techniques on masks of W words, and what they share.
+template <int W> struct Rungs
+{
+    using L = detail::Layout<W>;
+    using Mask = detail::Mask<W>;
+    using Shape = detail::Shape<W>;
+    using Grid = detail::Grid<W>;
+    using Trial = detail::Trial<W>;
+    static constexpr int kSide = L::kSide;
+    static constexpr int kRowUnits = L::kRowUnits;
+    static constexpr int kColumnUnits = L::kColumnUnits;
+    static constexpr int kSectionUnits = L::kSectionUnits;
+
+    static int CellIndex(Cell at) { return L::CellIndex(at); }
+    static Cell CellAt(int i) { return L::CellAt(i); }
+
+static std::vector<Cell> CellsOf(const Mask& m)
 {
     std::vector<Cell> cells;
     cells.reserve(static_cast<size_t>(m.Count()));
@@ -302,7 +385,7 @@ std::vector<Cell> CellsOf(const Mask& m)
 }
 
 // A step of the technique on those units, concluding those stars and crosses.
-Step StepOf(const Technique& self, std::vector<Unit> units, const Mask& stars, const Mask& crosses,
+static Step StepOf(const Technique& self, std::vector<Unit> units, const Mask& stars, const Mask& crosses,
             int needed)
 {
     Step step;
@@ -315,7 +398,7 @@ Step StepOf(const Technique& self, std::vector<Unit> units, const Mask& stars, c
 }
 
 // Whether no two of the cells touch.
-bool Apart(const Shape& shape, const Mask& cells)
+static bool Apart(const Shape& shape, const Mask& cells)
 {
     bool apart = true;
     cells.ForEach(
@@ -325,7 +408,7 @@ bool Apart(const Shape& shape, const Mask& cells)
 
 // The units that still need stars, in the order the steps look at them: rows from the top,
 // columns from the left, sections in order of their first cell.
-template <class F> void ForEachOpenUnit(const Grid& g, int from, int to, F&& f)
+template <class F> static void ForEachOpenUnit(const Grid& g, int from, int to, F&& f)
 {
     const Shape& shape = *g.shape;
     for (int u = from; u < to; ++u)
@@ -335,7 +418,7 @@ template <class F> void ForEachOpenUnit(const Grid& g, int from, int to, F&& f)
 }
 
 // A unit that needs m more stars and has m open cells, no two touching: they hold them.
-std::optional<Step> FindLastCell(const Grid& g, const Technique& self)
+static std::optional<Step> FindLastCell(const Grid& g, const Technique& self)
 {
     std::optional<Step> found;
     ForEachOpenUnit(g, 0, g.shape->Units(), [&](int u) {
@@ -349,19 +432,19 @@ std::optional<Step> FindLastCell(const Grid& g, const Technique& self)
     return found;
 }
 
-// The line units (rows or columns, from `lines`) that the cells meet.
 // The rows of column c that the cells hold, as bits.
-unsigned ColumnBits(const Mask& cells, int c)
+static unsigned ColumnBits(const Mask& cells, int c)
 {
-    const int b = c * kMaxSide;
-    const std::uint64_t bits = b >= 64        ? cells.w[1] >> (b - 64)
-                               : b + 10 <= 64 ? cells.w[0] >> b
-                                              : (cells.w[0] >> b) | (cells.w[1] << (64 - b));
-    return static_cast<unsigned>(bits & 0x3ff);
+    const int b = c * kSide;
+    const int k = b >> 6, at = b & 63;
+    std::uint64_t bits = cells.w[k] >> at;
+    if (at + kSide > 64 && k + 1 < W)
+        bits |= cells.w[k + 1] << (64 - at);
+    return static_cast<unsigned>(bits & ((std::uint64_t(1) << kSide) - 1));
 }
 
 // The line units (rows or columns, from `lines`) that the cells meet, as bits.
-unsigned LinesMet(const Grid& g, const Mask& cells, int lines)
+static unsigned LinesMet(const Grid& g, const Mask& cells, int lines)
 {
     unsigned met = 0;
     for (int c = 0; c < g.shape->n; ++c) {
@@ -371,7 +454,7 @@ unsigned LinesMet(const Grid& g, const Mask& cells, int lines)
     return met;
 }
 
-std::optional<Step> FindConfinedToLine(const Grid& g, const Technique& self)
+static std::optional<Step> FindConfinedToLine(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
     std::optional<Step> found;
@@ -412,7 +495,7 @@ std::optional<Step> FindConfinedToLine(const Grid& g, const Technique& self)
 
 // The cells whose star would rule out the open cell j: its neighbours, and the cells of each of
 // its units that such a star would fill. With one star per unit, what it sees.
-Mask RulesOut(const Grid& g, int j)
+static Mask RulesOut(const Grid& g, int j)
 {
     const Shape& shape = *g.shape;
     if (shape.k == 1)
@@ -424,14 +507,14 @@ Mask RulesOut(const Grid& g, int j)
     return m & ~Mask::Of(j);
 }
 
-std::optional<Step> FindTouch(const Grid& g, const Technique& self)
+static std::optional<Step> FindTouch(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
     // What each open cell's star rules out, once for every unit.
-    std::array<Mask, 100> counted;
+    std::array<Mask, L::kCells> counted;
     if (shape.k > 1)
         g.open.ForEach([&](int i) { counted[static_cast<size_t>(i)] = RulesOut(g, i); });
-    const std::array<Mask, 100>& rulesOut = shape.k == 1 ? shape.sees : counted;
+    const std::array<Mask, L::kCells>& rulesOut = shape.k == 1 ? shape.sees : counted;
     std::optional<Step> found;
     ForEachOpenUnit(g, 0, shape.Units(), [&](int u) {
         const int need = g.Need(u);
@@ -469,7 +552,7 @@ std::optional<Step> FindTouch(const Grid& g, const Technique& self)
 
 // How many 2 x 2 blocks cover the cells when each takes the first cell left at its top left
 // corner: a bound on the stars the cells can hold, since a block holds at most one.
-int BlocksCovering(const Shape& shape, Mask cells)
+static int BlocksCovering(const Shape& shape, Mask cells)
 {
     int blocks = 0;
     while (!cells.Empty()) {
@@ -481,7 +564,7 @@ int BlocksCovering(const Shape& shape, Mask cells)
 
 // Whether the cells can hold `stars` stars, no two touching. `budget` bounds the search; once
 // spent the answer is yes, which lets no step conclude anything from it.
-bool CanHold(const Shape& shape, const Mask& cells, int stars, int& budget)
+static bool CanHold(const Shape& shape, const Mask& cells, int stars, int& budget)
 {
     if (stars <= 0)
         return true;
@@ -499,7 +582,7 @@ bool CanHold(const Shape& shape, const Mask& cells, int stars, int& budget)
 
 // The stars that cells of one line can hold, no two touching: half of each run of
 // neighbouring cells, rounded up. `step` is the distance of neighbouring cells' bits.
-int LineRoom(const Mask& cells, int step)
+static int LineRoom(const Mask& cells, int step)
 {
     int room = 0, run = 0, last = -100;
     cells.ForEach([&](int i) {
@@ -516,7 +599,7 @@ int LineRoom(const Mask& cells, int step)
 // A unit whose open cells, no two of its stars touching, have room for just the stars it
 // needs: a cell whose star would leave too little room for the others is crossed, and a cell
 // without which there is too little room holds a star.
-std::optional<Step> FindSqueeze(const Grid& g, const Technique& self)
+static std::optional<Step> FindSqueeze(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
     // One star needs only one open cell: nothing to squeeze.
@@ -530,7 +613,7 @@ std::optional<Step> FindSqueeze(const Grid& g, const Technique& self)
             return false;
         int budget = 20000;
         // A line's cells touch only their neighbours along it, so its room is counted.
-        const int step = u < kColumnUnits ? kMaxSide : u < kSectionUnits ? 1 : 0;
+        const int step = u < kColumnUnits ? kSide : u < kSectionUnits ? 1 : 0;
         const auto holds = [&](const Mask& cells, int stars) {
             return step ? LineRoom(cells, step) >= stars : CanHold(shape, cells, stars, budget);
         };
@@ -563,7 +646,7 @@ std::optional<Step> FindSqueeze(const Grid& g, const Technique& self)
 // blocks share, and a block with one of the open cells gives it the star. Calls conclude()
 // with the blocks' corners for each covering until it returns true.
 template <class Conclude>
-bool CoverByBlocks(const Shape& shape, const Mask& left, int need, std::vector<Cell>& corners,
+static bool CoverByBlocks(const Shape& shape, const Mask& left, int need, std::vector<Cell>& corners,
                    const Mask& covered, int& budget, Conclude& conclude)
 {
     if (left.Empty())
@@ -588,7 +671,7 @@ bool CoverByBlocks(const Shape& shape, const Mask& left, int need, std::vector<C
 
 // A step from cells that need `need` stars within `area` (a unit or two neighbouring lines),
 // covered by as many 2 x 2 blocks, or nothing.
-std::optional<Step> BlockStep(const Grid& g, const Technique& self, const Mask& area, int need,
+static std::optional<Step> BlockStep(const Grid& g, const Technique& self, const Mask& area, int need,
                               std::vector<Unit> units)
 {
     const Shape& shape = *g.shape;
@@ -618,7 +701,7 @@ std::optional<Step> BlockStep(const Grid& g, const Technique& self, const Mask& 
     return found;
 }
 
-std::optional<Step> FindBlocks(const Grid& g, const Technique& self)
+static std::optional<Step> FindBlocks(const Grid& g, const Technique& self)
 {
     // With one star, a unit within one block has its cells outside the block crossed by Touch,
     // which comes first, and a block of one open cell is the unit's last cell.
@@ -633,7 +716,7 @@ std::optional<Step> FindBlocks(const Grid& g, const Technique& self)
 }
 
 // Two neighbouring rows, or columns, that both need stars, covered by as many blocks.
-std::optional<Step> FindLinePairBlocks(const Grid& g, const Technique& self)
+static std::optional<Step> FindLinePairBlocks(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
     for (const int lines : {kRowUnits, kColumnUnits})
@@ -649,52 +732,77 @@ std::optional<Step> FindLinePairBlocks(const Grid& g, const Technique& self)
 }
 
 // A set of target numbers as bits: a plain number while they fit, else a mask.
-int CountOf(unsigned set)
+static int CountOf(unsigned set)
 {
     return detail::Bits(set);
 }
-int CountOf(const Mask& set)
+static int CountOf(const Mask& set)
 {
     return set.Count();
 }
-bool NoneOf(unsigned set)
+static int CountOf(std::uint64_t set)
+{
+    return detail::Bits(set);
+}
+static bool NoneOf(std::uint64_t set)
 {
     return set == 0;
 }
-bool NoneOf(const Mask& set)
-{
-    return set.Empty();
-}
-int LowestOf(unsigned set)
+static int LowestOf(std::uint64_t set)
 {
     return std::countr_zero(set);
 }
-int LowestOf(const Mask& set)
+static void Drop(std::uint64_t& set, int t)
 {
-    return set.First();
+    set &= ~(std::uint64_t(1) << t);
 }
-void Drop(unsigned& set, int t)
+static void Add(std::uint64_t& set, int t)
 {
-    set &= ~(1u << t);
+    set |= std::uint64_t(1) << t;
 }
-void Drop(Mask& set, int t)
-{
-    set &= ~Mask::Of(t);
-}
-void Add(unsigned& set, int t)
-{
-    set |= 1u << t;
-}
-void Add(Mask& set, int t)
-{
-    set.Set(t);
-}
-template <class F> void ForEachOf(unsigned set, F&& f)
+template <class F> static void ForEachOf(std::uint64_t set, F&& f)
 {
     for (; set; set &= set - 1)
         f(std::countr_zero(set));
 }
-template <class F> void ForEachOf(const Mask& set, F&& f)
+static bool NoneOf(unsigned set)
+{
+    return set == 0;
+}
+static bool NoneOf(const Mask& set)
+{
+    return set.Empty();
+}
+static int LowestOf(unsigned set)
+{
+    return std::countr_zero(set);
+}
+static int LowestOf(const Mask& set)
+{
+    return set.First();
+}
+static void Drop(unsigned& set, int t)
+{
+    set &= ~(1u << t);
+}
+static void Drop(Mask& set, int t)
+{
+    set &= ~Mask::Of(t);
+}
+static void Add(unsigned& set, int t)
+{
+    set |= 1u << t;
+}
+static void Add(Mask& set, int t)
+{
+    set.Set(t);
+}
+template <class F> static void ForEachOf(unsigned set, F&& f)
+{
+    for (; set; set &= set - 1)
+        f(std::countr_zero(set));
+}
+template <class F> static void ForEachOf(const Mask& set, F&& f)
 {
     set.ForEach(f);
 }
@@ -708,9 +816,12 @@ template <class F> void ForEachOf(const Mask& set, F&& f)
 // when some source j leads to a source s whose closure is closed and leaves j out, and either
 // has two sources or another closed closure that leaves j out joins it. True also where the
 // matching leaves a source out, for the full search to decide.
-template <class Set, size_t N> bool SomeGroupMayCross(const std::array<Set, N>& targets, int m)
+template <class Set, size_t N> static bool SomeGroupMayCross(const std::array<Set, N>& targets, int m)
 {
-    std::array<std::int8_t, 128> owner;
+    // Sources as bits, in a number wide enough for them all.
+    using Sources = std::conditional_t<(N > 32), std::uint64_t, unsigned>;
+    constexpr Sources one = 1;
+    std::array<std::int8_t, W == 2 ? 128 : 256> owner; // the sections of the larger boards
     owner.fill(-1);
     // Kuhn's augmenting paths; `seen` holds the targets tried for this source, `taken` those
     // matched.
@@ -743,33 +854,33 @@ template <class Set, size_t N> bool SomeGroupMayCross(const std::array<Set, N>& 
         if (!augment(augment, j))
             return true;
     }
-    std::array<unsigned, N> leads{};   // the sources each leads to directly
-    std::array<unsigned, N> closure{}; // ... and through others, itself included
-    unsigned open = 0;                 // sources that meet a target no source has
+    std::array<Sources, N> leads{};   // the sources each leads to directly
+    std::array<Sources, N> closure{}; // ... and through others, itself included
+    Sources open = 0;                 // sources that meet a target no source has
     for (int j = 0; j < m; ++j) {
         ForEachOf(targets[static_cast<size_t>(j)], [&](int t) {
             const int o = owner[static_cast<size_t>(t)];
             if (o < 0)
-                open |= 1u << j;
+                open |= one << j;
             else
-                leads[static_cast<size_t>(j)] |= 1u << o;
+                leads[static_cast<size_t>(j)] |= one << o;
         });
-        closure[static_cast<size_t>(j)] = leads[static_cast<size_t>(j)] | (1u << j);
+        closure[static_cast<size_t>(j)] = leads[static_cast<size_t>(j)] | (one << j);
     }
     // Warshall's closure, without branches: they would be guessed wrong half the time.
     for (int k = 0; k < m; ++k)
         for (int j = 0; j < m; ++j)
             closure[static_cast<size_t>(j)] |=
-                (0u - ((closure[static_cast<size_t>(j)] >> k) & 1u)) &
+                (Sources(0) - ((closure[static_cast<size_t>(j)] >> k) & one)) &
                 closure[static_cast<size_t>(k)];
     const auto closed = [&](int s) { return (closure[static_cast<size_t>(s)] & open) == 0; };
     for (int j = 0; j < m; ++j)
-        for (unsigned bits = leads[static_cast<size_t>(j)] & ~(1u << j); bits; bits &= bits - 1) {
+        for (Sources bits = leads[static_cast<size_t>(j)] & ~(one << j); bits; bits &= bits - 1) {
             const int s = std::countr_zero(bits);
-            const unsigned c = closure[static_cast<size_t>(s)];
+            const Sources c = closure[static_cast<size_t>(s)];
             if (!closed(s) || ((c >> j) & 1))
                 continue;
-            if (c != (1u << s))
+            if (c != (one << s))
                 return true;
             for (int x = 0; x < m; ++x)
                 if (x != s && closed(x) && !((closure[static_cast<size_t>(x)] >> j) & 1))
@@ -781,12 +892,14 @@ template <class Set, size_t N> bool SomeGroupMayCross(const std::array<Set, N>& 
 // The same where units need more than one star: each source stands for as many sources as it
 // needs stars, each target for as many targets as it takes, so that a group of units whose
 // targets take just the stars they need is a group of as many copies as their targets have.
-// True where the copies do not fit in a number, for the full search to decide.
+// True where the copies do not fit in a number (32 bits on boards to 10 x 10, else 64), for the
+// full search to decide.
 template <class Set, class TargetUnit>
-bool SomeWeightedGroupMayCross(const Grid& g, const std::array<Set, kMaxSide>& targets, int m,
-                               const std::array<int, kMaxSide>& sources, TargetUnit targetUnit)
+static bool SomeWeightedGroupMayCross(const Grid& g, const std::array<Set, kSide>& targets, int m,
+                                      const std::array<int, kSide>& sources, TargetUnit targetUnit)
 {
-    constexpr int kCopies = 32;
+    using Copies = std::conditional_t<(W > 2), std::uint64_t, unsigned>;
+    constexpr int kCopies = 8 * sizeof(Copies);
     Set all{};
     for (int j = 0; j < m; ++j)
         all = all | targets[static_cast<size_t>(j)];
@@ -802,13 +915,14 @@ bool SomeWeightedGroupMayCross(const Grid& g, const std::array<Set, kMaxSide>& t
     });
     if (!fits)
         return true;
-    std::array<unsigned, kCopies> copied{};
+    std::array<Copies, kCopies> copied{};
     int n = 0;
     for (int j = 0; j < m; ++j) {
-        unsigned set = 0;
+        Copies set = 0;
         ForEachOf(targets[static_cast<size_t>(j)], [&](int t) {
             const int take = g.Need(targetUnit(t));
-            set |= ((take >= 32 ? ~0u : (1u << take) - 1)) << first[static_cast<size_t>(t)];
+            set |= (take >= kCopies ? ~Copies(0) : (Copies(1) << take) - 1)
+                   << first[static_cast<size_t>(t)];
         });
         for (int c = g.Need(sources[static_cast<size_t>(j)]); c > 0; --c) {
             if (n == kCopies)
@@ -826,12 +940,12 @@ bool SomeWeightedGroupMayCross(const Grid& g, const std::array<Set, kMaxSide>& t
 // unit. The step is the first group, by k and then by the sources' subset read as a number
 // (the order of Gosper's enumeration of k-subsets), that crosses a cell.
 template <class Set, class TargetsOf, class TargetUnit>
-std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from, int to,
+static std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from, int to,
                                   TargetsOf targetsOf, TargetUnit targetUnit)
 {
     const Shape& shape = *g.shape;
-    std::array<int, kMaxSide> sources{};
-    std::array<Set, kMaxSide> targets{};
+    std::array<int, kSide> sources{};
+    std::array<Set, kSide> targets{};
     int m = 0;
     ForEachOpenUnit(g, from, to, [&](int u) {
         sources[static_cast<size_t>(m)] = u;
@@ -842,31 +956,64 @@ std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from
     if (shape.k == 1 ? !SomeGroupMayCross(targets, m)
                      : !SomeWeightedGroupMayCross(g, targets, m, sources, targetUnit))
         return std::nullopt;
-    // At most N sources: sections are sources only on a board of exactly N of them. The
-    // targets that each subset of the sources meets, from the subset without its lowest
-    // source; a group is a subset of 2 to m - 1 sources that meets as many targets.
-    std::array<Set, 1u << kMaxSide> met;
-    std::array<std::uint8_t, 1u << kMaxSide> size; // the subset's number of sources
-    std::array<std::uint8_t, 1u << kMaxSide> need; // ... and the stars they need
-    met[0] = Set{};
-    size[0] = 0;
-    need[0] = 0;
     const auto room = [&](const Set& set) {
         int stars = 0;
         ForEachOf(set, [&](int t) { stars += g.Need(targetUnit(t)); });
         return stars;
     };
+    // Whether a subset of k sources that meets those targets and needs those stars is a group:
+    // a subset of 2 to m - 1 sources whose targets take just the stars they need. Each target
+    // met takes from 1 to k stars, so most subsets fail on their count alone.
+    const auto isGroup = [&](int k, const Set& met, int need) {
+        const int targetCount = CountOf(met);
+        return k >= 2 && k < m &&
+               (shape.k == 1 ? targetCount == k
+                             : targetCount <= need && targetCount * shape.k >= need &&
+                                   room(met) == need);
+    };
+    // The group's step, or nothing where it crosses no cell.
+    const auto stepOf = [&](unsigned subset, const Set& met, int need) -> std::optional<Step> {
+        Mask sourceCells;
+        ForEachOf(subset, [&](int j) { sourceCells |= shape.Of(sources[static_cast<size_t>(j)]); });
+        Mask targetCells;
+        ForEachOf(met, [&](int t) { targetCells |= shape.Of(targetUnit(t)); });
+        const Mask out = g.open & targetCells & ~sourceCells;
+        if (out.Empty())
+            return std::nullopt;
+        Step step = StepOf(self, {}, {}, out, need);
+        ForEachOf(subset, [&](int j) {
+            step.units.push_back(shape.UnitOf(sources[static_cast<size_t>(j)]));
+        });
+        ForEachOf(met, [&](int t) { step.units.push_back(shape.UnitOf(targetUnit(t))); });
+        return step;
+    };
     // A group crosses a cell exactly when a source outside it shares a target with it: every
     // open cell lies in some source. `sharing` holds the sources that share a target with each
-    // source, `reach` those that do with a subset.
-    std::array<unsigned, kMaxSide> sharing{};
+    // source.
+    std::array<unsigned, kSide> sharing{};
     for (int a = 0; a < m; ++a)
         for (int b = 0; b < m; ++b)
             if (!NoneOf(targets[static_cast<size_t>(a)] & targets[static_cast<size_t>(b)]))
                 sharing[static_cast<size_t>(a)] |= 1u << b;
-    std::array<unsigned, 1u << kMaxSide> reach;
+    if (m > kEverySubset)
+        return LargeConfinedGroup<Set>(m, targets, sharing, [&](unsigned subset, int k,
+                                                                 const Set& met) {
+            int need = 0;
+            ForEachOf(subset,
+                      [&](int j) { need += g.Need(sources[static_cast<size_t>(j)]); });
+            return isGroup(k, met, need) ? stepOf(subset, met, need) : std::nullopt;
+        });
+    // The targets that each subset of the sources meets, from the subset without its lowest
+    // source, and the sources that share a target with it.
+    std::array<Set, 1u << kEverySubset> met;
+    std::array<std::uint8_t, 1u << kEverySubset> size; // the subset's number of sources
+    std::array<std::uint8_t, 1u << kEverySubset> need; // ... and the stars they need
+    met[0] = Set{};
+    size[0] = 0;
+    need[0] = 0;
+    std::array<unsigned, 1u << kEverySubset> reach;
     reach[0] = 0;
-    std::array<std::uint16_t, 1u << kMaxSide> groups;
+    std::array<std::uint16_t, 1u << kEverySubset> groups;
     size_t found = 0;
     for (unsigned subset = 1; subset < (1u << m); ++subset) {
         const unsigned rest = subset & (subset - 1);
@@ -875,37 +1022,63 @@ std::optional<Step> ConfinedGroup(const Grid& g, const Technique& self, int from
         const int k = size[subset] = static_cast<std::uint8_t>(size[rest] + 1);
         need[subset] = static_cast<std::uint8_t>(
             need[rest] + g.Need(sources[static_cast<size_t>(std::countr_zero(subset))]));
-        // Each target met takes from 1 to k stars, so most subsets fail on their count alone.
-        const int targetCount = CountOf(met[subset]);
-        if (k >= 2 && k < m && (reach[subset] & ~subset) != 0 &&
-            (shape.k == 1 ? targetCount == k
-                          : targetCount <= need[subset] && targetCount * shape.k >= need[subset] &&
-                                room(met[subset]) == need[subset]))
+        if ((reach[subset] & ~subset) != 0 && isGroup(k, met[subset], need[subset]))
             groups[found++] = static_cast<std::uint16_t>(subset);
     }
     // By k; within one k the subsets are in ascending order already.
     std::stable_sort(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(found),
                      [&](unsigned a, unsigned b) { return size[a] < size[b]; });
-    for (size_t k = 0; k < found; ++k) {
-        const unsigned subset = groups[k];
-        Mask sourceCells;
-        ForEachOf(subset, [&](int j) { sourceCells |= shape.Of(sources[static_cast<size_t>(j)]); });
-        Mask targetCells;
-        ForEachOf(met[subset], [&](int t) { targetCells |= shape.Of(targetUnit(t)); });
-        const Mask out = g.open & targetCells & ~sourceCells;
-        if (out.Empty())
+    for (size_t k = 0; k < found; ++k)
+        if (std::optional<Step> step = stepOf(groups[k], met[groups[k]], need[groups[k]]))
+            return step;
+    return std::nullopt;
+}
+
+// Up to this many sources, ConfinedGroup reads every subset at once; with more (boards above
+// 10 x 10) it takes them by size, as many as kLargeSubsets allow.
+static constexpr int kEverySubset = 10;
+static constexpr long kLargeSubsets = 20000;
+
+// ConfinedGroup's search where 2^m subsets would not fit: the subsets of 2, 3, ... sources in
+// Gosper's order (ascending within a size, the order of the search of every subset), each with
+// the targets it meets, until `group` makes a step of one. A size whose subsets would take the
+// count past kLargeSubsets is not read: on a board of more than 16 units needing stars, the
+// largest groups are left to their duals (the other units of the targets' kind), which are
+// small then.
+template <class Set, class Group>
+static std::optional<Step> LargeConfinedGroup(int m, const std::array<Set, kSide>& targets,
+                                              const std::array<unsigned, kSide>& sharing,
+                                              Group group)
+{
+    long read = 0;
+    long subsets = 1; // m choose k
+    for (int k = 1; k < m; ++k) {
+        subsets = subsets * (m - k + 1) / k;
+        if (k < 2)
             continue;
-        Step step = StepOf(self, {}, {}, out, need[subset]);
-        ForEachOf(subset, [&](int j) {
-            step.units.push_back(shape.UnitOf(sources[static_cast<size_t>(j)]));
-        });
-        ForEachOf(met[subset], [&](int t) { step.units.push_back(shape.UnitOf(targetUnit(t))); });
-        return step;
+        read += subsets;
+        if (read > kLargeSubsets)
+            break;
+        for (unsigned subset = (1u << k) - 1; subset < (1u << m);) {
+            Set met{};
+            unsigned reach = 0;
+            ForEachOf(subset, [&](int j) {
+                met = met | targets[static_cast<size_t>(j)];
+                reach |= sharing[static_cast<size_t>(j)];
+            });
+            if ((reach & ~subset) != 0)
+                if (std::optional<Step> step = group(subset, k, met))
+                    return step;
+            // Gosper's hack: the next number of k bits.
+            const unsigned low = subset & (0u - subset);
+            const unsigned up = subset + low;
+            subset = up | (((up ^ subset) >> 2) / low);
+        }
     }
     return std::nullopt;
 }
 
-std::optional<Step> FirstConfinedGroup(const Grid& g, const Technique& self)
+static std::optional<Step> FirstConfinedGroup(const Grid& g, const Technique& self)
 {
     const Shape& shape = *g.shape;
     for (const int lines : {kRowUnits, kColumnUnits}) {
@@ -939,7 +1112,7 @@ std::optional<Step> FirstConfinedGroup(const Grid& g, const Technique& self)
 }
 
 // The unit of the shape that a step names.
-int UnitNumber(const Shape& shape, const Unit& unit)
+static int UnitNumber(const Shape& shape, const Unit& unit)
 {
     if (unit.kind == UnitKind::Row)
         return kRowUnits + unit.index;
@@ -954,7 +1127,7 @@ int UnitNumber(const Shape& shape, const Unit& unit)
 // A group and the rest cross the same cells: when sections lie within lines, the lines that
 // still need stars outside those lie within the other sections that do, and the other way
 // round. The step names the smaller of the two, the one found on a tie.
-std::optional<Step> FindConfinedGroups(const Grid& g, const Technique& self)
+static std::optional<Step> FindConfinedGroups(const Grid& g, const Technique& self)
 {
     std::optional<Step> step = FirstConfinedGroup(g, self);
     const Shape& shape = *g.shape;
@@ -996,11 +1169,8 @@ std::optional<Step> FindConfinedGroups(const Grid& g, const Technique& self)
     return step;
 }
 
-std::optional<Step> FirstStep(const Grid& g, int maxLevel);
-
-std::optional<Step> FindContradiction(const Grid& g, const Technique& self)
+static std::optional<Step> FindContradiction(const Grid& g, const Technique& self)
 {
-    using detail::Trial;
     const int below = self.level - 1;
     // The shortest chain, and of those the first cell's in column-major order: a person
     // follows a short one. Every open cell's chain goes one step at a time, all of them
@@ -1104,39 +1274,29 @@ std::optional<Step> FindContradiction(const Grid& g, const Technique& self)
     return std::nullopt;
 }
 
-// The ladder, simplest first: a technique is its row here, and nothing else lists it.
-constexpr Technique kLadder[] = {
-    {"Last cell", 1, FindLastCell, detail::SayLastCell},
-    {"Confined to one line", 2, FindConfinedToLine, detail::SayConfined},
-    {"Touch", 3, FindTouch, detail::SayTouch},
-    {"Squeeze", 3, FindSqueeze, detail::SaySqueeze},
-    {"2 × 2 blocks", 4, FindBlocks, detail::SayBlocks},
-    {"Confined groups", 4, FindConfinedGroups, detail::SayConfined},
-    {"2 × 2 blocks on two lines", 4, FindLinePairBlocks, detail::SayBlocks},
-    {"Contradiction", 5, FindContradiction, detail::SayContradiction, true},
-};
-
-// The grades, each up to its top level; the last one's is the ladder's top level.
-constexpr GradeLevel kGrades[] = {
-    {Grade::Easy, "Easy", 2},
-    {Grade::Medium, "Medium", 3},
-    {Grade::Hard, "Hard", 4},
-    {Grade::Expert, "Expert", 5},
-};
-static_assert(std::end(kGrades)[-1].topLevel == std::end(kLadder)[-1].level);
-
-std::optional<Step> FirstStep(const Grid& g, int maxLevel)
+// The technique's find on masks of this width.
+static auto FindOf(const Technique& technique)
 {
-    for (const Technique& technique : kLadder) {
+    if constexpr (W == 2)
+        return technique.find;
+    else if constexpr (W == 4)
+        return technique.find16;
+    else
+        return technique.find25;
+}
+
+static std::optional<Step> FirstStep(const Grid& g, int maxLevel)
+{
+    for (const Technique& technique : LadderRows()) {
         if (technique.level > maxLevel)
             break;
-        if (std::optional<Step> step = technique.find(g, technique))
+        if (std::optional<Step> step = FindOf(technique)(g, technique))
             return step;
     }
     return std::nullopt;
 }
 
-Grid GridOf(const Shape& shape, const Position& position)
+static Grid GridOf(const Shape& shape, const Position& position)
 {
     Grid g;
     g.shape = &shape;
@@ -1152,7 +1312,7 @@ Grid GridOf(const Shape& shape, const Position& position)
     return g;
 }
 
-Position PositionOf(const Board& board, const Grid& g)
+static Position PositionOf(const Board& board, const Grid& g)
 {
     Position p{board, {}, {}};
     g.stars.ForEach([&](int i) { p.stars.Set(CellAt(i)); });
@@ -1160,69 +1320,11 @@ Position PositionOf(const Board& board, const Grid& g)
     return p;
 }
 
-// The ladder's masks hold a case file's side; on larger boards it takes no step, so they grade
-// Beyond logic.
-bool LadderReads(const Board& board)
+// Why no step follows on the position (see DescribeDeadEnd).
+static std::string DeadEnd(const Position& position)
 {
-    return board.Side() <= kMaxSide;
-}
-
-} // namespace
-
-std::span<const Technique> Ladder()
-{
-    return kLadder;
-}
-
-const Technique* FindTechnique(std::string_view name)
-{
-    for (const Technique& technique : kLadder)
-        if (technique.name == name)
-            return &technique;
-    return nullptr;
-}
-
-int TopLevel()
-{
-    return std::end(kLadder)[-1].level;
-}
-
-std::optional<Step> NextStep(const Position& position, int maxLevel)
-{
-    if (!LadderReads(position.board))
-        return std::nullopt;
-    const Shape shape(position.board);
-    const Grid g = GridOf(shape, position);
-    if (g.Solved() || g.Dead())
-        return std::nullopt;
-    return FirstStep(g, maxLevel);
-}
-
-Position Apply(const Position& position, const Step& step)
-{
-    if (!LadderReads(position.board))
-        return position;
-    const Shape shape(position.board);
-    Grid g = GridOf(shape, position);
-    g.Take(step);
-    return PositionOf(position.board, g);
-}
-
-Stars OpenCells(const Position& position)
-{
-    Stars open;
-    if (!LadderReads(position.board))
-        return open;
-    const Shape shape(position.board);
-    GridOf(shape, position).open.ForEach([&](int i) { open.Set(CellAt(i)); });
-    return open;
-}
-
-std::string DescribeDeadEnd(const Position& position)
-{
-    if (!LadderReads(position.board))
-        return {};
-    const Shape shape(position.board);
+    const auto held = std::make_unique<const Shape>(position.board);
+    const Shape& shape = *held;
     const Grid g = GridOf(shape, position);
     const Board& board = position.board;
     const auto count = [](int k, const char* one, const char* more) {
@@ -1257,29 +1359,129 @@ std::string DescribeDeadEnd(const Position& position)
                       : " has " + count(open, " open cell", " open cells") + " left for ") +
            (shape.k == 1 ? stars : "its " + stars) + ".";
 }
+};
+
+// The ladder, simplest first: a technique is its row here, and nothing else lists it.
+constexpr Technique kLadder[] = {
+    {"Last cell", 1, Rungs<2>::FindLastCell, Rungs<4>::FindLastCell, Rungs<10>::FindLastCell, detail::SayLastCell},
+    {"Confined to one line", 2, Rungs<2>::FindConfinedToLine, Rungs<4>::FindConfinedToLine, Rungs<10>::FindConfinedToLine, detail::SayConfined},
+    {"Touch", 3, Rungs<2>::FindTouch, Rungs<4>::FindTouch, Rungs<10>::FindTouch, detail::SayTouch},
+    {"Squeeze", 3, Rungs<2>::FindSqueeze, Rungs<4>::FindSqueeze, Rungs<10>::FindSqueeze, detail::SaySqueeze},
+    {"2 × 2 blocks", 4, Rungs<2>::FindBlocks, Rungs<4>::FindBlocks, Rungs<10>::FindBlocks, detail::SayBlocks},
+    {"Confined groups", 4, Rungs<2>::FindConfinedGroups, Rungs<4>::FindConfinedGroups, Rungs<10>::FindConfinedGroups, detail::SayConfined},
+    {"2 × 2 blocks on two lines", 4, Rungs<2>::FindLinePairBlocks, Rungs<4>::FindLinePairBlocks, Rungs<10>::FindLinePairBlocks, detail::SayBlocks},
+    {"Contradiction", 5, Rungs<2>::FindContradiction, Rungs<4>::FindContradiction, Rungs<10>::FindContradiction, detail::SayContradiction, true},
+};
+
+// The grades, each up to its top level; the last one's is the ladder's top level.
+constexpr GradeLevel kGrades[] = {
+    {Grade::Easy, "Easy", 2},
+    {Grade::Medium, "Medium", 3},
+    {Grade::Hard, "Hard", 4},
+    {Grade::Expert, "Expert", 5},
+};
+static_assert(std::end(kGrades)[-1].topLevel == std::end(kLadder)[-1].level);
+
+std::span<const Technique> LadderRows()
+{
+    return kLadder;
+}
+
+// Calls f with the width of masks that the board's side needs, as a std::integral_constant.
+template <class F> decltype(auto) ByWidth(const Board& board, F&& f)
+{
+    switch (detail::WordsFor(board.Side())) {
+    case 2:
+        return f(std::integral_constant<int, 2>());
+    case 4:
+        return f(std::integral_constant<int, 4>());
+    default:
+        return f(std::integral_constant<int, 10>());
+    }
+}
+
+} // namespace
+
+std::span<const Technique> Ladder()
+{
+    return kLadder;
+}
+
+const Technique* FindTechnique(std::string_view name)
+{
+    for (const Technique& technique : kLadder)
+        if (technique.name == name)
+            return &technique;
+    return nullptr;
+}
+
+int TopLevel()
+{
+    return std::end(kLadder)[-1].level;
+}
+
+std::optional<Step> NextStep(const Position& position, int maxLevel)
+{
+    return ByWidth(position.board, [&]<int W>(std::integral_constant<int, W>) {
+        using R = Rungs<W>;
+        const auto shape = std::make_unique<const typename R::Shape>(position.board);
+        const typename R::Grid g = R::GridOf(*shape, position);
+        if (g.Solved() || g.Dead())
+            return std::optional<Step>();
+        return R::FirstStep(g, maxLevel);
+    });
+}
+
+Position Apply(const Position& position, const Step& step)
+{
+    return ByWidth(position.board, [&]<int W>(std::integral_constant<int, W>) {
+        using R = Rungs<W>;
+        const auto shape = std::make_unique<const typename R::Shape>(position.board);
+        typename R::Grid g = R::GridOf(*shape, position);
+        g.Take(step);
+        return R::PositionOf(position.board, g);
+    });
+}
+
+Stars OpenCells(const Position& position)
+{
+    return ByWidth(position.board, [&]<int W>(std::integral_constant<int, W>) {
+        using R = Rungs<W>;
+        Stars open;
+        const auto shape = std::make_unique<const typename R::Shape>(position.board);
+        R::GridOf(*shape, position).open.ForEach([&](int i) { open.Set(R::CellAt(i)); });
+        return open;
+    });
+}
+
+std::string DescribeDeadEnd(const Position& position)
+{
+    return ByWidth(position.board, [&]<int W>(std::integral_constant<int, W>) {
+        return Rungs<W>::DeadEnd(position);
+    });
+}
 
 Explanation Explain(const Position& position, int maxLevel)
 {
-    Explanation e;
-    if (!LadderReads(position.board)) {
-        e.end = position;
+    return ByWidth(position.board, [&]<int W>(std::integral_constant<int, W>) {
+        using R = Rungs<W>;
+        Explanation e;
+        const auto shape = std::make_unique<const typename R::Shape>(position.board);
+        typename R::Grid g = R::GridOf(*shape, position);
+        detail::Trials<W> trials;
+        g.trials = &trials;
+        while (!g.Solved() && !g.Dead()) {
+            std::optional<Step> step = R::FirstStep(g, maxLevel);
+            if (!step)
+                break;
+            g.Take(*step);
+            e.topLevel = std::max(e.topLevel, step->technique->level);
+            e.steps.push_back(std::move(*step));
+        }
+        e.solved = g.Solved();
+        e.end = R::PositionOf(position.board, g);
         return e;
-    }
-    const Shape shape(position.board);
-    Grid g = GridOf(shape, position);
-    detail::Trials trials;
-    g.trials = &trials;
-    while (!g.Solved() && !g.Dead()) {
-        std::optional<Step> step = FirstStep(g, maxLevel);
-        if (!step)
-            break;
-        g.Take(*step);
-        e.topLevel = std::max(e.topLevel, step->technique->level);
-        e.steps.push_back(std::move(*step));
-    }
-    e.solved = g.Solved();
-    e.end = PositionOf(position.board, g);
-    return e;
+    });
 }
 
 Explanation Explain(const Board& board, int maxLevel)
