@@ -76,7 +76,7 @@ namespace detail {
 // The position as the techniques read it, built once per step, on masks of that many 64-bit
 // words: 2 for boards of sides to 10, 4 to 16 and 10 to 25.
 template <int Words> struct Grid;
-}
+} // namespace detail
 
 // One technique of the ladder: everything about it is this row. Several techniques may share a
 // level; a board's grade is the highest level its solution needed.
