@@ -1,6 +1,7 @@
 // morvane-cases import and export as a user or a script meets them: boards from links, pzprv3
 // files and standard input into the case file under generate's names and refusals, and cases
 // out as links, pzprv3 text and pictures, with what each refuses leaving every file as it was.
+#include "tests/support/casetoolcopy.h"
 #include "testsupport/casefolder.h"
 
 #include <QDir>
@@ -408,7 +409,7 @@ void TestSharing::caseNameComesBeforeABoardFile()
 {
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("morvane-cases"));
-    QVERIFY(QFile::copy(QStringLiteral(MORVANE_CASES_PATH), copy));
+    QVERIFY(CopyTool(copy));
     QFile ini(dir.filePath(QStringLiteral("Morvane.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write(IniLines({"[board.txt]", "Starcount=4", "Cells=ABCDABCDABCDABCD"}));
