@@ -10,9 +10,12 @@
 #include "engine/formats.h"
 #include "engine/logic.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace casetool {
@@ -82,7 +85,9 @@ std::string jsonString(const std::string& text);
 // off: a link pasted with them names the same board, under the same label.
 std::string trimmed(std::string_view text);
 // Collects text into a buffer that is reused, handing it on whenever it fills: a list of half
-// a million lines is written in a few large pieces from memory that stays in the cache.
+// a million lines is written in a few large pieces from memory that stays in the cache, by a
+// thread of its own while the next piece fills. `out` is called from one thread at a time, in
+// order, and never after the destructor.
 class Chunks
 {
   public:
@@ -98,9 +103,20 @@ class Chunks
 
   private:
     static constexpr size_t kSize = 256 * 1024;
+    void handOn();
+    void write(std::string_view text);
+    void writeHandedOn();
+
     const ToolOutput& m_out;
-    std::vector<char> m_buffer;
+    std::vector<char> m_buffer; // being filled
     size_t m_used = 0;
+    // The writer, started by the first full buffer: it writes m_writing's first m_handedOn bytes.
+    std::thread m_writer;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<char> m_writing;
+    size_t m_handedOn = 0;
+    bool m_done = false;
 };
 
 // cli/arguments.cpp: the command line.

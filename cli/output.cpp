@@ -4,6 +4,7 @@
 #include "inifile/utf8.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace casetool {
 
@@ -136,14 +137,22 @@ Chunks::Chunks(const ToolOutput& out) : m_out(out), m_buffer(kSize) {}
 Chunks::~Chunks()
 {
     Flush();
+    if (m_writer.joinable()) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        m_writer.join();
+    }
 }
 
 void Chunks::Add(std::string_view text)
 {
     if (m_used + text.size() > kSize) {
-        Flush();
+        handOn();
         if (text.size() > kSize) {
-            m_out(text);
+            write(text);
             return;
         }
     }
@@ -154,7 +163,7 @@ void Chunks::Add(std::string_view text)
 char* Chunks::Reserve(size_t size)
 {
     if (m_used + size > kSize)
-        Flush();
+        handOn();
     char* at = m_buffer.data() + m_used;
     m_used += size;
     return at;
@@ -162,9 +171,60 @@ char* Chunks::Reserve(size_t size)
 
 void Chunks::Flush()
 {
-    if (m_used > 0)
+    if (m_used == 0)
+        return;
+    // A short output is written here, with no thread started for it.
+    if (!m_writer.joinable()) {
         m_out(std::string_view(m_buffer.data(), m_used));
+        m_used = 0;
+        return;
+    }
+    handOn();
+}
+
+void Chunks::handOn()
+{
+    if (m_used == 0)
+        return;
+    // A full buffer goes to the writer, which writes it while the next one fills: the system's
+    // copy of a long list into its file costs the search no time.
+    std::unique_lock lock(m_mutex);
+    if (!m_writer.joinable())
+        m_writer = std::thread([this] { writeHandedOn(); });
+    m_changed.wait(lock, [this] { return m_handedOn == 0; });
+    m_buffer.swap(m_writing);
+    m_handedOn = m_used;
     m_used = 0;
+    lock.unlock();
+    m_changed.notify_all();
+    if (m_buffer.size() != kSize)
+        m_buffer.resize(kSize);
+}
+
+void Chunks::write(std::string_view text)
+{
+    // In order after what the writer holds.
+    if (m_writer.joinable()) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_handedOn == 0; });
+    }
+    m_out(text);
+}
+
+void Chunks::writeHandedOn()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_handedOn > 0 || m_done; });
+        if (m_handedOn == 0)
+            return;
+        const std::string_view text(m_writing.data(), m_handedOn);
+        lock.unlock();
+        m_out(text);
+        lock.lock();
+        m_handedOn = 0;
+        m_changed.notify_all();
+    }
 }
 
 } // namespace casetool
