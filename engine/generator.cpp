@@ -150,6 +150,14 @@ bool OtherSolution(const Board& board, const Solution& planted, Solution& other)
     return found;
 }
 
+// The k-star search's reasoning for the generator: a case file's sides keep the search their
+// boards were made with, so that a seed keeps its board; larger sides count over bands, without
+// which the proofs of many 20 x 20 boards run out of branches.
+detail::Reasoning ReasoningFor(int side)
+{
+    return side <= kMaxSide ? detail::Reasoning::Units : detail::Reasoning::Bands;
+}
+
 // The same for k stars, within so many branches of the k-star search: a board whose proof
 // would take longer counts as having another solution, with `gaveUp` set and `other` unknown,
 // since a few boards of large sides would take the search minutes. A 10 x 10 board of two
@@ -173,14 +181,15 @@ bool OtherSolution(const Board& board, const Stars& planted, Stars& other, bool*
         return false;
     };
     const long branches = 1000L * board.Side() * board.Side();
+    const detail::Reasoning reasoning = ReasoningFor(board.Side());
     for (int attempt = 0; random && attempt < 4 && !look.found; ++attempt)
-        detail::SearchStars(board, visit, &look, random, branches / 50);
+        detail::SearchStars(board, visit, &look, random, branches / 50, reasoning);
     if (look.found) {
         if (gaveUp)
             *gaveUp = false;
         return true;
     }
-    const bool finished = detail::SearchStars(board, visit, &look, nullptr, branches);
+    const bool finished = detail::SearchStars(board, visit, &look, nullptr, branches, reasoning);
     if (gaveUp)
         *gaveUp = !finished;
     return look.found || !finished;
@@ -266,7 +275,7 @@ Stars PlantKStars(int n, int k, Random& random)
         *static_cast<Stars*>(out) = stars;
         return false;
     };
-    while (!detail::SearchStars(rows, keep, &planted, &random, 20 * n * n)) {
+    while (!detail::SearchStars(rows, keep, &planted, &random, 20 * n * n, ReasoningFor(n))) {
     }
     return planted;
 }

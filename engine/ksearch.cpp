@@ -6,7 +6,10 @@
 // neighbouring rows hold at most one star per column, none in neighbouring columns); where that
 // bound is met exactly, the cells every packing takes get their stars and the cells none takes
 // are crossed; a section covered by as many 2 x 2 blocks as it lacks stars has one in each.
-// Branching picks a section first, since a star there settles the most.
+// With Reasoning::Bands it also counts the stars of bands of neighbouring lines against the
+// sections that lie in them or meet them, and tries a star on every open cell, crossing those
+// that lead to a contradiction; it branches on the cell whose trial settled the most. Otherwise
+// branching picks a section first, since a star there settles the most.
 #include "engine/ksearch.h"
 
 #include "engine/generator.h"
@@ -107,13 +110,21 @@ struct Position
     std::uint8_t colStars[kN]{};
     std::uint8_t sectionStars[kSections]{};
     std::uint8_t sectionOpen[kSections]{};
+    // The units whose cells changed since their rules last looked, and whether any cell did
+    // since the bands were last counted.
+    Mask dirtyRows = 0;
+    Mask dirtyCols = 0;
+    std::uint64_t dirtySections[kSections / 64]{};
+    bool bandsStale = true;
 };
 
 class Solver
 {
   public:
-    Solver(const Shape& shape, StarsVisit visit, void* context, Random* random, long branches)
-        : m_shape(shape), m_visit(visit), m_context(context), m_random(random), m_branches(branches)
+    Solver(const Shape& shape, StarsVisit visit, void* context, Random* random, long branches,
+           Reasoning reasoning)
+        : m_shape(shape), m_visit(visit), m_context(context), m_random(random),
+          m_branches(branches), m_bands(reasoning == Reasoning::Bands && shape.exact)
     {
     }
 
@@ -128,6 +139,9 @@ class Solver
             for (int c = 0; c < n; ++c)
                 ++p.sectionOpen[m_shape.section[r][c]];
         }
+        p.dirtyRows = p.dirtyCols = (Mask(1) << n) - 1;
+        for (int s = 0; s < m_shape.sections; ++s)
+            p.dirtySections[s / 64] |= std::uint64_t(1) << s % 64;
         Branch(p);
         return !m_outOfBranches;
     }
@@ -140,7 +154,12 @@ class Solver
             return;
         p.open[r] &= ~bit;
         p.openCol[c] &= ~(Mask(1) << r);
-        --p.sectionOpen[m_shape.section[r][c]];
+        const int s = m_shape.section[r][c];
+        --p.sectionOpen[s];
+        p.dirtyRows |= Mask(1) << r;
+        p.dirtyCols |= bit;
+        p.dirtySections[s / 64] |= std::uint64_t(1) << s % 64;
+        p.bandsStale = true;
     }
 
     void CrossInRow(Position& p, int r, Mask cols) const
@@ -178,6 +197,10 @@ class Solver
     };
     static Packing Bound(Mask open, int need)
     {
+        // Each star of a packing rules out one more place at most: with more than twice the
+        // stars to go open, the packings hold more and fix nothing.
+        if (Ones(open) > 2 * need + 1)
+            return {true, 0, 0};
         const Mask low = LowPacking(open);
         const int most = Ones(low);
         if (most != need)
@@ -189,7 +212,7 @@ class Solver
     // A section's open cells covered by 2 x 2 blocks, each of which holds one star at most:
     // fewer blocks than stars to go cannot be; as many, and a block with one open cell of
     // the section has its star there.
-    bool Blocks(Position& p, int s, int need, bool& changed) const
+    bool Blocks(Position& p, int s, int need) const
     {
         Mask covered[kN + 1]{};
         int blocks = 0;
@@ -213,124 +236,249 @@ class Solver
             return false;
         if (blocks == need)
             for (int r = top; r <= bottom; ++r)
-                for (Mask m = single[r]; m; m &= m - 1) {
+                for (Mask m = single[r]; m; m &= m - 1)
                     if (!Place(p, r, std::countr_zero(m)))
                         return false;
-                    changed = true;
-                }
         return true;
     }
 
-    // Every conclusion of each unit's count and of each line or pair of lines, until none is
-    // left; false on a contradiction.
-    bool Propagate(Position& p) const
+    bool Row(Position& p, int r) const
+    {
+        const int need = m_shape.k - p.rowStars[r];
+        const Packing b = Bound(p.open[r], need);
+        if (!b.possible)
+            return false;
+        CrossInRow(p, r, need == 0 ? p.open[r] : b.cross);
+        for (Mask m = need == 0 ? 0 : b.take; m; m &= m - 1)
+            if (!Place(p, r, std::countr_zero(m)))
+                return false;
+        return true;
+    }
+
+    bool Column(Position& p, int c) const
+    {
+        const int need = m_shape.k - p.colStars[c];
+        const Packing b = Bound(p.openCol[c], need);
+        if (!b.possible)
+            return false;
+        for (Mask m = need == 0 ? p.openCol[c] : b.cross; m; m &= m - 1)
+            Cross(p, std::countr_zero(m), c);
+        for (Mask m = need == 0 ? 0 : b.take; m; m &= m - 1)
+            if (!Place(p, std::countr_zero(m), c))
+                return false;
+        return true;
+    }
+
+    bool Section(Position& p, int s) const
+    {
+        const int need = m_shape.k - p.sectionStars[s];
+        const int open = p.sectionOpen[s];
+        if (!m_shape.exact && need > 0)
+            return true;
+        if (open < need)
+            return false;
+        if (open == 0)
+            return true;
+        if (need > 0 && open > need) {
+            // A block holds four cells at most: more than 4 x need open cells take more blocks
+            // than stars to go.
+            return open > 4 * need || Blocks(p, s, need);
+        }
+        // Full: the rest is crossed; as many open cells as stars to go: all take one.
+        for (int r = m_shape.top[s]; r <= m_shape.bottom[s]; ++r)
+            for (Mask m = p.open[r] & m_shape.cells[s][r]; m; m &= m - 1)
+                if (need == 0)
+                    Cross(p, r, std::countr_zero(m));
+                else if (!Place(p, r, std::countr_zero(m)))
+                    return false;
+        return true;
+    }
+
+    // A pair's place that every packing uses holds a star in one of its two lines: where only
+    // one of them is open there, that one.
+    bool RowPair(Position& p, int r) const
+    {
+        const int need = 2 * m_shape.k - p.rowStars[r] - p.rowStars[r + 1];
+        if (need == 0)
+            return true;
+        const Packing b = Bound(p.open[r] | p.open[r + 1], need);
+        if (!b.possible)
+            return false;
+        CrossInRow(p, r, b.cross);
+        CrossInRow(p, r + 1, b.cross);
+        for (Mask m = b.take & (p.open[r] ^ p.open[r + 1]); m; m &= m - 1) {
+            const int c = std::countr_zero(m);
+            if (!Place(p, p.open[r] >> c & 1 ? r : r + 1, c))
+                return false;
+        }
+        return true;
+    }
+
+    bool ColumnPair(Position& p, int c) const
+    {
+        const int need = 2 * m_shape.k - p.colStars[c] - p.colStars[c + 1];
+        if (need == 0)
+            return true;
+        const Packing b = Bound(p.openCol[c] | p.openCol[c + 1], need);
+        if (!b.possible)
+            return false;
+        for (Mask m = b.cross; m; m &= m - 1) {
+            Cross(p, std::countr_zero(m), c);
+            Cross(p, std::countr_zero(m), c + 1);
+        }
+        for (Mask m = b.take & (p.openCol[c] ^ p.openCol[c + 1]); m; m &= m - 1) {
+            const int r = std::countr_zero(m);
+            if (!Place(p, r, p.openCol[c] >> r & 1 ? c : c + 1))
+                return false;
+        }
+        return true;
+    }
+
+    // The cells of sections in `in` (or, with `inside` false, of the others) crossed where
+    // they lie in rows `rows` and columns `cols`.
+    void CrossSections(Position& p, Mask in, bool inside, Mask rows, Mask cols) const
+    {
+        for (Mask m = rows; m; m &= m - 1) {
+            const int r = std::countr_zero(m);
+            Mask theirs = 0;
+            for (Mask s = in; s; s &= s - 1)
+                theirs |= m_shape.cells[std::countr_zero(s)][r];
+            CrossInRow(p, r, cols & (inside ? theirs : ~theirs));
+        }
+    }
+
+    // Counting over bands of neighbouring lines. A band of rows a..b lacks `band` stars; the
+    // sections with open cells only in the band must put all they lack there, and only the
+    // sections with open cells in the band can fill it. So the first lack more than `band`
+    // cannot be, and exactly `band` leaves the band's other cells empty; the second lack less
+    // than `band` cannot be, and exactly `band` leaves their cells outside the band empty. The
+    // same for bands of columns. Only for boards of N sections, where each needs k, so that
+    // the sections fit the bits of a Mask.
+    bool Bands(Position& p) const
     {
         const int n = m_shape.n;
         const int k = m_shape.k;
-        bool changed = true;
-        while (changed) {
-            changed = false;
-            for (int r = 0; r < n; ++r) {
-                const int need = k - p.rowStars[r];
-                const Packing b = Bound(p.open[r], need);
-                if (!b.possible)
-                    return false;
-                const Mask cross = need == 0 ? p.open[r] : b.cross;
-                if (cross) {
-                    CrossInRow(p, r, cross);
-                    changed = true;
+        // By line: the sections with stars to go that have open cells there, and those whose
+        // last such line it is.
+        Mask at[2][kN]{};
+        Mask last[2][kN]{};
+        int need[kN];
+        for (int s = 0; s < n; ++s) {
+            need[s] = k - p.sectionStars[s];
+            if (need[s] == 0)
+                continue;
+            const Mask bit = Mask(1) << s;
+            Mask rows = 0;
+            Mask cols = 0;
+            for (int r = m_shape.top[s]; r <= m_shape.bottom[s]; ++r)
+                if (const Mask m = p.open[r] & m_shape.cells[s][r]) {
+                    rows |= Mask(1) << r;
+                    cols |= m;
                 }
-                for (Mask m = need == 0 ? 0 : b.take; m; m &= m - 1) {
-                    if (!Place(p, r, std::countr_zero(m)))
+            if (!cols)
+                return false;
+            last[0][31 - std::countl_zero(rows)] |= bit;
+            last[1][31 - std::countl_zero(cols)] |= bit;
+            for (; rows; rows &= rows - 1)
+                at[0][std::countr_zero(rows)] |= bit;
+            for (; cols; cols &= cols - 1)
+                at[1][std::countr_zero(cols)] |= bit;
+        }
+        const auto lack = [&need](Mask sections) {
+            int sum = 0;
+            for (; sections; sections &= sections - 1)
+                sum += need[std::countr_zero(sections)];
+            return sum;
+        };
+        const Mask all = (Mask(1) << n) - 1;
+        for (int columns = 0; columns < 2; ++columns) {
+            const Mask* of = at[columns];
+            const std::uint8_t* stars = columns ? p.colStars : p.rowStars;
+            Mask before = 0; // the sections met before line a
+            for (int a = 0; a < n; before |= of[a++]) {
+                int band = 0;
+                int within = 0;
+                int meeting = 0;
+                Mask inside = 0;
+                Mask touching = 0;
+                // Every band but the whole board, which says nothing.
+                for (int b = a; b < n && (a > 0 || b < n - 1); ++b) {
+                    band += k - stars[b];
+                    meeting += lack(of[b] & ~touching);
+                    touching |= of[b];
+                    const Mask ends = last[columns][b] & ~before;
+                    within += lack(ends);
+                    inside |= ends;
+                    if (within > band || meeting < band)
                         return false;
-                    changed = true;
-                }
-            }
-            for (int c = 0; c < n; ++c) {
-                const int need = k - p.colStars[c];
-                const Packing b = Bound(p.openCol[c], need);
-                if (!b.possible)
-                    return false;
-                for (Mask m = need == 0 ? p.openCol[c] : b.cross; m; m &= m - 1) {
-                    Cross(p, std::countr_zero(m), c);
-                    changed = true;
-                }
-                for (Mask m = need == 0 ? 0 : b.take; m; m &= m - 1) {
-                    if (!Place(p, std::countr_zero(m), c))
-                        return false;
-                    changed = true;
-                }
-            }
-            for (int s = 0; s < m_shape.sections; ++s) {
-                const int need = k - p.sectionStars[s];
-                const int open = p.sectionOpen[s];
-                if (!m_shape.exact && need > 0)
-                    continue;
-                if (open < need)
-                    return false;
-                if (open == 0)
-                    continue;
-                if (need > 0 && open > need) {
-                    if (!Blocks(p, s, need, changed))
-                        return false;
-                    continue;
-                }
-                // Full: the rest is crossed; as many open cells as stars to go: all take one.
-                for (int r = m_shape.top[s]; r <= m_shape.bottom[s]; ++r)
-                    for (Mask m = p.open[r] & m_shape.cells[s][r]; m; m &= m - 1)
-                        if (need == 0)
-                            Cross(p, r, std::countr_zero(m));
-                        else if (!Place(p, r, std::countr_zero(m)))
-                            return false;
-                changed = true;
-            }
-            // A pair's place that every packing uses holds a star in one of its two lines: where
-            // only one of them is open there, that one.
-            for (int r = 0; r + 1 < n; ++r) {
-                const int need = 2 * k - p.rowStars[r] - p.rowStars[r + 1];
-                if (need == 0)
-                    continue;
-                const Packing b = Bound(p.open[r] | p.open[r + 1], need);
-                if (!b.possible)
-                    return false;
-                if (b.cross) {
-                    CrossInRow(p, r, b.cross);
-                    CrossInRow(p, r + 1, b.cross);
-                    changed = true;
-                }
-                for (Mask m = b.take & (p.open[r] ^ p.open[r + 1]); m; m &= m - 1) {
-                    const int c = std::countr_zero(m);
-                    if (!Place(p, p.open[r] >> c & 1 ? r : r + 1, c))
-                        return false;
-                    changed = true;
-                }
-            }
-            for (int c = 0; c + 1 < n; ++c) {
-                const int need = 2 * k - p.colStars[c] - p.colStars[c + 1];
-                if (need == 0)
-                    continue;
-                const Packing b = Bound(p.openCol[c] | p.openCol[c + 1], need);
-                if (!b.possible)
-                    return false;
-                for (Mask m = b.cross; m; m &= m - 1) {
-                    Cross(p, std::countr_zero(m), c);
-                    Cross(p, std::countr_zero(m), c + 1);
-                    changed = true;
-                }
-                for (Mask m = b.take & (p.openCol[c] ^ p.openCol[c + 1]); m; m &= m - 1) {
-                    const int r = std::countr_zero(m);
-                    if (!Place(p, r, p.openCol[c] >> r & 1 ? c : c + 1))
-                        return false;
-                    changed = true;
+                    if (inside == touching)
+                        continue;
+                    const Mask lines = (all >> (n - 1 - b)) & ~((Mask(1) << a) - 1);
+                    if (within == band)
+                        CrossSections(p, inside, false, columns ? all : lines,
+                                      columns ? lines : all);
+                    if (meeting == band)
+                        CrossSections(p, touching, true, columns ? all : all & ~lines,
+                                      columns ? all & ~lines : all);
                 }
             }
         }
         return true;
     }
 
-    // The unit with stars to go and the least room to spare, and one of its open cells: the
-    // first, or a drawn one. False when every unit is full.
-    bool Choose(const Position& p, int& row, int& col) const
+    // Every conclusion of each unit's count and of each line or pair of lines, until none is
+    // left, and with `bands` those of the bands too; false on a contradiction. Reasoning::Units
+    // looks at every unit on every pass, in the order the generator's boards were made with;
+    // otherwise a pass looks only at the units whose cells changed, which comes to the same.
+    bool Propagate(Position& p, bool bands) const
+    {
+        const int n = m_shape.n;
+        const Mask all = (Mask(1) << n) - 1;
+        for (;;) {
+            const bool every = !m_bands;
+            const Mask rows = every ? all : p.dirtyRows;
+            const Mask cols = every ? all : p.dirtyCols;
+            std::uint64_t sections[kSections / 64];
+            for (int w = 0; w < kSections / 64; ++w) {
+                sections[w] = every ? ~std::uint64_t(0) : p.dirtySections[w];
+                p.dirtySections[w] = 0;
+            }
+            p.dirtyRows = p.dirtyCols = 0;
+            if (!rows && !cols && !(sections[0] | sections[1] | sections[2] | sections[3])) {
+                if (!bands || !m_bands || !p.bandsStale)
+                    return true;
+                p.bandsStale = false;
+                if (!Bands(p))
+                    return false;
+                continue;
+            }
+            for (Mask m = rows; m; m &= m - 1)
+                if (!Row(p, std::countr_zero(m)))
+                    return false;
+            for (Mask m = cols; m; m &= m - 1)
+                if (!Column(p, std::countr_zero(m)))
+                    return false;
+            for (int w = 0; w < kSections / 64; ++w)
+                for (std::uint64_t m = sections[w]; m; m &= m - 1) {
+                    const int s = w * 64 + std::countr_zero(m);
+                    if (s < m_shape.sections && !Section(p, s))
+                        return false;
+                }
+            // A pair looks again when either of its lines changed.
+            for (Mask m = (rows | rows >> 1) & (all >> 1); m; m &= m - 1)
+                if (!RowPair(p, std::countr_zero(m)))
+                    return false;
+            for (Mask m = (cols | cols >> 1) & (all >> 1); m; m &= m - 1)
+                if (!ColumnPair(p, std::countr_zero(m)))
+                    return false;
+            if (every && !p.dirtyRows && !p.dirtyCols)
+                return true;
+        }
+    }
+
+    // The open cells, by row, of the unit with stars to go and the least room to spare; false
+    // when every unit is full.
+    bool Unit(const Position& p, Mask in[kN]) const
     {
         const int n = m_shape.n;
         const int k = m_shape.k;
@@ -356,30 +504,29 @@ class Solver
             consider(k - p.colStars[c], Ones(p.openCol[c]), 1, c);
         if (kind < 0)
             return false;
-        // The cells of the unit, row by row.
-        Mask in[kN]{};
-        int first = 0;
-        int last = n - 1;
-        if (kind == 0) {
-            in[index] = p.open[index];
-            first = last = index;
-        } else if (kind == 1) {
-            for (int r = 0; r < n; ++r)
-                in[r] = p.open[r] & (Mask(1) << index);
-        } else {
-            first = m_shape.top[index];
-            last = m_shape.bottom[index];
-            for (int r = first; r <= last; ++r)
-                in[r] = p.open[r] & m_shape.cells[index][r];
-        }
+        for (int r = 0; r < n; ++r)
+            in[r] = p.open[r] & (kind == 0   ? (r == index ? ~Mask(0) : 0)
+                                 : kind == 1 ? Mask(1) << index
+                                             : m_shape.cells[index][r]);
+        return true;
+    }
+
+    // One open cell of the unit Unit chooses: the first, or a drawn one. False when every unit
+    // is full.
+    bool Choose(const Position& p, int& row, int& col) const
+    {
+        Mask in[kN];
+        if (!Unit(p, in))
+            return false;
+        const int n = m_shape.n;
         int skip = 0;
         if (m_random) {
             int count = 0;
-            for (int r = first; r <= last; ++r)
+            for (int r = 0; r < n; ++r)
                 count += Ones(in[r]);
             skip = m_random->Below(count);
         }
-        for (int r = first; r <= last; ++r)
+        for (int r = 0; r < n; ++r)
             for (Mask m = in[r]; m; m &= m - 1)
                 if (skip-- == 0) {
                     row = r;
@@ -389,22 +536,66 @@ class Solver
         return false; // not reached: a unit with stars to go has open cells after Propagate
     }
 
+    // A trial of a star on each open cell, with the rules of the units alone: one that leads
+    // to a contradiction cannot be, so the cell is crossed. Gives the cell whose star settled
+    // the most others, the branch that narrows the search most; true when a cell was crossed.
+    bool Trials(Position& p, int& row, int& col) const
+    {
+        const int n = m_shape.n;
+        int open = 0;
+        for (int r = 0; r < n; ++r)
+            open += Ones(p.open[r]);
+        bool crossed = false;
+        int most = -1;
+        for (int r = 0; r < n; ++r)
+            for (Mask m = p.open[r]; m; m &= m - 1) {
+                const int c = std::countr_zero(m);
+                if (!(p.open[r] >> c & 1))
+                    continue; // crossed by an earlier trial's conclusions
+                Position trial = p;
+                if (!Place(trial, r, c) || !Propagate(trial, false)) {
+                    Cross(p, r, c);
+                    crossed = true;
+                    continue;
+                }
+                int left = 0;
+                for (int rr = 0; rr < n; ++rr)
+                    left += Ones(trial.open[rr]);
+                if (open - left > most) {
+                    most = open - left;
+                    row = r;
+                    col = c;
+                }
+            }
+        return crossed;
+    }
+
     // The solutions from the position: a star on the chosen cell first, then the cell crossed,
     // which loops rather than recursing so that the depth is the stars placed.
     void Branch(Position p)
     {
+        bool tried = false;
+        int r = -1;
+        int c = -1;
         for (;;) {
-            if (!Propagate(p))
+            if (!Propagate(p, true))
                 return;
-            int r = 0;
-            int c = 0;
-            if (!Choose(p, r, c)) {
-                Stars stars;
-                for (int row = 0; row < m_shape.n; ++row)
-                    for (Mask m = p.star[row]; m; m &= m - 1)
-                        stars.Set({std::countr_zero(m), row});
-                m_stopped = !m_visit(m_context, stars);
-                return;
+            if (m_bands && !tried) {
+                tried = true;
+                r = -1;
+                if (Trials(p, r, c))
+                    continue;
+            }
+            tried = false;
+            if (m_random || r < 0 || !(p.open[r] >> c & 1)) {
+                if (!Choose(p, r, c)) {
+                    Stars stars;
+                    for (int row = 0; row < m_shape.n; ++row)
+                        for (Mask m = p.star[row]; m; m &= m - 1)
+                            stars.Set({std::countr_zero(m), row});
+                    m_stopped = !m_visit(m_context, stars);
+                    return;
+                }
             }
             if (m_branches > 0 && --m_branches == 0) {
                 m_outOfBranches = m_stopped = true;
@@ -416,6 +607,7 @@ class Solver
             if (m_stopped)
                 return;
             Cross(p, r, c);
+            r = -1;
         }
     }
 
@@ -424,13 +616,15 @@ class Solver
     void* m_context;
     Random* m_random;
     long m_branches;
+    bool m_bands; // the counts over bands and the trials, as Reasoning::Bands asks
     bool m_stopped = false;
     bool m_outOfBranches = false;
 };
 
 } // namespace
 
-bool SearchStars(const Board& board, StarsVisit visit, void* context, Random* random, long branches)
+bool SearchStars(const Board& board, StarsVisit visit, void* context, Random* random, long branches,
+                 Reasoning reasoning)
 {
     const int n = board.Side();
     const int k = board.StarsPerUnit();
@@ -439,7 +633,7 @@ bool SearchStars(const Board& board, StarsVisit visit, void* context, Random* ra
     Shape shape;
     if (!shape.Read(board))
         return true;
-    return Solver(shape, visit, context, random, branches).Run();
+    return Solver(shape, visit, context, random, branches, reasoning).Run();
 }
 
 } // namespace engine::detail

@@ -1,6 +1,6 @@
 // The search for boards of any side and star count the engine holds: rows and columns as bit
-// masks, every unit's count and the touch rule propagated before each branch, branching on a
-// cell of the unit with the least room to spare. Search.h gives its entry points.
+// masks, every unit's count, the touch rule and the counts over bands of lines propagated before
+// each branch, and a trial of each open cell. Search.h gives its entry points.
 #pragma once
 
 #include "engine/board.h"
@@ -18,8 +18,18 @@ using StarsVisit = bool (*)(void* context, const Stars& stars);
 // `random`, the cells branched on are drawn from it instead, so that the first solution
 // visited is a random one (the generator plants its stars so). With `branches` above 0 the
 // search gives up after so many branches, and says so by returning false.
+// How much the search reasons before each branch: Units draws the conclusions of each unit and
+// of each line or pair of lines alone, as the generator's boards of a case file's sides were made
+// with (the same seed keeps its board); Bands adds the counts over bands of lines and a trial
+// of each open cell, and proves a large board in far fewer branches.
+enum class Reasoning
+{
+    Units,
+    Bands
+};
+
 bool SearchStars(const Board& board, StarsVisit visit, void* context, Random* random = nullptr,
-                 long branches = 0);
+                 long branches = 0, Reasoning reasoning = Reasoning::Bands);
 
 } // namespace detail
 

@@ -73,8 +73,10 @@ struct Step
 };
 
 namespace detail {
-struct Grid; // the position as the techniques read it, built once per step
-}
+// The position as the techniques read it, built once per step, on masks of that many 64-bit
+// words: 2 for boards of sides to 10, 4 to 16 and 10 to 25.
+template <int Words> struct Grid;
+} // namespace detail
 
 // One technique of the ladder: everything about it is this row. Several techniques may share a
 // level; a board's grade is the highest level its solution needed.
@@ -83,8 +85,12 @@ struct Technique
     std::string_view name; // "Last cell", "Confined to one line", ...
     int level;             // 1 up, never falling along the ladder
     // The first step of this technique on the position, in a fixed order, or nothing; `self`
-    // is this row, which the step names.
-    std::optional<Step> (*find)(const detail::Grid& grid, const Technique& self);
+    // is this row, which the step names. One for each width of masks, the same technique.
+    template <int Words>
+    using Find = std::optional<Step> (*)(const detail::Grid<Words>& grid, const Technique& self);
+    Find<2> find;
+    Find<4> find16;
+    Find<10> find25;
     // The step as one sentence (see DescribeStep).
     std::string (*say)(const Board& board, const Step& step);
     // Whether it assumes a star and follows the lower levels from it: its steps carry that
@@ -104,9 +110,8 @@ inline constexpr int kEveryLevel = std::numeric_limits<int>::max();
 // The next step: one of the lowest level that applies, up to `maxLevel`. Nothing when the
 // position is solved (N x k stars), dead (a broken rule among its stars, or a row, column or
 // section that needs more stars than it has open cells) or when no technique applies.
-// The ladder reasons about boards of sides up to 10, of any number of stars per unit: on a
-// larger board no technique applies: Apply gives the position as it is, OpenCells none,
-// Explain no step.
+// The ladder reasons about boards of every side the engine holds (1 to 25), of any number of
+// stars per unit.
 std::optional<Step> NextStep(const Position& position, int maxLevel = kEveryLevel);
 
 // The position after the step: its stars and crosses added, and every cell that the stars of
