@@ -810,6 +810,34 @@ void BM_ExplainK(benchmark::State& state)
     reportTimes(state, ms, Against::Median);
 }
 
+// The ladder's whole explanation from the empty board of each pinned board of one size (the
+// 14 x 14 and 15 x 15 three-star boards); the slowest board is the figure, each board's time its
+// fastest run.
+void BM_ExplainPinned(benchmark::State& state, int n, int k)
+{
+    const std::vector<engine::Board> boards = pinnedBoards(n, k);
+    if (boards.empty()) {
+        state.SkipWithError("no pinned boards of this size");
+        return;
+    }
+    std::vector<Fastest> each(boards.size());
+    int solved = 0;
+    for (auto _ : state) {
+        solved = 0;
+        for (size_t i = 0; i < boards.size(); ++i) {
+            each[i].Start();
+            const engine::Explanation e = engine::Explain(boards[i]);
+            benchmark::DoNotOptimize(e);
+            each[i].Stop();
+            solved += e.solved;
+        }
+    }
+    const std::vector<double> ms = timesOf(each);
+    state.counters["boards"] = static_cast<double>(boards.size());
+    state.counters["solved"] = solved;
+    reportTimes(state, ms, Against::Slowest);
+}
+
 // A 10 x 10 two-star board of one grade for seeds 1 to 20: the median time a board, and how
 // many boards were graded and grown for each one kept.
 void BM_GenerateGradeK(benchmark::State& state)
@@ -924,6 +952,8 @@ BENCHMARK_CAPTURE(BM_UniqueK, 25x25_k6, 25, 6)->Iterations(3)->Unit(benchmark::k
 BENCHMARK(BM_SolveK)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_GenerateK)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExplainK)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExplainPinned, 14x14_k3, 14, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExplainPinned, 15x15_k3, 15, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateGradeK)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LadderHintK)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewBoardGradeK)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,8 @@
-// The command line of morvane-cases: its help text, the options each command allows, the
-// arguments checked as text, and the FILE word that defaults to the window's case file.
+// The command line of morvane-cases: its help text, the options each command allows, and the
+// arguments checked as text.
 #include "cli/casetoolparts.h"
 
-#include "cli/defaultcasefile.h"
-#include "inifile/textcodec.h"
+#include "inifile/utf8.h"
 
 #include "engine/logic.h"
 
@@ -156,11 +155,6 @@ std::optional<Failure> parse(const std::vector<std::string>& args, const Accepts
         }
     }
     return std::nullopt;
-}
-
-QString fileArgument(const std::vector<std::string>& words, size_t at)
-{
-    return at < words.size() ? QString::fromStdString(words[at]) : DefaultCaseFile();
 }
 
 } // namespace casetool

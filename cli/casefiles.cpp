@@ -1,6 +1,6 @@
 // The case files of morvane-cases: read whole, a case found by name, and a new case stored as the
 // window's save stores it, under the same lock and with the same refusals.
-#include "cli/casetoolparts.h"
+#include "cli/casefileparts.h"
 
 #include "casestore/casebook.h"
 #include "casestore/casenames.h"
@@ -23,6 +23,31 @@ using casestore::CaseTitleRefusal;
 using casestore::StoredCase;
 
 namespace casetool {
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+std::string quoted(const QString& text)
+{
+    return quoted(utf8(text));
+}
+
+Failure fileError(const QString& file, const std::string& why)
+{
+    return fileError(utf8(file), why);
+}
+
+QString damageText(const QStringList& damage)
+{
+    return damage.join(QStringLiteral("; "));
+}
+
+QString fileArgument(const std::vector<std::string>& words, size_t at)
+{
+    return at < words.size() ? QString::fromStdString(words[at]) : DefaultCaseFile();
+}
 
 std::optional<Failure> readCaseFile(const QString& path, inifile::IniFile::Access access,
                                     bool missingIsFine, CaseFile& out, const std::string& role)
@@ -73,49 +98,31 @@ std::optional<Failure> findCase(CaseBook& book, const QString& file, const QStri
     return fileError(file, "no case named \"" + quoted(wanted) + "\"");
 }
 
-namespace {
-
-std::optional<Failure> openSource(const std::string& word, NamedCase& found)
+std::optional<Failure> OpenStoredCase(const std::vector<std::string>& words, const char* command,
+                                      NamedCase& found)
 {
-    SourceBoard source;
-    if (auto f = ReadSource(word, source))
-        return f;
-    found.fromSource = true;
-    found.file = source.file;
-    found.name = QString::fromStdString(source.label);
-    found.stored = {};
-    found.stored.Title = source.title;
-    found.board = source.read.board;
-    found.marks = source.read.marks;
-    return std::nullopt;
-}
-
-} // namespace
-
-std::optional<Failure> openNamedCase(const std::vector<std::string>& words, const char* command,
-                                     NamedCase& found)
-{
-    if (words.size() == 1 && IsSourceWord(words[0]))
-        return openSource(words[0], found);
-    found.file = words.size() == 2 ? fileArgument(words, 0) : DefaultCaseFile();
+    const QString file = words.size() == 2 ? fileArgument(words, 0) : DefaultCaseFile();
     const QString wanted = QString::fromStdString(words.back());
     // Two words are FILE and NAME: a case name typed first is taken for the file.
-    std::optional<Failure> missing =
-        readable(found.file, words.size() == 2
-                                 ? std::string(" (read as the FILE of '") + command + " FILE NAME')"
-                                 : std::string());
+    std::optional<Failure> missing = readable(
+        file, words.size() == 2 ? std::string(" (read as the FILE of '") + command + " FILE NAME')"
+                                : std::string());
     if (!missing) {
-        CaseBook book(found.file);
-        missing = findCase(book, found.file, wanted, found.name);
+        CaseBook book(file);
+        QString name;
+        missing = findCase(book, file, wanted, name);
         if (!missing) {
-            found.stored = book.Read(found.name);
-            found.board = CaseBook::BoardOf(found.stored);
+            const StoredCase stored = book.Read(name);
+            found.file = utf8(file);
+            found.name = utf8(name);
+            found.title = utf8(stored.Title);
+            found.board = CaseBook::BoardOf(stored);
             return std::nullopt;
         }
     }
     // A case of that name comes first; only where there is none is the word a board's file.
-    if (words.size() == 1 && IsBoardFile(wanted))
-        return openSource(words[0], found);
+    if (words.size() == 1 && IsBoardFile(words[0]))
+        return OpenSource(words[0], found);
     return missing;
 }
 

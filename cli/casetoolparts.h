@@ -1,25 +1,21 @@
-// What the commands of morvane-cases share: failures, results, options, and finding, reading and
-// storing a case, so that every command names, refuses and stores cases alike.
+// What the commands of morvane-cases share: failures, results, options, and boards read in place
+// of a case, in plain C++ on the engine alone, so that the executable runs them without Qt.
+// What needs the case file (or Qt's files and pictures) is the case module's (casefileparts.h);
+// a command that comes to it in the executable is handed over to the module whole.
 #pragma once
 
-#include "casestore/casebook.h"
-#include "casestore/storedcase.h"
 #include "cli/casetool.h"
-#include "cli/picturejob.h"
-#include "inifile/inifile.h"
-#include "inifile/textcodec.h"
 
 #include "engine/board.h"
 #include "engine/formats.h"
 #include "engine/logic.h"
 
-#include <QString>
-#include <QStringList>
-
-#include <memory>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace casetool {
@@ -27,6 +23,10 @@ namespace casetool {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// Never an exit status: the command needs the case module, which runs it again from the start.
+// Every part of a command that needs the module comes before the command has done anything a
+// second run would see (standard input read, output written).
+constexpr int kNeedsCaseModule = -1;
 
 // The tool's failures: a message for standard error and the exit status.
 struct Failure
@@ -59,24 +59,35 @@ struct Arguments
     std::optional<std::string> minScore, maxScore; // generate --min-score, --max-score
 };
 
+// cli/casetool.cpp: every command line, answered; kNeedsCaseModule where the executable runs it.
+ToolResult RunCommand(const std::vector<std::string>& args, const ToolOutput& out);
+// Writes a result as RunCaseTool does and gives its exit status.
+int Report(const ToolResult& result, const ToolOutput& out, const ToolOutput& err, bool* stored);
+// What check says of a board beyond what was read: its solutions, its grade where asked (the
+// board's, where it has one solution and a maximum is given), its sections; empty when there is
+// nothing to say.
+std::string CheckVerdict(const engine::Board& board, const std::optional<engine::Grade>& maxGrade,
+                         engine::Uniqueness uniqueness, engine::Grade grade);
+
 // cli/output.cpp: messages, failures and the forms of output.
 // Names in messages are quoted up to this many characters.
-constexpr qsizetype kQuotedAtMost = 80;
-std::string utf8(const QString& text);
-// A name or an argument as a message quotes it: its first 80 characters, so that a refusal of
-// a long one stays readable.
+constexpr int kQuotedAtMost = 80;
+// A name or an argument (UTF-8) as a message quotes it: its first 80 characters, so that a
+// refusal of a long one stays readable.
 std::string quoted(const std::string& text);
-std::string quoted(const QString& text);
 Failure usageError(const std::string& message);
-Failure fileError(const QString& file, const std::string& why);
+Failure fileError(const std::string& file, const std::string& why);
 ToolResult fail(const Failure& f);
 // A field of list's tab-separated lines, with tabs, line breaks and backslashes escaped.
-std::string tsvField(const QString& text);
-// A damaged case's findings in one line, as check and list --json give them.
-QString damageText(const QStringList& damage);
+std::string tsvField(const std::string& text);
 std::string jsonString(const std::string& text);
+// The UTF-8 text without the white space at its ends, the characters that Qt's trimmed takes
+// off: a link pasted with them names the same board, under the same label.
+std::string trimmed(std::string_view text);
 // Collects text into a buffer that is reused, handing it on whenever it fills: a list of half
-// a million lines is written in a few large pieces from memory that stays in the cache.
+// a million lines is written in a few large pieces from memory that stays in the cache, by a
+// thread of its own while the next piece fills. `out` is called from one thread at a time, in
+// order, and never after the destructor.
 class Chunks
 {
   public:
@@ -92,9 +103,20 @@ class Chunks
 
   private:
     static constexpr size_t kSize = 256 * 1024;
+    void handOn();
+    void write(std::string_view text);
+    void writeHandedOn();
+
     const ToolOutput& m_out;
-    std::vector<char> m_buffer;
+    std::vector<char> m_buffer; // being filled
     size_t m_used = 0;
+    // The writer, started by the first full buffer: it writes m_writing's first m_handedOn bytes.
+    std::thread m_writer;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<char> m_writing;
+    size_t m_handedOn = 0;
+    bool m_done = false;
 };
 
 // cli/arguments.cpp: the command line.
@@ -117,55 +139,25 @@ struct Accepts
 // Splits the command line into its words and the options that `accepts` allows; "-" is a word.
 std::optional<Failure> parse(const std::vector<std::string>& args, const Accepts& accepts,
                              Arguments& out);
-// Word `at`, or the window's case file when there is none.
-QString fileArgument(const std::vector<std::string>& words, size_t at);
 
-// cli/casefiles.cpp: the case files, read and stored.
-// A case file as the tool reads it: whole, every section, not only the ones the window's list
-// holds, so that no command misses a case (or overwrites one) that the list leaves out.
-struct CaseFile
-{
-    QString path;
-    std::unique_ptr<casestore::CaseBook> book;
-    QStringList names;    // every case, in file order
-    qsizetype listed = 0; // how many of them the window's drop-down shows, the first ones
-};
-// Reads the case file at `path`; for Access::Update under the save's lock, which is held until
-// the IniFile's UpdateFile (or its end). A missing file is an error unless `missingIsFine`.
-// `role` follows the reason, to say which argument the file came from where that is not plain.
-std::optional<Failure> readCaseFile(const QString& path, inifile::IniFile::Access access,
-                                    bool missingIsFine, CaseFile& out,
-                                    const std::string& role = {});
-// Why a case file cannot be read, or nothing when it can: only a file that is there counts.
-std::optional<Failure> readable(const QString& file, const std::string& role = {});
-// The stored case of that name in the file's own spelling, or why there is none.
-std::optional<Failure> findCase(casestore::CaseBook& book, const QString& file,
-                                const QString& wanted, QString& found);
-
-// The case that a command's words [FILE] NAME name: its file, its name in the file's own
-// spelling, and the case as the window loads it.
+// The case that a command's words [FILE] NAME name, or the board SOURCE given in their place.
 struct NamedCase
 {
-    QString file;
-    QString name;
-    casestore::StoredCase stored;
-    engine::Board board; // the stored case's, or the source's
+    std::string file; // the case file, or the source's file (empty for a link or "-")
+    std::string name; // the case's name in the file's own spelling, or the source's label
+    std::string title;
+    engine::Board board;
     bool fromSource = false;
     engine::Marks marks; // a pzprv3 source's; a case holds none
 };
 // Reads it, or says why not. Precondition: one or two words. One word is a board SOURCE in
 // place of the NAME where it is "-" or a link, or where the case file holds no such case and
-// it names a board file (IsBoardFile); `name` is then the source's label and `stored` holds
-// only the title that import would give it.
+// it names a board file (IsBoardFile); `name` is then the source's label and `title` the one
+// that import would give it.
 std::optional<Failure> openNamedCase(const std::vector<std::string>& words, const char* command,
                                      NamedCase& found);
-
-// Appends `stored` under --name, else under `base`, "`base` 2" ... whichever the file has not
-// got, to the FILE that is word `fileWord` (or the window's case file when there is a name and
-// no such word); refuses what the window's save refuses. With neither a name nor that word it
-// prints the case as an INI section named `base`.
-ToolResult StoreNewCase(const Arguments& a, const casestore::StoredCase& stored,
-                        const QString& base, size_t fileWord);
+// The board SOURCE of one word as openNamedCase gives it.
+std::optional<Failure> OpenSource(const std::string& word, NamedCase& found);
 
 // cli/reasoning.cpp: explain [FILE] NAME [--json], and the grades of list and check.
 ToolResult ExplainCase(const std::vector<std::string>& args);
@@ -180,29 +172,66 @@ std::vector<engine::Grade> GradeBoards(const std::vector<engine::Board>& boards,
 std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
                                         std::optional<engine::Grade>& grade);
 
-// cli/pictures.cpp: the picture of `job`, drawn by the picture module, or why it cannot be.
-std::optional<std::string> DrawPicture(const PictureJob& job, QByteArray& bytes,
-                                       std::string& warning);
-
 // cli/importexport.cpp: boards given in place of a case, read for every side and star count
 // the engine holds.
 struct SourceBoard
 {
     engine::ReadResult read;
-    QString file;      // the file read; empty for a link or standard input
+    std::string file;  // the file read; empty for a link or standard input
     std::string label; // how output names it: the link, the file, or "standard input"
-    QString title;     // the title that import gives it
+    std::string title; // the title that import gives it
 };
 // Whether the word is a source by its form alone: "-" (standard input) or a link.
 bool IsSourceWord(const std::string& word);
 // Whether the file's text is a board's (pzprv3 text, or a link), which no case file's is.
-bool IsBoardFile(const QString& path);
+bool IsBoardFile(const std::string& path);
 std::optional<Failure> ReadSource(const std::string& source, SourceBoard& out);
 
-// cli/importexport.cpp: import SOURCE ... and export [FILE] NAME ..., and the formats' help.
+// cli/importexport.cpp: export [FILE] NAME ..., and the formats' help.
 // The help's lines of import and export, from the formats they read and write.
 std::string ImportExportUsage();
-ToolResult ImportCase(const std::vector<std::string>& args);
 ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& out);
+
+struct FormatRow;
+// export's command line, checked: the options, the format, the picture's size.
+struct ExportRequest
+{
+    Arguments args;
+    const FormatRow* format = nullptr;
+    int pixels = 0;
+};
+// The case to export with what it shows: the solution's stars where --solution asks for them.
+struct ExportedCase
+{
+    NamedCase found;
+    engine::Marks marks;
+};
+std::optional<Failure> OpenExported(const ExportRequest& request, ExportedCase& exported);
+// The bytes of a text format (link, pzprv3), or why the board cannot be written in it.
+// Precondition: the format is no picture (IsPicture).
+std::optional<std::string> TextOf(const ExportRequest& request, const ExportedCase& exported,
+                                  std::string& bytes);
+// Whether the format is a picture (SVG when `svg` is set, else PNG), which Qt Gui draws.
+bool IsPicture(const FormatRow& format, bool* svg = nullptr);
+// A format's refusal of the case, as export reports it.
+Failure RefusedExport(const ExportedCase& exported, const std::string& why);
+
+// cli/modules.cpp: the executable's own folder, and a module of the tool: beside the
+// executable in the build tree, else where an install puts it (lib/morvane under the prefix).
+// Empty when neither holds it.
+std::string ExecutableFolder();
+std::string ModuleFile(const char* name);
+
+// The case module's parts (cli/casefileparts.h), each kNeedsCaseModule in the executable.
+ToolResult ListCases(const std::vector<std::string>& args);
+// check FILE, where FILE is no board: the cases of the file.
+ToolResult CheckCaseFile(const std::vector<std::string>& args);
+ToolResult GenerateCase(const std::vector<std::string>& args);
+ToolResult ImportCase(const std::vector<std::string>& args);
+// The stored case that words [FILE] NAME name (or, failing that, the board file of one word).
+std::optional<Failure> OpenStoredCase(const std::vector<std::string>& words, const char* command,
+                                      NamedCase& found);
+// export of a picture, or to the file OUT.
+ToolResult ExportWritten(const ExportRequest& request, const ToolOutput& out);
 
 } // namespace casetool

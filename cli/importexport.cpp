@@ -1,17 +1,13 @@
-// morvane-cases import and export: boards from links and pzprv3 files into the case file, as
-// generate stores its boards, and cases out as links, pzprv3 text or pictures to print. Each
-// format is one row of kFormats, which the help, the checks and the writing read.
+// morvane-cases' boards given in place of a case, and export: links and pzprv3 text read from
+// an argument, a file or standard input, and cases written out as links, pzprv3 text or
+// pictures to print. Each format is one row of kFormats, which the help, the checks, the reading
+// and the writing read. The case module writes pictures and files (exportfiles.cpp) and stores
+// imported boards (casefilecommands.cpp).
 #include "cli/casetoolparts.h"
-#include "sharing/sharedboards.h"
-
-#include "inifile/filelock.h"
+#include "sharing/boardtexts.h"
 
 #include "engine/formats.h"
 #include "engine/search.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,17 +21,30 @@
 #include <string_view>
 #include <vector>
 
-using casestore::CaseBook;
-using sharing::CaseOfBoard;
-using sharing::FormatProblemText;
-using sharing::ImportedTitle;
+using sharing::FormatProblemSentence;
 
 namespace casetool {
+
+// A text format's bytes of the case, or why the board cannot be written in it.
+using TextWriter = std::optional<std::string> (*)(const ExportedCase& exported, std::string& bytes);
+
+struct FormatRow
+{
+    std::string_view name;   // --format NAME
+    std::string_view noun;   // what it is, in a refusal
+    std::string_view writes; // how export writes the case, in the help
+    std::string_view reads;  // what import reads it from, in the help; empty: not read
+    engine::ReadResult (*read)(std::string_view text, engine::ReadLimits limits); // or null
+    engine::BoardFormat readsAs; // the text that `read` takes, as the engine tells it
+    unsigned takes;              // the bits of the options it takes
+    TextWriter text;             // null for a picture, which the case module draws
+    bool svg = false;            // a picture's kind: SVG, else PNG
+};
 
 namespace {
 
 // Far more than any board's text; a larger source is no board.
-constexpr qint64 kLargestSource = 1024 * 1024;
+constexpr size_t kLargestSource = 1024 * 1024;
 constexpr int kDefaultPixels = 480;
 constexpr int kFewestPixels = 16;
 constexpr int kMostPixels = 4096; // 64 MB of image
@@ -44,7 +53,8 @@ constexpr int kMostPixels = 4096; // 64 MB of image
 // names no file.
 bool isLink(const std::string& source)
 {
-    return engine::HoldsLink(source) && !QFileInfo::exists(QString::fromStdString(source));
+    struct stat there;
+    return engine::HoldsLink(source) && ::stat(source.c_str(), &there) != 0;
 }
 
 std::optional<Failure> readStandardInput(std::string& text)
@@ -53,7 +63,7 @@ std::optional<Failure> readStandardInput(std::string& text)
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
         text.append(buffer, got);
-        if (static_cast<qint64>(text.size()) > kLargestSource)
+        if (text.size() > kLargestSource)
             return Failure{kExitUsage, "morvane-cases: standard input: too large to be a board\n"};
     }
     if (std::ferror(stdin))
@@ -61,110 +71,37 @@ std::optional<Failure> readStandardInput(std::string& text)
     return std::nullopt;
 }
 
-std::optional<Failure> readSourceFile(const QString& path, std::string& text)
+std::optional<Failure> readSourceFile(const std::string& path, std::string& text)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
         return fileError(path, "no such file, and no puzz.link link");
-    if (info.isDir())
+    if (S_ISDIR(info.st_mode))
         return fileError(path, "is a folder, not a board");
-    if (info.size() > kLargestSource)
+    if (info.st_size > static_cast<off_t>(kLargestSource))
         return fileError(path, "too large to be a board");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return fileError(path, "cannot be read");
     // A FIFO or a device has no size to look at first.
-    const QByteArray bytes = file.read(kLargestSource + 1);
-    if (bytes.size() > kLargestSource)
-        return fileError(path, "too large to be a board");
-    text = bytes.toStdString();
-    return std::nullopt;
-}
-
-// Writes all of `bytes` to the open descriptor; false with errno set when the system refuses.
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t wrote =
-            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (wrote < 0 && errno == EINTR)
+    text.clear();
+    char buffer[64 * 1024];
+    bool read = true;
+    while (text.size() <= kLargestSource) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
             continue;
-        if (wrote <= 0) {
-            if (wrote == 0)
-                errno = EIO; // nothing taken, and no reason given
-            return false;
+        if (got <= 0) {
+            read = got == 0;
+            break;
         }
-        done += wrote;
+        text.append(buffer, static_cast<size_t>(got));
     }
-    return true;
-}
-
-Failure unwritten(const QString& path, const QString& why)
-{
-    return fileError(path, "cannot be written. " + utf8(why));
-}
-
-// OUT as a stream: a device or a FIFO takes the bytes as any tool writes them, never a file
-// renamed over it, which would put a plain file where the device was.
-std::optional<Failure> writeStream(const QString& path, const QByteArray& bytes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return unwritten(path, inifile::SystemReason(errno));
-    const bool wrote = writeAll(fd, bytes);
-    const int error = errno;
-    if (::close(fd) != 0 && wrote)
-        return unwritten(path, inifile::SystemReason(errno));
-    if (!wrote)
-        return unwritten(path, inifile::SystemReason(error));
-    return std::nullopt;
-}
-
-// Writes `bytes` to OUT, or to standard output without -o or with "-o -". A regular file (or
-// none yet) is written whole or not at all: a temporary file beside it, renamed over it. A link
-// is followed, as a shell's redirection follows it: the file it names is written, the link
-// stays. Standard output under any name (/dev/stdout, /proc/self/fd/1), a character device and
-// a FIFO are written as streams.
-std::optional<Failure> writeOut(const Arguments& a, const QString& caseFile, const char* fileRole,
-                                const QByteArray& bytes, const ToolOutput& out)
-{
-    const auto toStandardOutput = [&] {
-        out(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-        return std::nullopt;
-    };
-    if (!a.out || *a.out == "-")
-        return toStandardOutput();
-    const QString path = QString::fromStdString(*a.out);
-    // What OUT is, through its links as the system follows them (also /proc's, which name a
-    // pipe rather than a path).
-    struct stat there, output;
-    if (::stat(QFile::encodeName(path).constData(), &there) == 0) {
-        if (::fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == there.st_dev &&
-            output.st_ino == there.st_ino)
-            return toStandardOutput();
-        if (S_ISCHR(there.st_mode) || S_ISFIFO(there.st_mode))
-            return writeStream(path, bytes);
-        if (S_ISDIR(there.st_mode))
-            return fileError(path, "is a folder; OUT names the file to write");
-        if (!S_ISREG(there.st_mode))
-            return fileError(
-                path, std::string(S_ISBLK(there.st_mode) ? "is a block device" : "is a socket") +
-                          "; OUT names a file, a character device or a FIFO");
-        if (QFileInfo(path).canonicalFilePath() == QFileInfo(caseFile).canonicalFilePath())
-            return fileError(path, std::string("is ") + fileRole + " itself; choose another OUT");
-    }
-    // The case file's rule, at the end of OUT's links: a folder or a file made read-only refuses
-    // OUT even for root.
-    if (const QString why = inifile::SaveRefusal(path); !why.isEmpty())
-        return unwritten(path, why);
-    QSaveFile file(inifile::SavedFile(path));
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        QString why = file.errorString();
-        if (!why.endsWith(u'.'))
-            why += u'.';
-        return unwritten(path, why);
-    }
+    ::close(fd);
+    if (!read)
+        return fileError(path, "cannot be read");
+    if (text.size() > kLargestSource)
+        return fileError(path, "too large to be a board");
     return std::nullopt;
 }
 
@@ -216,55 +153,15 @@ bool given(const Arguments& a, Option option)
     return false;
 }
 
-// What a format writes from: the case, its solution's stars where --solution asks for them.
-struct ExportInput
-{
-    const engine::Board& board;
-    const engine::Marks& marks;
-    const Arguments& args;
-    int pixels;
-    const QString& title;
-    std::string& warning; // what the picture is too small to show, for standard error
-};
-
-// The bytes of the case in a format, or why it cannot be written.
-using Writer = std::optional<std::string> (*)(const ExportInput& in, QByteArray& bytes);
-
-std::optional<std::string> textFormat(const engine::WriteResult& written, QByteArray& bytes,
+std::optional<std::string> textFormat(const engine::WriteResult& written, std::string& bytes,
                                       std::string_view ending)
 {
     if (written.problem.error != engine::FormatError::None)
-        return utf8(FormatProblemText(written.problem));
-    bytes = QByteArray::fromStdString(written.text);
-    bytes.append(ending.data(), static_cast<qsizetype>(ending.size()));
+        return FormatProblemSentence(written.problem);
+    bytes = written.text;
+    bytes.append(ending);
     return std::nullopt;
 }
-
-// Drawn by the picture module, the one part of the tool that loads Qt Gui.
-std::optional<std::string> picture(const ExportInput& in, bool svg, QByteArray& bytes)
-{
-    PictureJob job;
-    job.board = in.board;
-    job.svg = svg;
-    job.colour = in.args.colour;
-    job.letters = in.args.letters;
-    job.stars = in.marks.stars;
-    job.pixels = in.pixels;
-    job.title = in.title;
-    return DrawPicture(job, bytes, in.warning);
-}
-
-struct FormatRow
-{
-    std::string_view name;   // --format NAME
-    std::string_view noun;   // what it is, in a refusal
-    std::string_view writes; // how export writes the case, in the help
-    std::string_view reads;  // what import reads it from, in the help; empty: not read
-    engine::ReadResult (*read)(std::string_view text, engine::ReadLimits limits); // or null
-    engine::BoardFormat readsAs; // the text that `read` takes, as the engine tells it
-    unsigned takes;              // the bits of the options it takes
-    Writer write;
-};
 
 constexpr unsigned kPictureOptions =
     bit(Option::Solution) | bit(Option::Colour) | bit(Option::Letters) | bit(Option::Size);
@@ -272,13 +169,13 @@ constexpr unsigned kPictureOptions =
 const FormatRow kFormats[] = {
     {"link", "a link", "as a link", "a puzz.link link", engine::ReadLink, engine::BoardFormat::Link,
      0,
-     [](const ExportInput& in, QByteArray& bytes) {
-         return textFormat(engine::WriteLink(in.board), bytes, "\n");
+     [](const ExportedCase& exported, std::string& bytes) {
+         return textFormat(engine::WriteLink(exported.found.board), bytes, "\n");
      }},
     {"pzprv3", "pzprv3 text", "as pzprv3 text", "a pzprv3 file", engine::ReadPzprv3,
      engine::BoardFormat::Pzprv3, bit(Option::Solution),
-     [](const ExportInput& in, QByteArray& bytes) {
-         return textFormat(engine::WritePzprv3(in.board, in.marks), bytes, "");
+     [](const ExportedCase& exported, std::string& bytes) {
+         return textFormat(engine::WritePzprv3(exported.found.board, exported.marks), bytes, "");
      }},
     {"svg",
      "an SVG picture",
@@ -287,7 +184,8 @@ const FormatRow kFormats[] = {
      nullptr,
      {},
      kPictureOptions,
-     [](const ExportInput& in, QByteArray& bytes) { return picture(in, true, bytes); }},
+     nullptr,
+     true},
     {"png",
      "a PNG picture",
      "as a picture to print",
@@ -295,7 +193,8 @@ const FormatRow kFormats[] = {
      nullptr,
      {},
      kPictureOptions,
-     [](const ExportInput& in, QByteArray& bytes) { return picture(in, false, bytes); }},
+     nullptr,
+     false},
 };
 
 bool takes(const FormatRow& format, Option option)
@@ -440,9 +339,10 @@ bool IsSourceWord(const std::string& word)
     return word == "-" || isLink(word);
 }
 
-bool IsBoardFile(const QString& path)
+bool IsBoardFile(const std::string& path)
 {
-    if (!QFileInfo(path).isFile())
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     std::string text;
     if (readSourceFile(path, text))
@@ -452,10 +352,13 @@ bool IsBoardFile(const QString& path)
     // A link in a file without sections: a case file with a link in a title has its sections.
     if (!engine::HoldsLink(text))
         return false;
-    const QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
-    return std::none_of(lines.begin(), lines.end(), [](const QString& line) {
-        return line.trimmed().startsWith(QLatin1Char('['));
-    });
+    for (size_t at = 0; at <= text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        if (trimmed(std::string_view(text).substr(at, end - at)).starts_with('['))
+            return false;
+        at = end + 1;
+    }
+    return true;
 }
 
 std::optional<Failure> ReadSource(const std::string& source, SourceBoard& out)
@@ -468,9 +371,9 @@ std::optional<Failure> ReadSource(const std::string& source, SourceBoard& out)
         out.label = "standard input";
     } else if (isLink(source)) {
         text = source;
-        out.label = QString::fromStdString(source).trimmed().toStdString();
+        out.label = trimmed(source);
     } else {
-        out.file = QString::fromStdString(source);
+        out.file = source;
         if (auto f = readSourceFile(out.file, text))
             return f;
         out.label = source;
@@ -482,111 +385,131 @@ std::optional<Failure> ReadSource(const std::string& source, SourceBoard& out)
                      [&](const FormatRow& f) { return f.read && f.readsAs == kind; });
     out.read = reader->read(text, engine::kEveryBoard);
     if (out.read.problem.error != engine::FormatError::None) {
-        const std::string where = out.file.isEmpty() ? std::string() : utf8(out.file) + ": ";
-        return Failure{kExitUsage, "morvane-cases: " + where +
-                                       utf8(FormatProblemText(out.read.problem)) + "\n"};
+        const std::string where = out.file.empty() ? std::string() : out.file + ": ";
+        return Failure{kExitUsage,
+                       "morvane-cases: " + where + FormatProblemSentence(out.read.problem) + "\n"};
     }
-    out.title = ImportedTitle(out.read.format);
-    if (out.read.format == engine::BoardFormat::Pzprv3 && !out.file.isEmpty())
-        out.title = QStringLiteral("Imported from %1").arg(QFileInfo(out.file).fileName());
+    out.title = sharing::ImportedTitleText(out.read.format);
+    if (out.read.format == engine::BoardFormat::Pzprv3 && !out.file.empty())
+        out.title = "Imported from " + out.file.substr(out.file.rfind('/') + 1);
     return std::nullopt;
 }
 
-ToolResult ImportCase(const std::vector<std::string>& args)
+std::optional<Failure> OpenSource(const std::string& word, NamedCase& found)
 {
-    Arguments a;
-    if (auto f = parse(args, {.naming = true}, a))
-        return fail(*f);
-    if (a.seed)
-        return fail(usageError("import takes no --seed"));
-    if (a.words.empty() || a.words.size() > 2)
-        return fail(usageError("import takes SOURCE [--name NAME] [--title TITLE] [FILE]"));
     SourceBoard source;
-    if (auto f = ReadSource(a.words[0], source))
-        return fail(*f);
-    const engine::Board& board = source.read.board;
-    const std::string where = source.file.isEmpty() ? std::string() : utf8(source.file) + ": ";
-    const std::string side = std::to_string(board.Side()) + " x " + std::to_string(board.Side());
-    // What a case file cannot hold is refused rather than stored as something else.
-    if (board.Side() > engine::kMaxSide)
-        return fail({kExitUsage, "morvane-cases: " + where + "This board is " + side +
-                                     "; a case file holds boards up to 10 x 10. solve, check, "
-                                     "explain and export take it as it is, in place of a case "
-                                     "name (morvane-cases solve SOURCE).\n"});
-    if (board.StarsPerUnit() > 1 && !engine::SideHoldsStars(board.Side(), board.StarsPerUnit()))
-        return fail({kExitUsage, "morvane-cases: " + where + "No " + side + " board holds " +
-                                     std::to_string(board.StarsPerUnit()) +
-                                     " stars per row, column and section without two touching, "
-                                     "so a case file does not store it; solve, check, explain "
-                                     "and export take it as it is.\n"});
-    const QString title = a.title ? QString::fromStdString(*a.title) : source.title;
-    return StoreNewCase(a, CaseOfBoard(board, title), QStringLiteral("Imported"), 1);
+    if (auto f = ReadSource(word, source))
+        return f;
+    found.fromSource = true;
+    found.file = source.file;
+    found.name = source.label;
+    found.title = source.title;
+    found.board = source.read.board;
+    found.marks = source.read.marks;
+    return std::nullopt;
+}
+
+std::optional<Failure> openNamedCase(const std::vector<std::string>& words, const char* command,
+                                     NamedCase& found)
+{
+    if (words.size() == 1 && IsSourceWord(words[0]))
+        return OpenSource(words[0], found);
+    return OpenStoredCase(words, command, found);
+}
+
+namespace {
+
+// export's options and format checked, before any board is read.
+std::optional<Failure> checkedExport(const std::vector<std::string>& args, ExportRequest& request)
+{
+    Arguments& a = request.args;
+    if (auto f = parse(args, {.exporting = true}, a))
+        return f;
+    if (a.words.empty() || a.words.size() > 2)
+        return usageError("export takes " + exportSynopsis());
+    if (!a.format)
+        return usageError("export needs --format " + formatNames());
+    request.format = formatNamed(*a.format);
+    if (!request.format)
+        return usageError("the format must be " + formatNames() + ", not '" + *a.format + "'");
+    if (auto refusal = refusedOption(*request.format, a))
+        return usageError(*refusal);
+    request.pixels = kDefaultPixels;
+    if (a.size) {
+        const std::string& s = *a.size;
+        if (s.empty() ||
+            std::from_chars(s.data(), s.data() + s.size(), request.pixels).ptr !=
+                s.data() + s.size() ||
+            request.pixels < kFewestPixels || request.pixels > kMostPixels)
+            return usageError("--size must be a number of pixels from " +
+                              std::to_string(kFewestPixels) + " to " + std::to_string(kMostPixels));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Failure> OpenExported(const ExportRequest& request, ExportedCase& exported)
+{
+    NamedCase& found = exported.found;
+    if (auto f = openNamedCase(request.args.words, "export", found))
+        return f;
+    if (!request.args.solution)
+        return std::nullopt;
+    switch (engine::SolutionUniqueness(found.board)) {
+    case engine::Uniqueness::None:
+        return Failure{kExitFailed,
+                       "morvane-cases: \"" + found.name + "\" has no solution to draw\n"};
+    case engine::Uniqueness::Several:
+        return Failure{kExitFailed,
+                       "morvane-cases: \"" + found.name +
+                           "\" has more than one solution; --solution draws only the one\n"};
+    case engine::Uniqueness::One:
+        break;
+    }
+    engine::ForEachSolutionStars(found.board, [&](const engine::Stars& stars) {
+        exported.marks.stars = stars;
+        return false;
+    });
+    return std::nullopt;
+}
+
+std::optional<std::string> TextOf(const ExportRequest& request, const ExportedCase& exported,
+                                  std::string& bytes)
+{
+    return request.format->text(exported, bytes);
+}
+
+bool IsPicture(const FormatRow& format, bool* svg)
+{
+    if (svg)
+        *svg = format.svg;
+    return format.text == nullptr;
+}
+
+Failure RefusedExport(const ExportedCase& exported, const std::string& why)
+{
+    return {kExitUsage, "morvane-cases: \"" + exported.found.name + "\": " + why + "\n"};
 }
 
 ToolResult ExportCase(const std::vector<std::string>& args, const ToolOutput& out)
 {
-    Arguments a;
-    if (auto f = parse(args, {.exporting = true}, a))
+    ExportRequest request;
+    if (auto f = checkedExport(args, request))
         return fail(*f);
-    if (a.words.empty() || a.words.size() > 2)
-        return fail(usageError("export takes " + exportSynopsis()));
-    if (!a.format)
-        return fail(usageError("export needs --format " + formatNames()));
-    const FormatRow* format = formatNamed(*a.format);
-    if (!format)
-        return fail(
-            usageError("the format must be " + formatNames() + ", not '" + *a.format + "'"));
-    if (auto refusal = refusedOption(*format, a))
-        return fail(usageError(*refusal));
-    int pixels = kDefaultPixels;
-    if (a.size) {
-        const std::string& s = *a.size;
-        if (s.empty() ||
-            std::from_chars(s.data(), s.data() + s.size(), pixels).ptr != s.data() + s.size() ||
-            pixels < kFewestPixels || pixels > kMostPixels)
-            return fail(usageError("--size must be a number of pixels from " +
-                                   std::to_string(kFewestPixels) + " to " +
-                                   std::to_string(kMostPixels)));
-    }
-
-    NamedCase found;
-    if (auto f = openNamedCase(a.words, "export", found))
+    // A picture, and OUT a file, are written with Qt, by the case module: handed over before the
+    // board is read, since standard input is read once.
+    const std::optional<std::string>& to = request.args.out;
+    if (IsPicture(*request.format) || (to && *to != "-"))
+        return ExportWritten(request, out);
+    ExportedCase exported;
+    if (auto f = OpenExported(request, exported))
         return fail(*f);
-    const QString& name = found.name;
-    const engine::Board& board = found.board;
-
-    engine::Marks marks;
-    if (a.solution) {
-        switch (engine::SolutionUniqueness(board)) {
-        case engine::Uniqueness::None:
-            return fail(
-                {kExitFailed, "morvane-cases: \"" + utf8(name) + "\" has no solution to draw\n"});
-        case engine::Uniqueness::Several:
-            return fail({kExitFailed,
-                         "morvane-cases: \"" + utf8(name) +
-                             "\" has more than one solution; --solution draws only the one\n"});
-        case engine::Uniqueness::One:
-            break;
-        }
-        engine::ForEachSolutionStars(board, [&](const engine::Stars& stars) {
-            marks.stars = stars;
-            return false;
-        });
-    }
-
-    std::string warning;
-    const ExportInput input{board, marks, a, pixels, found.stored.Title, warning};
-    QByteArray bytes;
-    if (const std::optional<std::string> refused = format->write(input, bytes))
-        return fail({kExitUsage, "morvane-cases: \"" + utf8(name) + "\": " + *refused + "\n"});
-    if (auto f = writeOut(a, found.file, found.fromSource ? "the board's file" : "the case file",
-                          bytes, out))
-        return fail(*f);
-    // Written all the same: the picture is what was asked for, only too small to read.
-    ToolResult result;
-    if (!warning.empty())
-        result.err = "morvane-cases: warning: \"" + utf8(name) + "\": " + warning + "\n";
-    return result;
+    std::string bytes;
+    if (const std::optional<std::string> refused = TextOf(request, exported, bytes))
+        return fail(RefusedExport(exported, *refused));
+    out(bytes);
+    return {};
 }
 
 } // namespace casetool

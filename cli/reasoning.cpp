@@ -10,8 +10,6 @@
 #include <optional>
 #include <thread>
 
-using casestore::CaseBook;
-
 namespace casetool {
 
 namespace {
@@ -149,7 +147,7 @@ ToolResult ExplainCase(const std::vector<std::string>& args)
     ToolResult r;
     r.status = e.solved ? kExitOk : kExitFailed;
     if (a.json) {
-        r.out = "{\"name\": " + jsonString(utf8(found.name)) + ", \"steps\": [";
+        r.out = "{\"name\": " + jsonString(found.name) + ", \"steps\": [";
         for (size_t k = 0; k < e.steps.size(); ++k)
             r.out += (k == 0 ? "\n  " : ",\n  ") + stepJson(board, e.steps[k]);
         std::vector<engine::Cell> openCells;

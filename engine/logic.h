@@ -53,10 +53,10 @@ struct Technique;
 struct Step
 {
     const Technique* technique = nullptr; // its row of the ladder
-    // The units it reads. Last cell: the unit. Confined to one line and confined groups: the
-    // sections first, then the lines (or the lines first, then the sections, when the lines
-    // are confined). Touch: the unit that would be left empty. Contradiction: the unit the
-    // chain left without an open cell.
+    // The units it reads. Last cell: the unit. Confined to one line, confined groups and
+    // counting across units: the sections first, then the lines (or the lines first, then the
+    // sections, when the lines are confined). Touch: the unit that would be left empty.
+    // Contradiction: the unit the chain left without an open cell.
     std::vector<Unit> units;
     std::vector<Cell> stars;
     std::vector<Cell> crosses;
@@ -66,6 +66,9 @@ struct Step
     // The 2 x 2 blocks a step of blocks covers its units with, each by its top left cell (which
     // may lie off the board by one column or row); empty for other steps.
     std::vector<Cell> blocks;
+    // Counting across units: the stars the sources' open cells outside the targets hold (the
+    // sources need that many more than the targets); 0 for other steps.
+    int outside = 0;
     // The stars the units read still need (the first ones, for confined groups and a line
     // within one section): what a sentence on a board of more than one star per unit names.
     int needed = 0;
@@ -73,8 +76,10 @@ struct Step
 };
 
 namespace detail {
-struct Grid; // the position as the techniques read it, built once per step
-}
+// The position as the techniques read it, built once per step, on masks of that many 64-bit
+// words: 2 for boards of sides to 10, 4 to 16 and 10 to 25.
+template <int Words> struct Grid;
+} // namespace detail
 
 // One technique of the ladder: everything about it is this row. Several techniques may share a
 // level; a board's grade is the highest level its solution needed.
@@ -83,8 +88,12 @@ struct Technique
     std::string_view name; // "Last cell", "Confined to one line", ...
     int level;             // 1 up, never falling along the ladder
     // The first step of this technique on the position, in a fixed order, or nothing; `self`
-    // is this row, which the step names.
-    std::optional<Step> (*find)(const detail::Grid& grid, const Technique& self);
+    // is this row, which the step names. One for each width of masks, the same technique.
+    template <int Words>
+    using Find = std::optional<Step> (*)(const detail::Grid<Words>& grid, const Technique& self);
+    Find<2> find;
+    Find<4> find16;
+    Find<10> find25;
     // The step as one sentence (see DescribeStep).
     std::string (*say)(const Board& board, const Step& step);
     // Whether it assumes a star and follows the lower levels from it: its steps carry that
@@ -104,9 +113,8 @@ inline constexpr int kEveryLevel = std::numeric_limits<int>::max();
 // The next step: one of the lowest level that applies, up to `maxLevel`. Nothing when the
 // position is solved (N x k stars), dead (a broken rule among its stars, or a row, column or
 // section that needs more stars than it has open cells) or when no technique applies.
-// The ladder reasons about boards of sides up to 10, of any number of stars per unit: on a
-// larger board no technique applies: Apply gives the position as it is, OpenCells none,
-// Explain no step.
+// The ladder reasons about boards of every side the engine holds (1 to 25), of any number of
+// stars per unit.
 std::optional<Step> NextStep(const Position& position, int maxLevel = kEveryLevel);
 
 // The position after the step: its stars and crosses added, and every cell that the stars of

@@ -3,6 +3,8 @@
 // converts exactly in both directions, and matches names without regard to case.
 #pragma once
 
+#include "inifile/utf8.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -23,10 +25,7 @@ enum class TextEncoding
 // "UTF-8" or "Windows-1252", for messages.
 QString EncodingName(TextEncoding encoding);
 
-// True when every byte is below 0x80: the same characters in both character sets.
-bool IsAscii(std::string_view bytes);
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no cut sequence.
-bool IsValidUtf8(std::string_view bytes);
+// IsAscii and IsValidUtf8 are in inifile/utf8.h.
 // UTF-8 when every byte is valid UTF-8 (so also for pure ASCII and for no bytes), else
 // Windows-1252, which can read any byte.
 TextEncoding DetectEncoding(std::string_view bytes);

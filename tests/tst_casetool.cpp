@@ -1,6 +1,7 @@
 // morvane-cases as a user or a script meets it: the output, the exit status and the messages of
 // every command, on good, odd, damaged and missing case files, and that generating a case into
 // a folder that cannot be written leaves the file as it was.
+#include "tests/support/casetoolcopy.h"
 #include "tests/support/casetoolrun.h"
 #include "tests/support/readonlyfolder.h"
 #include "testsupport/casefolder.h"
@@ -522,7 +523,7 @@ void TestCaseTool::defaultFileFollowsTheWindowsRule()
     const QString bin = dir.filePath(QStringLiteral("prefix/bin"));
     QVERIFY(QDir().mkpath(bin));
     const QString copy = bin + QStringLiteral("/morvane-cases");
-    QVERIFY(QFile::copy(QStringLiteral(MORVANE_CASES_PATH), copy));
+    QVERIFY(CopyTool(copy));
     const auto write = [](const QString& path, const QStringList& lines) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile ini(path);

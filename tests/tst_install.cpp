@@ -202,7 +202,8 @@ void TestInstall::installPutsEveryFileInPlace()
     };
     if (MORVANE_CASES_TOOL)
         expected << QStringLiteral("bin/morvane-cases")
-                 << QStringLiteral(MORVANE_PICTURES_DIR "/morvane-cases-pictures.so");
+                 << QStringLiteral(MORVANE_MODULES_DIR "/morvane-cases-casefile.so")
+                 << QStringLiteral(MORVANE_MODULES_DIR "/morvane-cases-pictures.so");
     for (const int size : kIconSizes)
         expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId);
     expected.sort();

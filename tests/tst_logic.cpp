@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,8 @@ class TestLogic : public QObject
     void consecutiveLinesReadAsRuns_data();
     void consecutiveLinesReadAsRuns();
     void explainReachesTheOneSolution();
+    void ladderReadsEveryBoardSide_data();
+    void ladderReadsEveryBoardSide();
     void gradeOfBoards_data();
     void gradeOfBoards();
     void gradeNames();
@@ -165,6 +168,14 @@ const FirstBoard kFirstBoards[] = {
      "2; columns 7 and 8 of rows 1 and 2), which hold at most one star each, so each holds "
      "exactly one of them: column 8, row 2 holds a star.",
      2, true},
+    // Columns 7 and 8 lie within section H but for cells with room for just the two stars
+    // more that they need: section H's stars are all theirs.
+    {"two stars: counting across units", 8,
+     "AAAAABBCDADABBBCDDDDBBCCEDBBBBFCEEGGFFFCEGGFFFFHEEGGHHHHEEGGHHHH", "Counting across units",
+     "Columns 7 and 8 need 4 more stars and section H needs 2, so their open cells outside "
+     "section H hold 2 stars, all they have room for, and every star section H still needs is "
+     "theirs: column 6, row 8 is crossed out.",
+     2},
     {"two stars: contradiction", 8,
      "AAAACCCCAAAACCCCEFFFFFFHEEBBHHFHEEBBHHHHGEEBBDHHGGBBBDDDGGGGDDDD", "Contradiction",
      "A star on column 2, row 7 would lead in 5 steps (column 1 and column 2 of row 4 crossed "
@@ -489,6 +500,67 @@ void TestLogic::explainReachesTheOneSolution()
         }
 }
 
+void TestLogic::ladderReadsEveryBoardSide_data()
+{
+    // Boards of the generator's, one for each width of the ladder's masks above a case file's
+    // side (to 16, to 25), of one, two and three stars per unit.
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("cells");
+    QTest::newRow("11 x 11, one star")
+        << 11 << 1
+        << "AAAAAABCCDDAAAAAABBCCEAFAGAABBBCEAFFGHHHBBCEFFFGGHHHHEEFGGGGHGHHHEFGGGGGGHHHEGGGGGGGIIE"
+           "EGGGGGIIIIEEJJKKGIIIIIIKKKGGIIIIII";
+    QTest::newRow("17 x 17, one star")
+        << 17 << 1
+        << "AAAAABBBBCDDDEEEEAAAAABBBBBDDEEEEEAAAAFBBBBBBDDEEEEAAAAFBFBBBBGGEGEEAAAAFBFFBBBGGGGGE"
+           "AAAFFFFBBBBGGGGEEAFFFFFBBGGGGGGGGHIIFIFFBBJGGGGGGGGIIFIFKBBJJJGGGGGGIIIIFLBBBJJGGGGGG"
+           "IIIILLBBJJJJGGGGGIIIIILLLJJJJJGGGMININILJJJJJJJGGOMNNINJJJJJJJJJOOOMNNNNJJJPPJJQQQOMM"
+           "NNNNNPPPPPPQPQQQMNNNNNNPPPPPPPQQQM";
+    QTest::newRow("12 x 12, two stars")
+        << 12 << 2
+        << "AAABCCCCCCCCAABBBBBCCCCCADDDBDEECECEDDFDDDEEEEEEFFFFFEEEEEEEFGGFHHHHIIEIGGJJHHHHHIIIG"
+           "JJJHHHHHHKKGGJHHHHHLLLKGJJHJJJHHLKKGJJJJJJHLLKKGGGLLLLLLLLK";
+    QTest::newRow("12 x 12, three stars")
+        << 12 << 3
+        << "AAAABBBBCCCCAAADDBBBCCCCAADDBBBBBCCCAADDBBEECCFFAGGDDDHEEEFFGGGHHHHEEEFFGGGHHHHEEFFFI"
+           "IIHHHHHJFFFIIIKHKKKJFFFIIKKKKLKJJJJIIKKLLLKKJJJIKKLLLLLKKKJ";
+    QTest::newRow("13 x 13, three stars, a contradiction")
+        << 13 << 3
+        << "ABBBBBBCCCCCCABABBBBBCCCDDAAAAABEBECCCDAAAFEEEEEECCDAAFFFEEEEEDDDFFFFGGEHHHDDDIIFGGGH"
+           "HHHHDDIIIIGGHHHHHJJIIIIGGGHHJJJJIKKKKGLLLJJJJKKKMKGLLLJJJMKKKMMMMMLLLMMKKKMMMMMMMMMM";
+}
+
+void TestLogic::ladderReadsEveryBoardSide()
+{
+    // Catches a mask too narrow for the board (cells of one column read as another's, or none
+    // read at all): every step holds in the one solution, and the steps reach it within the
+    // board's grade.
+    QFETCH(int, n);
+    QFETCH(int, k);
+    QFETCH(QString, cells);
+    const engine::Board b = board(n, cells.toStdString(), k);
+    std::vector<engine::Stars> solutions;
+    engine::ForEachSolutionStars(b, [&](const engine::Stars& s) {
+        solutions.push_back(s);
+        return solutions.size() < 2;
+    });
+    QCOMPARE(solutions.size(), size_t(1));
+    const engine::Stars& solution = solutions[0];
+    const engine::Explanation e = engine::Explain(b);
+    QVERIFY(e.solved);
+    for (const engine::Step& step : e.steps) {
+        for (const engine::Cell& at : step.stars)
+            QVERIFY(solution.Has(at));
+        for (const engine::Cell& at : step.crosses)
+            QVERIFY(!solution.Has(at));
+    }
+    QCOMPARE(e.end.stars, solution);
+    const engine::Grade grade = engine::GradeBoard(b, e);
+    if (grade != engine::Grade::Easy)
+        QVERIFY(!engine::Explain(b, engine::TopLevelOf(grade) - 1).solved);
+}
+
 void TestLogic::gradeOfBoards_data()
 {
     QTest::addColumn<int>("n");
@@ -633,7 +705,7 @@ void TestLogic::gradedGeneratorRefuses_data()
                                   << engine::GenerateError::GradeOutOfReach;
     QTest::newRow("side 4, Expert")
         << 4 << 1 << engine::Grade::Expert << engine::GenerateError::GradeOutOfReach;
-    // Two stars: sides 8 to 10 hold them, and the ladder reads no side above 10.
+    // Two stars: sides 8 to 10 hold them, and the case file holds no side above 10.
     QTest::newRow("two stars, side 7")
         << 7 << 2 << engine::Grade::Easy << engine::GenerateError::NoSolution;
     QTest::newRow("two stars, side 12")

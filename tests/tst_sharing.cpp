@@ -1,6 +1,7 @@
 // morvane-cases import and export as a user or a script meets them: boards from links, pzprv3
 // files and standard input into the case file under generate's names and refusals, and cases
 // out as links, pzprv3 text and pictures, with what each refuses leaving every file as it was.
+#include "tests/support/casetoolcopy.h"
 #include "testsupport/casefolder.h"
 
 #include <QDir>
@@ -86,6 +87,8 @@ class TestSharing : public QObject
     void sourceInPlaceOfACase_data();
     void sourceInPlaceOfACase();
     void caseNameComesBeforeABoardFile();
+    void boardsNeedNoCaseModule_data();
+    void boardsNeedNoCaseModule();
     void sourceRefusals_data();
     void sourceRefusals();
     void starsPerUnitTravelBothWays();
@@ -402,21 +405,28 @@ void TestSharing::sourceInPlaceOfACase()
     QVERIFY(!fromSource.out.isEmpty() || !fromSource.err.isEmpty());
 }
 
+namespace {
+
+// A case file with a case named "board.txt" beside a board file of that name, in `folder`.
+bool writeCaseAndBoardFile(const QString& folder)
+{
+    QFile ini(folder + QStringLiteral("/Morvane.ini"));
+    QFile board(folder + QStringLiteral("/board.txt"));
+    return ini.open(QIODevice::WriteOnly) &&
+           ini.write(IniLines({"[board.txt]", "Starcount=4", "Cells=ABCDABCDABCDABCD"})) > 0 &&
+           board.open(QIODevice::WriteOnly) && board.write(kPzprv3) == kPzprv3.size();
+}
+
+} // namespace
+
 // A word that names a stored case stays that case, though a board file of that name is there;
 // check takes a board file, a link or standard input in place of the FILE.
 void TestSharing::caseNameComesBeforeABoardFile()
 {
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("morvane-cases"));
-    QVERIFY(QFile::copy(QStringLiteral(MORVANE_CASES_PATH), copy));
-    QFile ini(dir.filePath(QStringLiteral("Morvane.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(IniLines({"[board.txt]", "Starcount=4", "Cells=ABCDABCDABCDABCD"}));
-    ini.close();
-    QFile board(dir.filePath(QStringLiteral("board.txt")));
-    QVERIFY(board.open(QIODevice::WriteOnly));
-    board.write(kPzprv3);
-    board.close();
+    QVERIFY(CopyTool(copy));
+    QVERIFY(writeCaseAndBoardFile(dir.path()));
     QCOMPARE(tool({"solve", "board.txt"}, {}, copy, dir.path()).out,
              QByteArray("2413\n3142\n 2 solutions found\n"));
 
@@ -425,6 +435,63 @@ void TestSharing::caseNameComesBeforeABoardFile()
                                           "1 1 1 1\n2 2 2 2\n3 3 3 3\n");
     QCOMPARE(rows.out, QByteArray("standard input: more than one solution\n"));
     QCOMPARE(rows.status, 1);
+}
+
+// The executable runs a board given directly without its case module, and so without Qt, as the
+// whole tool runs it; a command that needs the case file, or a word that may name a case, says
+// that the module is missing and fails, with nothing written.
+void TestSharing::boardsNeedNoCaseModule_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("needsModule");
+    QTest::newRow("check of a board file")
+        << QStringList{"check", "board.txt"} << QByteArray() << false;
+    QTest::newRow("solve of a link")
+        << QStringList{"solve", kLink, "--json"} << QByteArray() << false;
+    QTest::newRow("explain of standard input") << QStringList{"explain", "-"} << kPzprv3 << false;
+    QTest::newRow("export of a link as pzprv3")
+        << QStringList{"export", kLink, "--format", "pzprv3", "--solution"} << QByteArray()
+        << false;
+    QTest::newRow("help") << QStringList{"--help"} << QByteArray() << false;
+    QTest::newRow("refused option")
+        << QStringList{"solve", kLink, "--limit", "0"} << QByteArray() << false;
+    QTest::newRow("list") << QStringList{"list", "Morvane.ini"} << QByteArray() << true;
+    QTest::newRow("solve of a word that may name a case")
+        << QStringList{"solve", "board.txt"} << QByteArray() << true;
+    QTest::newRow("export to a file")
+        << QStringList{"export", kLink, "--format", "link", "-o", "out.txt"} << QByteArray()
+        << true;
+    QTest::newRow("export of a picture")
+        << QStringList{"export", "-", "--format", "svg"} << kPzprv3 << true;
+    QTest::newRow("import") << QStringList{"import", kLink} << QByteArray() << true;
+}
+
+void TestSharing::boardsNeedNoCaseModule()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(bool, needsModule);
+    QTemporaryDir dir;
+    const QString alone = dir.filePath(QStringLiteral("morvane-cases"));
+    QVERIFY(QFile::copy(QStringLiteral(MORVANE_CASES_PATH), alone));
+    QVERIFY(writeCaseAndBoardFile(dir.path()));
+
+    const Run got = tool(args, input, alone, dir.path());
+    if (needsModule) {
+        QCOMPARE(got.status, 2);
+        QCOMPARE(got.out, QByteArray());
+        QCOMPARE(got.err, QStringLiteral("morvane-cases: %1 cannot run: "
+                                         "morvane-cases-casefile.so is missing\n")
+                              .arg(args.first()));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+        return;
+    }
+    const Run whole = tool(args, input, QStringLiteral(MORVANE_CASES_PATH), dir.path());
+    QCOMPARE(got.out, whole.out);
+    QCOMPARE(got.err, whole.err);
+    QCOMPARE(got.status, whole.status);
+    QVERIFY(got.status >= 0); // it ran to its end
 }
 
 // A board given in place of a case that cannot be read is refused with the reason, exit 2.

@@ -20,7 +20,8 @@ inline void ClickCell(Tflist& form, int col, int row, Qt::MouseButton button = Q
 // The board's cursor moved onto (col, row) with the arrows, from wherever it was.
 inline void CursorTo(Tflist& form, int col, int row)
 {
-    QTest::keyClick(form.StringGrid2, Qt::Key_Left); // shows it, at the top left or on a clicked cell
+    QTest::keyClick(form.StringGrid2,
+                    Qt::Key_Left); // shows it, at the top left or on a clicked cell
     for (int k = 1; k < 10; ++k) {
         QTest::keyClick(form.StringGrid2, Qt::Key_Left);
         QTest::keyClick(form.StringGrid2, Qt::Key_Up);
