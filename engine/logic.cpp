@@ -1036,6 +1036,149 @@ template <int W> struct Rungs
         return std::nullopt;
     }
 
+    // Whether the cells plainly have room for other than exactly d stars, no two touching: fewer
+    // than d cells, or more than d stars placed on the first cell, the first that does not touch
+    // it, and so on. Most cells that counting reads are ruled out so, without a search.
+    static bool RoomNotJust(const Shape& shape, Mask cells, int d)
+    {
+        if (cells.FewerThan(d))
+            return true;
+        for (int room = 0; !cells.Empty(); ++room) {
+            if (room == d)
+                return true;
+            const int i = cells.First();
+            cells &= ~(shape.near[static_cast<size_t>(i)] | Mask::Of(i));
+        }
+        return false;
+    }
+
+    // Units of one kind (the sources) whose open cells lie within units of the other (the
+    // targets) but for the cells `outside`: the sources need d more stars than the targets, so
+    // those cells hold at least d. Where they have room for no more, they hold just d (each
+    // cell squeezed as a unit's are), and the targets' stars are all the sources', so the
+    // targets' other open cells are crossed. Nothing where the cells have room to spare (or
+    // too little: the position is dead) or the step would conclude nothing.
+    static std::optional<Step> Counted(const Grid& g, const Technique& self,
+                                       const std::vector<int>& sources,
+                                       const std::vector<int>& targets, const Mask& outside,
+                                       int needed, int d)
+    {
+        const Shape& shape = *g.shape;
+        int budget = 20000;
+        if (!CanHold(shape, outside, d, budget) || CanHold(shape, outside, d + 1, budget) ||
+            budget < 0)
+            return std::nullopt;
+        Mask sourceCells, targetCells;
+        for (const int u : sources)
+            sourceCells |= shape.Of(u);
+        for (const int u : targets)
+            targetCells |= shape.Of(u);
+        Mask stars, crosses = g.open & targetCells & ~sourceCells;
+        outside.ForEach([&](int i) {
+            const Mask rest = outside & ~Mask::Of(i);
+            if (!CanHold(shape, rest, d, budget))
+                stars.Set(i);
+            else if (!CanHold(shape, rest & ~shape.near[static_cast<size_t>(i)], d - 1, budget))
+                crosses.Set(i);
+        });
+        if (budget < 0 || (stars.Empty() && crosses.Empty()) || !Apart(shape, stars))
+            return std::nullopt;
+        Step step = StepOf(self, {}, stars, crosses, needed);
+        step.outside = d;
+        for (const int u : sources)
+            step.units.push_back(shape.UnitOf(u));
+        for (const int u : targets)
+            step.units.push_back(shape.UnitOf(u));
+        return step;
+    }
+
+    // Counting across units, on bands of neighbouring rows or columns, the narrowest first, rows
+    // before columns, from the top or the left: the sections within the band and one or two
+    // that lie partly outside it, against the band; then the band against the sections its open
+    // cells meet but one or two. Sections count only on a board of exactly N of them, where
+    // each needs its k stars.
+    static std::optional<Step> FindCounting(const Grid& g, const Technique& self)
+    {
+        const Shape& shape = *g.shape;
+        // One star a unit keeps the grades it had: the contradiction finds these steps there.
+        if (!shape.sectionsExact || shape.k == 1)
+            return std::nullopt;
+        std::vector<int> bandUnits, within, partly, met;
+        for (int length = 1; length < shape.n; ++length)
+            for (const int lines : {kRowUnits, kColumnUnits})
+                for (int first = 0; first + length <= shape.n; ++first) {
+                    Mask band;
+                    int bandNeed = 0;
+                    bandUnits.clear();
+                    for (int l = lines + first; l < lines + first + length; ++l) {
+                        band |= shape.Of(l);
+                        if (g.Need(l) > 0) {
+                            bandUnits.push_back(l);
+                            bandNeed += g.Need(l);
+                        }
+                    }
+                    const Mask open = band & g.open;
+                    if (bandUnits.empty() || open.Empty())
+                        continue;
+                    within.clear();
+                    partly.clear();
+                    met.clear();
+                    int withinNeed = 0, metNeed = 0;
+                    ForEachOpenUnit(g, kSectionUnits, shape.Units(), [&](int s) {
+                        const Mask cells = g.OpenIn(s);
+                        if (cells.Meets(band)) {
+                            if (cells.Within(band)) {
+                                within.push_back(s);
+                                withinNeed += g.Need(s);
+                            } else {
+                                partly.push_back(s);
+                            }
+                            met.push_back(s);
+                            metNeed += g.Need(s);
+                        }
+                        return false;
+                    });
+                    // The sections within and one or two partly outside, against the band.
+                    for (size_t a = 0; a < partly.size(); ++a)
+                        for (size_t b = a; b < partly.size(); ++b) {
+                            const int sa = partly[a], sb = partly[b];
+                            const int need = withinNeed + g.Need(sa) + (b == a ? 0 : g.Need(sb));
+                            if (need - bandNeed < 1)
+                                continue;
+                            const Mask outside = (g.OpenIn(sa) | g.OpenIn(sb)) & ~band;
+                            if (RoomNotJust(shape, outside, need - bandNeed))
+                                continue;
+                            std::vector<int> sources = within;
+                            sources.push_back(sa);
+                            if (b != a)
+                                sources.push_back(sb);
+                            std::sort(sources.begin(), sources.end());
+                            if (auto step = Counted(g, self, sources, bandUnits, outside, need,
+                                                    need - bandNeed))
+                                return step;
+                        }
+                    // The band against the sections it meets but one or two.
+                    for (size_t a = 0; a < met.size(); ++a)
+                        for (size_t b = a; b < met.size(); ++b) {
+                            const int sa = met[a], sb = met[b];
+                            const int left = metNeed - g.Need(sa) - (b == a ? 0 : g.Need(sb));
+                            if (bandNeed - left < 1 || met.size() - 1 - (b != a) == 0)
+                                continue;
+                            const Mask outside = open & (shape.Of(sa) | shape.Of(sb));
+                            if (RoomNotJust(shape, outside, bandNeed - left))
+                                continue;
+                            std::vector<int> targets;
+                            for (const int s : met)
+                                if (s != sa && s != sb)
+                                    targets.push_back(s);
+                            if (auto step = Counted(g, self, bandUnits, targets, outside, bandNeed,
+                                                    bandNeed - left))
+                                return step;
+                        }
+                }
+        return std::nullopt;
+    }
+
     static std::optional<Step> FirstConfinedGroup(const Grid& g, const Technique& self)
     {
         const Shape& shape = *g.shape;
@@ -1336,6 +1479,8 @@ constexpr Technique kLadder[] = {
      Rungs<10>::FindConfinedGroups, detail::SayConfined},
     {"2 × 2 blocks on two lines", 4, Rungs<2>::FindLinePairBlocks, Rungs<4>::FindLinePairBlocks,
      Rungs<10>::FindLinePairBlocks, detail::SayBlocks},
+    {"Counting across units", 4, Rungs<2>::FindCounting, Rungs<4>::FindCounting,
+     Rungs<10>::FindCounting, detail::SayCounting},
     {"Contradiction", 5, Rungs<2>::FindContradiction, Rungs<4>::FindContradiction,
      Rungs<10>::FindContradiction, detail::SayContradiction, true},
 };

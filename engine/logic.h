@@ -53,10 +53,10 @@ struct Technique;
 struct Step
 {
     const Technique* technique = nullptr; // its row of the ladder
-    // The units it reads. Last cell: the unit. Confined to one line and confined groups: the
-    // sections first, then the lines (or the lines first, then the sections, when the lines
-    // are confined). Touch: the unit that would be left empty. Contradiction: the unit the
-    // chain left without an open cell.
+    // The units it reads. Last cell: the unit. Confined to one line, confined groups and
+    // counting across units: the sections first, then the lines (or the lines first, then the
+    // sections, when the lines are confined). Touch: the unit that would be left empty.
+    // Contradiction: the unit the chain left without an open cell.
     std::vector<Unit> units;
     std::vector<Cell> stars;
     std::vector<Cell> crosses;
@@ -66,6 +66,9 @@ struct Step
     // The 2 x 2 blocks a step of blocks covers its units with, each by its top left cell (which
     // may lie off the board by one column or row); empty for other steps.
     std::vector<Cell> blocks;
+    // Counting across units: the stars the sources' open cells outside the targets hold (the
+    // sources need that many more than the targets); 0 for other steps.
+    int outside = 0;
     // The stars the units read still need (the first ones, for confined groups and a line
     // within one section): what a sentence on a board of more than one star per unit names.
     int needed = 0;

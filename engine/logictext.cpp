@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -140,6 +142,26 @@ std::string UnitsName(const Board& board, const std::vector<Unit>& units)
 // more as "columns 3 to 8 of row 8", groups joined by commas and a last `word` ("rows 1 to 4 of
 // column 1, row 6 of column 2 and rows 1 to 3 of column 3"); one cell, or two in lines of
 // their own, as "column 4, row 7".
+// A step's units parted by kind: those of the first unit's kind (the confined or counted
+// ones), then the others.
+std::pair<std::vector<Unit>, std::vector<Unit>> Parted(const std::vector<Unit>& units)
+{
+    std::pair<std::vector<Unit>, std::vector<Unit>> parted;
+    for (const Unit& u : units)
+        (u.kind == units[0].kind ? parted.first : parted.second).push_back(u);
+    return parted;
+}
+
+// The units that others lie within, as the rest of a sentence names them: "row 3", "those
+// rows".
+std::string OuterName(const Board& board, const std::vector<Unit>& outer)
+{
+    return outer.size() == 1                   ? UnitName(board, outer[0])
+           : outer[0].kind == UnitKind::Row    ? "those rows"
+           : outer[0].kind == UnitKind::Column ? "those columns"
+                                               : "those sections";
+}
+
 std::string CellsName(const std::vector<Cell>& cells, bool byRow, const std::string& word)
 {
     std::map<int, std::vector<int>> groups;
@@ -290,13 +312,8 @@ std::string SayLastCell(const Board& board, const Step& step)
 std::string SayConfined(const Board& board, const Step& step)
 {
     // The confined units come first, then the ones they lie within.
-    std::vector<Unit> inner, outer;
-    for (const Unit& u : step.units)
-        (u.kind == step.units[0].kind ? inner : outer).push_back(u);
-    const std::string where = outer.size() == 1                   ? UnitName(board, outer[0])
-                              : outer[0].kind == UnitKind::Row    ? "those rows"
-                              : outer[0].kind == UnitKind::Column ? "those columns"
-                                                                  : "those sections";
+    const auto [inner, outer] = Parted(step.units);
+    const std::string where = OuterName(board, outer);
     const std::string tail =
         ", so no other cell of " + where + " can hold a star: " + Crossed(step.crosses, step.units);
     // A row within a section is not inside it: its open cells are.
@@ -362,6 +379,21 @@ std::string SayBlocks(const Board& board, const Step& step)
 // A link of a contradiction's chain, briefly: what it concludes and from which unit, so that a
 // player can follow each: "a star on column 2, row 4, the last cell of row 4", "column 5,
 // row 1 crossed out, as section D lies within row 1".
+std::string SayCounting(const Board& board, const Step& step)
+{
+    const auto [inner, outer] = Parted(step.units);
+    const bool one = inner.size() == 1;
+    const std::string where = OuterName(board, outer);
+    return Capitalised(UnitsName(board, inner)) + (one ? " needs " : " need ") +
+           MoreStars(step.needed) + " and " + UnitsName(board, outer) +
+           (outer.size() == 1 ? " needs " : " need ") + Count(step.needed - step.outside) +
+           ", so " + (one ? "its" : "their") + " open cells outside " + where + " hold " +
+           (step.outside == 1 ? "a star" : Count(step.outside) + " stars") +
+           ", all they have room for, and every star " + where +
+           (outer.size() == 1 ? " still needs is " : " still need is ") + (one ? "its" : "theirs") +
+           ": " + Conclusions(step) + ".";
+}
+
 std::string ChainLink(const Board& board, const Step& link)
 {
     const auto cells = [&](const std::vector<Cell>& at) {
@@ -377,9 +409,7 @@ std::string ChainLink(const Board& board, const Step& link)
         return what + (link.stars.size() == 1 ? ", the last cell of " : ", the last cells of ") +
                unit;
     if (link.technique->say == SayConfined) {
-        std::vector<Unit> inner, outer;
-        for (const Unit& u : link.units)
-            (u.kind == link.units[0].kind ? inner : outer).push_back(u);
+        const auto [inner, outer] = Parted(link.units);
         return what + ", as " + UnitsName(board, inner) + (inner.size() == 1 ? " lies" : " lie") +
                " within " + UnitsName(board, outer);
     }
@@ -390,6 +420,11 @@ std::string ChainLink(const Board& board, const Step& link)
                unit + (link.needed <= 1 ? " without an open cell" : " too few open cells");
     if (link.technique->say == SaySqueeze)
         return what + ", as " + unit + " has room for no more than its stars";
+    if (link.technique->say == SayCounting) {
+        const auto [inner, outer] = Parted(link.units);
+        return what + ", as " + UnitsName(board, inner) + (inner.size() == 1 ? " needs" : " need") +
+               " more stars than " + UnitsName(board, outer);
+    }
     if (link.technique->say == SayBlocks)
         return what + ", by the 2 × 2 blocks of " +
                (link.units.size() == 1 ? unit : UnitsName(board, link.units));

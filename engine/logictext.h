@@ -18,6 +18,7 @@ std::string SayTouch(const Board& board, const Step& step);
 std::string SaySqueeze(const Board& board, const Step& step);
 // 2 x 2 blocks, of one unit or of two neighbouring lines.
 std::string SayBlocks(const Board& board, const Step& step);
+std::string SayCounting(const Board& board, const Step& step);
 std::string SayContradiction(const Board& board, const Step& step);
 
 } // namespace engine::detail

@@ -1,6 +1,6 @@
-// The ladder of deductions on any board of side 1 to 10 with any sections, and on boards of two
-// stars a unit of sides 8 to 10 (the ladder reads no side that holds three), from any stars and
-// crosses that some solution keeps: every star a step places lies in every solution that keeps
+// The ladder of deductions on any board of side 1 to 10 with any sections, on boards of two stars
+// a unit of sides 8 to 10 and on boards of three of sides 12 and 13, from any stars and crosses
+// that some solution keeps: every star a step places lies in every solution that keeps
 // the position, every cross it makes (and every cell its stars rule out) in none, so the
 // solutions kept never change; where the ladder solves, the result is the one solution kept.
 // From the empty board (sides up to 8, on one input in four), a board the ladder solves has
@@ -10,12 +10,12 @@
 // chooses, and those stars are part of the position, so that the solutions kept are exactly
 // those the search lists from there: every input costs at most a board of side 7.
 //
-// Input: byte 0 gives N (from 240 up: a board of two stars a unit, see TwoStars); byte 1 how
-// the cells become sections (0: the byte itself, any of 256 sections; 11: the byte modulo
-// N + 1; else the byte modulo that many sections); then the N x N cells, column after column; then
-// the rows of the first N - 7 columns; then two bytes choose the solution the position keeps; then
-// a byte for each column, a star of that solution where it is below 64; then a density and a bit
-// for each cell, a cross where both say so and the solution has no star. Missing bytes read as 0.
+// Input: byte 0 gives N (from 240 up: a board of two or three stars a unit, see ManyStars); byte 1
+// how the cells become sections (0: the byte itself, any of 256 sections; 11: the byte modulo N +
+// 1; else the byte modulo that many sections); then the N x N cells, column after column; then the
+// rows of the first N - 7 columns; then two bytes choose the solution the position keeps; then a
+// byte for each column, a star of that solution where it is below 64; then a density and a bit for
+// each cell, a cross where both say so and the solution has no star. Missing bytes read as 0.
 #include "fuzz/require.h"
 
 #include "engine/board.h"
@@ -139,18 +139,19 @@ void CheckSteps(engine::Position p, const std::vector<engine::Stars>& solutions,
         require(p.stars == inAll && inAll == inAny);
 }
 
-// Two stars a unit, on sides 8 to 10, the ones of the ladder that hold two: a generated board
-// whose sections the input then changes a cell at a time (a cell joins a neighbour's section),
-// so that most inputs keep a solution or several. Boards of 64 solutions or more are left out,
+// k stars a unit: two on sides 8 to 10, three on sides 12 and 13, the smallest that hold them
+// (larger ones cost the search and the ladder too much for a fuzzer): a generated board whose
+// sections the input then changes a cell at a time (a cell joins a neighbour's section), so
+// that most inputs keep a solution or several. Boards of 64 solutions or more are left out,
 // since every solution is needed. Input after the first byte: the side, two bytes of the seed,
 // the number of changes and two bytes for each (the cell and the neighbour), then as for one
 // star: two bytes choose the kept solution, a byte for each of its stars, a density and bits
 // for the crosses.
-int TwoStars(Input& in, bool sampled)
+int ManyStars(Input& in, int k, bool sampled)
 {
-    const int n = 8 + in.Next() % 3;
+    const int n = k == 2 ? 8 + in.Next() % 3 : 12 + in.Next() % 2;
     const std::uint64_t seed = in.Next() | (std::uint64_t(in.Next()) << 8);
-    engine::Board board = engine::GenerateBoard(n, seed, 2).board;
+    engine::Board board = engine::GenerateBoard(n, seed, k).board;
     for (int changes = in.Next() % 8; changes > 0; --changes) {
         const int i = in.Next() % (n * n);
         const int way = in.Next() % 4;
@@ -193,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     Input in{data, size};
     const std::uint8_t lead = in.Next();
     if (lead >= 240)
-        return TwoStars(in, sampled);
+        return ManyStars(in, lead < 248 ? 2 : 3, sampled);
     const int n = 1 + lead % engine::kMaxSide;
     const int mode = in.Next() % 12;
     engine::Board board(n);

@@ -168,6 +168,14 @@ const FirstBoard kFirstBoards[] = {
      "2; columns 7 and 8 of rows 1 and 2), which hold at most one star each, so each holds "
      "exactly one of them: column 8, row 2 holds a star.",
      2, true},
+    // Columns 7 and 8 lie within section H but for cells with room for just the two stars
+    // more that they need: section H's stars are all theirs.
+    {"two stars: counting across units", 8,
+     "AAAAABBCDADABBBCDDDDBBCCEDBBBBFCEEGGFFFCEGGFFFFHEEGGHHHHEEGGHHHH", "Counting across units",
+     "Columns 7 and 8 need 4 more stars and section H needs 2, so their open cells outside "
+     "section H hold 2 stars, all they have room for, and every star section H still needs is "
+     "theirs: column 6, row 8 is crossed out.",
+     2},
     {"two stars: contradiction", 8,
      "AAAACCCCAAAACCCCEFFFFFFHEEBBHHFHEEBBHHHHGEEBBDHHGGBBBDDDGGGGDDDD", "Contradiction",
      "A star on column 2, row 7 would lead in 5 steps (column 1 and column 2 of row 4 crossed "
