@@ -31,6 +31,28 @@ void starsLine(const engine::Board& board, const engine::Stars& stars, bool json
     chunks.Unreserve(static_cast<size_t>(engine::kStarsLineRoom + 1 - (end - to)));
 }
 
+// The list of half a million lines, as little as can be a line, up to `limit`: their number.
+// Flattened, so that the search's levels and each line's copy are one piece of code whatever
+// else the file holds.
+[[gnu::flatten]] int digitLines(const engine::Board& board, int limit, Chunks& chunks, bool& more)
+{
+    int count = 0;
+    engine::ForEachSolutionLine(board, [&](std::string_view line) {
+        if (count == limit) {
+            more = true;
+            return false;
+        }
+        // Byte by byte: a call to copy ten bytes would cost more than the search's step.
+        char* to = chunks.Reserve(line.size() + 1);
+        for (const char digit : line)
+            *to++ = digit;
+        *to = '\n';
+        ++count;
+        return true;
+    });
+    return count;
+}
+
 ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
 {
     Arguments a;
@@ -75,20 +97,7 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
             return true;
         });
     } else if (digits) {
-        // The list of half a million lines: as little as can be a line.
-        engine::ForEachSolutionLine(board, [&](std::string_view line) {
-            if (count == limit) {
-                more = true;
-                return false;
-            }
-            // Byte by byte: a call to copy ten bytes would cost more than the search's step.
-            char* to = chunks.Reserve(line.size() + 1);
-            for (const char digit : line)
-                *to++ = digit;
-            *to = '\n';
-            ++count;
-            return true;
-        });
+        count = digitLines(board, limit, chunks, more);
     } else {
         engine::ForEachSolutionStars(board, [&](const engine::Stars& stars) {
             if (!room())

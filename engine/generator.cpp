@@ -180,8 +180,11 @@ bool OtherSolution(const Board& board, const Stars& planted, Stars& other, bool*
         l.found = true;
         return false;
     };
-    const long branches = 1000L * board.Side() * board.Side();
+    // A branch of the counting search tries a star on every open cell first: it proves a board
+    // in far fewer branches, and each costs far more.
     const detail::Reasoning reasoning = ReasoningFor(board.Side());
+    const long branches =
+        (reasoning == detail::Reasoning::Units ? 1000L : 20L) * board.Side() * board.Side();
     for (int attempt = 0; random && attempt < 4 && !look.found; ++attempt)
         detail::SearchStars(board, visit, &look, random, branches / 50, reasoning);
     if (look.found) {

@@ -36,16 +36,15 @@ static_assert(Ones(0) == 0 && Ones(1) == 1 && Ones(0xFFFFFFFFu) == 32 && Ones(0x
 
 // The most cells of a line that hold stars without two side by side, taken greedily from the
 // low end and from the high end: the cells both take lie in every such packing, the cells
-// neither takes in none.
+// neither takes in none. From the low end, a run of open cells gives its first cell and every
+// second one after it: the cells of even place in a run that starts at an even place, else
+// those of odd place. Adding a run's first bit clears the run, which picks the runs out.
 Mask LowPacking(Mask m)
 {
-    Mask taken = 0;
-    while (m) {
-        const Mask bit = m & (0u - m);
-        taken |= bit;
-        m &= ~(bit | (bit << 1));
-    }
-    return taken;
+    constexpr Mask even = 0x55555555u;
+    const Mask firsts = m & ~(m << 1);
+    const Mask oddRuns = ((m + (firsts & ~even)) ^ m) & m;
+    return m & (even ^ oddRuns);
 }
 
 Mask HighPacking(Mask m)
@@ -583,8 +582,17 @@ class Solver
             if (m_bands && !tried) {
                 tried = true;
                 r = -1;
-                if (Trials(p, r, c))
+                // Where the trials cross nothing, as on a board of many solutions, they wait
+                // for ever more branches before they look again.
+                if (m_idle > 0) {
+                    --m_idle;
+                } else if (Trials(p, r, c)) {
+                    m_wait = 0;
                     continue;
+                } else {
+                    m_wait = m_wait < kMostWait ? 2 * m_wait + 1 : kMostWait;
+                    m_idle = m_wait;
+                }
             }
             tried = false;
             if (m_random || r < 0 || !(p.open[r] >> c & 1)) {
@@ -617,6 +625,9 @@ class Solver
     Random* m_random;
     long m_branches;
     bool m_bands; // the counts over bands and the trials, as Reasoning::Bands asks
+    static constexpr int kMostWait = 1023;
+    int m_wait = 0; // branches the trials skip after a pass that crossed nothing
+    int m_idle = 0; // ... of which so many are left
     bool m_stopped = false;
     bool m_outOfBranches = false;
 };

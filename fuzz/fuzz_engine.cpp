@@ -9,8 +9,8 @@
 // The same for k stars per unit, k from the input: the k-star search on boards of one star per
 // unit finds what the one-star search finds; on boards of two stars (sides 6 to 9) every
 // solution equals a brute force that tries each row's stars in turn; on boards of three
-// (sides 11 and 12) every solution keeps the rule; the bounded count and the hand check as for
-// one star.
+// (sides 11 and 12) every solution keeps the rule, and the generator's plainer reasoning finds
+// the same solutions; the bounded count and the hand check as for one star.
 //
 // Input: byte 0 gives N; byte 1 the letters (0: the bytes themselves, else that many letters
 // from "A"); then the N x N cells, column after column; then a bit for each cell, set where a
@@ -124,6 +124,20 @@ void checkStarsPerUnit(const Input& whole, int k, std::uint8_t limitByte)
         fail("the k-star search gave a solution twice");
     if (k == 2 && found != reference::StarSolutions(board))
         fail("the k-star search differs from the brute force");
+    // The generator's plainer reasoning finds the same solutions.
+    std::pair<const engine::Board*, std::vector<std::string>> plain{&board, {}};
+    engine::detail::SearchStars(
+        board,
+        [](void* out, const engine::Stars& stars) {
+            auto& texts =
+                *static_cast<std::pair<const engine::Board*, std::vector<std::string>>*>(out);
+            texts.second.push_back(reference::StarsText(*texts.first, stars));
+            return true;
+        },
+        &plain, nullptr, 0, engine::detail::Reasoning::Units);
+    std::sort(plain.second.begin(), plain.second.end());
+    if (plain.second != found)
+        fail("the k-star search's two reasonings differ");
     const int total = static_cast<int>(found.size());
     const int limit = static_cast<int>(limitByte % (total + 3));
     if (engine::CountSolutions(board, limit) != std::min(limit, total))

@@ -43,6 +43,24 @@ std::vector<std::string> searched(const engine::Board& b)
     return found;
 }
 
+// The same straight from the k-star search, with the reasoning given.
+std::vector<std::string> kSearched(const engine::Board& b, engine::detail::Reasoning reasoning)
+{
+    std::vector<engine::Stars> stars;
+    engine::detail::SearchStars(
+        b,
+        [](void* out, const engine::Stars& s) {
+            static_cast<std::vector<engine::Stars>*>(out)->push_back(s);
+            return true;
+        },
+        &stars, nullptr, 0, reasoning);
+    std::vector<std::string> found;
+    for (const engine::Stars& s : stars)
+        found.push_back(reference::StarsText(b, s));
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 } // namespace
 
 class TestStarsK : public QObject
@@ -116,6 +134,8 @@ void TestStarsK::searchFindsWhatABruteForceFinds()
         QCOMPARE(static_cast<int>(expected.size()), count);
     const std::vector<std::string> found = searched(b);
     QCOMPARE(found, expected);
+    // The generator's plainer reasoning, which counts no bands and tries no cells, too.
+    QCOMPARE(kSearched(b, engine::detail::Reasoning::Units), expected);
     QCOMPARE(engine::CountSolutions(b, INT_MAX), static_cast<int>(expected.size()));
     // Every solution keeps the rule as the hand check reads it.
     engine::ForEachSolutionStars(b, [&](const engine::Stars& stars) {
@@ -156,18 +176,7 @@ void TestStarsK::kSearchAgreesWithTheOneStarSearch()
         return true;
     });
     std::sort(oneStar.begin(), oneStar.end());
-    std::vector<engine::Stars> stars;
-    engine::detail::SearchStars(
-        b,
-        [](void* out, const engine::Stars& s) {
-            static_cast<std::vector<engine::Stars>*>(out)->push_back(s);
-            return true;
-        },
-        &stars);
-    std::vector<std::string> general;
-    for (const engine::Stars& s : stars)
-        general.push_back(reference::StarsText(b, s));
-    std::sort(general.begin(), general.end());
+    const std::vector<std::string> general = kSearched(b, engine::detail::Reasoning::Bands);
     QCOMPARE(general, oneStar);
 }
 
