@@ -678,6 +678,10 @@ template <int W> struct Rungs
     {
         const Shape& shape = *g.shape;
         const Mask inside = area & g.open;
+        // No covering by `need` blocks where the cells hold more stars (or have fewer cells):
+        // most units, which the search would otherwise spend its budget on.
+        if (RoomNotJust(shape, inside, need))
+            return std::nullopt;
         std::optional<Step> found;
         const auto conclude = [&](const std::vector<Cell>& corners) {
             Mask stars, crosses, seen;
@@ -1036,20 +1040,25 @@ template <int W> struct Rungs
         return std::nullopt;
     }
 
-    // Whether the cells plainly have room for other than exactly d stars, no two touching: fewer
-    // than d cells, or more than d stars placed on the first cell, the first that does not touch
-    // it, and so on. Most cells that counting reads are ruled out so, without a search.
-    static bool RoomNotJust(const Shape& shape, Mask cells, int d)
+    // Whether the cells hold `stars` stars placed on the first cell, the first that does not
+    // touch it, and so on: a placement found without a search.
+    static bool GreedyHolds(const Shape& shape, Mask cells, int stars)
     {
-        if (cells.FewerThan(d))
-            return true;
-        for (int room = 0; !cells.Empty(); ++room) {
-            if (room == d)
-                return true;
+        for (int placed = 0; placed < stars; ++placed) {
+            if (cells.Empty())
+                return false;
             const int i = cells.First();
             cells &= ~(shape.near[static_cast<size_t>(i)] | Mask::Of(i));
         }
-        return false;
+        return true;
+    }
+
+    // Whether the cells plainly have room for other than exactly d stars, no two touching: fewer
+    // than d cells, or a placement of more found without a search. Most cells that counting and
+    // the blocks read are ruled out so.
+    static bool RoomNotJust(const Shape& shape, const Mask& cells, int d)
+    {
+        return cells.FewerThan(d) || GreedyHolds(shape, cells, d + 1);
     }
 
     // Units of one kind (the sources) whose open cells lie within units of the other (the
