@@ -1,6 +1,4 @@
-// morvane-cases: the case file from the command line. Cases are read as the window loads them
-// and written as its save writes them, through the same INI layer; the puzzle is the engine's.
-// Here is the front of the commands, and solve and check of a board, which need no case file;
+// The front of morvane-cases' commands, and solve and check of a board, which need no case file;
 // the arguments, the output, the case files and the other commands have files of their own.
 #include "cli/casetool.h"
 #include "cli/casetoolparts.h"

@@ -1,7 +1,5 @@
-// What the commands of morvane-cases share: failures, results, options, and boards read in place
-// of a case, in plain C++ on the engine alone, so that the executable runs them without Qt.
-// What needs the case file (or Qt's files and pictures) is the case module's (casefileparts.h);
-// a command that comes to it in the executable is handed over to the module whole.
+// What the commands of morvane-cases share, in plain C++ on the engine alone, so that the
+// executable runs them without Qt; what needs the case file is the case module's (casefileparts.h).
 #pragma once
 
 #include "cli/casetool.h"
