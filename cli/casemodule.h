@@ -1,6 +1,5 @@
-// The case module of morvane-cases: every command, with the case file and Qt's files and
-// pictures, loaded by the executable for a command it does not run itself. Both sides are built
-// from this one header.
+// The case module of morvane-cases, every command with the case file and Qt's files and
+// pictures, loaded by the executable for a command it does not run itself; both sides use this.
 #pragma once
 
 #include "cli/casetool.h"

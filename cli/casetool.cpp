@@ -1,6 +1,4 @@
-// morvane-cases: the case file from the command line. Cases are read as the window loads them
-// and written as its save writes them, through the same INI layer; the puzzle is the engine's.
-// Here is the front of the commands, and solve and check of a board, which need no case file;
+// The front of morvane-cases' commands, and solve and check of a board, which need no case file;
 // the arguments, the output, the case files and the other commands have files of their own.
 #include "cli/casetool.h"
 #include "cli/casetoolparts.h"
@@ -29,6 +27,28 @@ void starsLine(const engine::Board& board, const engine::Stars& stars, bool json
     if (!json)
         *end++ = '\n';
     chunks.Unreserve(static_cast<size_t>(engine::kStarsLineRoom + 1 - (end - to)));
+}
+
+// The list of half a million lines, as little as can be a line, up to `limit`: their number.
+// Flattened, so that the search's levels and each line's copy are one piece of code whatever
+// else the file holds.
+[[gnu::flatten]] int digitLines(const engine::Board& board, int limit, Chunks& chunks, bool& more)
+{
+    int count = 0;
+    engine::ForEachSolutionLine(board, [&](std::string_view line) {
+        if (count == limit) {
+            more = true;
+            return false;
+        }
+        // Byte by byte: a call to copy ten bytes would cost more than the search's step.
+        char* to = chunks.Reserve(line.size() + 1);
+        for (const char digit : line)
+            *to++ = digit;
+        *to = '\n';
+        ++count;
+        return true;
+    });
+    return count;
 }
 
 ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
@@ -75,20 +95,7 @@ ToolResult solve(const std::vector<std::string>& args, const ToolOutput& out)
             return true;
         });
     } else if (digits) {
-        // The list of half a million lines: as little as can be a line.
-        engine::ForEachSolutionLine(board, [&](std::string_view line) {
-            if (count == limit) {
-                more = true;
-                return false;
-            }
-            // Byte by byte: a call to copy ten bytes would cost more than the search's step.
-            char* to = chunks.Reserve(line.size() + 1);
-            for (const char digit : line)
-                *to++ = digit;
-            *to = '\n';
-            ++count;
-            return true;
-        });
+        count = digitLines(board, limit, chunks, more);
     } else {
         engine::ForEachSolutionStars(board, [&](const engine::Stars& stars) {
             if (!room())

@@ -1,7 +1,5 @@
-// What the commands of morvane-cases share: failures, results, options, and boards read in place
-// of a case, in plain C++ on the engine alone, so that the executable runs them without Qt.
-// What needs the case file (or Qt's files and pictures) is the case module's (casefileparts.h);
-// a command that comes to it in the executable is handed over to the module whole.
+// What the commands of morvane-cases share, in plain C++ on the engine alone, so that the
+// executable runs them without Qt; what needs the case file is the case module's (casefileparts.h).
 #pragma once
 
 #include "cli/casetool.h"
@@ -96,7 +94,15 @@ class Chunks
 
     void Add(std::string_view text);
     // Room for `size` bytes at the end, to be written at once. Precondition: size <= 256 KiB.
-    char* Reserve(size_t size);
+    // Inline: solve takes room for each of half a million lines.
+    char* Reserve(size_t size)
+    {
+        if (m_used + size > kSize)
+            handOn();
+        char* at = m_buffer.data() + m_used;
+        m_used += size;
+        return at;
+    }
     // Gives back the last `size` bytes of the room reserved last, which were not written.
     void Unreserve(size_t size) { m_used -= size; }
     void Flush();
@@ -117,6 +123,7 @@ class Chunks
     std::vector<char> m_writing;
     size_t m_handedOn = 0;
     bool m_done = false;
+    bool m_alone = false; // the writer could not be started
 };
 
 // cli/arguments.cpp: the command line.

@@ -1,6 +1,5 @@
-// RunCaseTool as the executable runs it: on the engine alone, without Qt, for a board given in
-// place of a case; a command that needs the case file (or writes a picture or a file) is handed
-// whole to the case module, loaded for it, which runs it from the start.
+// RunCaseTool as the executable runs it, without Qt: a command that needs the case file (or
+// writes a picture or a file) goes whole to the case module, loaded for it, which runs it anew.
 #include "cli/casemodule.h"
 #include "cli/casetoolparts.h"
 

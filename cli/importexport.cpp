@@ -1,8 +1,5 @@
-// morvane-cases' boards given in place of a case, and export: links and pzprv3 text read from
-// an argument, a file or standard input, and cases written out as links, pzprv3 text or
-// pictures to print. Each format is one row of kFormats, which the help, the checks, the reading
-// and the writing read. The case module writes pictures and files (exportfiles.cpp) and stores
-// imported boards (casefilecommands.cpp).
+// Boards given in place of a case, read from a link, a file or standard input, and export, with
+// kFormats, one row per format, which the help, the checks, the reading and the writing read.
 #include "cli/casetoolparts.h"
 #include "sharing/boardtexts.h"
 

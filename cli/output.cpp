@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <system_error>
 
 namespace casetool {
 
@@ -160,15 +161,6 @@ void Chunks::Add(std::string_view text)
     m_used += text.size();
 }
 
-char* Chunks::Reserve(size_t size)
-{
-    if (m_used + size > kSize)
-        handOn();
-    char* at = m_buffer.data() + m_used;
-    m_used += size;
-    return at;
-}
-
 void Chunks::Flush()
 {
     if (m_used == 0)
@@ -188,9 +180,19 @@ void Chunks::handOn()
         return;
     // A full buffer goes to the writer, which writes it while the next one fills: the system's
     // copy of a long list into its file costs the search no time.
+    if (!m_writer.joinable() && !m_alone) {
+        try {
+            m_writer = std::thread([this] { writeHandedOn(); });
+        } catch (const std::system_error&) {
+            m_alone = true; // no thread to be had: every piece is written here
+        }
+    }
+    if (m_alone) {
+        m_out(std::string_view(m_buffer.data(), m_used));
+        m_used = 0;
+        return;
+    }
     std::unique_lock lock(m_mutex);
-    if (!m_writer.joinable())
-        m_writer = std::thread([this] { writeHandedOn(); });
     m_changed.wait(lock, [this] { return m_handedOn == 0; });
     m_buffer.swap(m_writing);
     m_handedOn = m_used;

@@ -175,6 +175,8 @@ template <int W> struct Shape
     std::array<Mask, L::kCells> sees{};
     std::array<Mask, L::kCells> near{};                         // the eight neighbours
     std::array<Mask, (L::kSide + 1) * (L::kSide + 1)> blocks{}; // see Block()
+    // The cells of each parity of column and row: no two of one touch.
+    std::array<Mask, 4> parity{};
     Mask cells;
 
     explicit Shape(const Board& board) : n(board.Side()), k(board.StarsPerUnit())
@@ -191,6 +193,7 @@ template <int W> struct Shape
                 }
                 sectionOf[static_cast<size_t>(i)] = static_cast<std::uint8_t>(s);
                 cells.Set(i);
+                parity[static_cast<size_t>(c % 2 * 2 + r % 2)].Set(i);
                 unit[static_cast<size_t>(L::kRowUnits + r)].Set(i);
                 unit[static_cast<size_t>(L::kColumnUnits + c)].Set(i);
                 unit[static_cast<size_t>(L::kSectionUnits + s)].Set(i);
@@ -621,7 +624,8 @@ template <int W> struct Rungs
             // falls by at most one, and without a cell and its neighbours by at most two in a line
             // (two of any three cells in a row) and four elsewhere (four of a 3 x 3 block).
             if (step ? LineRoom(inside, step) != need
-                     : !holds(inside, need) || holds(inside, need + 3))
+                     : PlainlyHolds(shape, inside, need + 3) || !holds(inside, need) ||
+                           holds(inside, need + 3))
                 return false; // no room at all (the position is dead), or room to spare
             Mask stars, crosses;
             inside.ForEach([&](int i) {
@@ -678,6 +682,10 @@ template <int W> struct Rungs
     {
         const Shape& shape = *g.shape;
         const Mask inside = area & g.open;
+        // No covering by `need` blocks where the cells hold more stars (or have fewer cells):
+        // most units, which the search would otherwise spend its budget on.
+        if (RoomNotJust(shape, inside, need))
+            return std::nullopt;
         std::optional<Step> found;
         const auto conclude = [&](const std::vector<Cell>& corners) {
             Mask stars, crosses, seen;
@@ -1036,20 +1044,29 @@ template <int W> struct Rungs
         return std::nullopt;
     }
 
-    // Whether the cells plainly have room for other than exactly d stars, no two touching: fewer
-    // than d cells, or more than d stars placed on the first cell, the first that does not touch
-    // it, and so on. Most cells that counting reads are ruled out so, without a search.
-    static bool RoomNotJust(const Shape& shape, Mask cells, int d)
+    // Whether the cells plainly hold `stars` stars, no two touching, without a search: as many
+    // cells of one parity of column and row, or a placement on the first cell, the first that
+    // does not touch it, and so on.
+    static bool PlainlyHolds(const Shape& shape, Mask cells, int stars)
     {
-        if (cells.FewerThan(d))
-            return true;
-        for (int room = 0; !cells.Empty(); ++room) {
-            if (room == d)
+        for (const Mask& same : shape.parity)
+            if (!(cells & same).FewerThan(stars))
                 return true;
+        for (int placed = 0; placed < stars; ++placed) {
+            if (cells.Empty())
+                return false;
             const int i = cells.First();
             cells &= ~(shape.near[static_cast<size_t>(i)] | Mask::Of(i));
         }
-        return false;
+        return true;
+    }
+
+    // Whether the cells plainly have room for other than exactly d stars: fewer than d cells,
+    // or room for more seen without a search. Most cells that counting and the blocks read are
+    // ruled out so.
+    static bool RoomNotJust(const Shape& shape, const Mask& cells, int d)
+    {
+        return cells.FewerThan(d) || PlainlyHolds(shape, cells, d + 1);
     }
 
     // Units of one kind (the sources) whose open cells lie within units of the other (the

@@ -3,8 +3,9 @@
 // that some solution keeps: every star a step places lies in every solution that keeps
 // the position, every cross it makes (and every cell its stars rule out) in none, so the
 // solutions kept never change; where the ladder solves, the result is the one solution kept.
-// From the empty board (sides up to 8, on one input in four), a board the ladder solves has
-// exactly one solution, and a board of grade G is not solved by the levels below G.
+// From the empty board (sides up to 8, two stars a unit, and three on side 12, on one input in
+// four), a board the ladder solves has exactly one solution, and a board of grade G is not
+// solved by the levels below G.
 //
 // The solutions are those of the search whose first N - 7 columns hold the rows the input
 // chooses, and those stars are part of the position, so that the solutions kept are exactly
@@ -167,7 +168,9 @@ int ManyStars(Input& in, int k, bool sampled)
     });
     if (solutions.empty() || solutions.size() >= 64)
         return 0;
-    if (sampled)
+    // A 13 x 13 board of three stars that the ladder cannot finish can take it seconds of
+    // contradictions from the empty board, longer than a fuzzer's input may: side 12 only.
+    if (sampled && (k == 2 || n == 12))
         CheckGrade(board);
     const int pick = (in.Next() << 8) | in.Next();
     const engine::Stars& kept = solutions[static_cast<size_t>(pick) % solutions.size()];

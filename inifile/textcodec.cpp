@@ -42,11 +42,6 @@ std::optional<char> to1252(char32_t c)
     return char(kTo1252[c]);
 }
 
-bool isContinuation(unsigned char b)
-{
-    return (b & 0xC0) == 0x80;
-}
-
 // The character that stands for itself in Windows-1252: one byte of its own value.
 bool isLatin1In1252(char16_t u)
 {
@@ -227,7 +222,7 @@ std::size_t WholeCharacterLength(std::string_view bytes, TextEncoding encoding)
     std::size_t lead = bytes.size();
     while (lead > 0 && bytes.size() - lead < 4) {
         const auto b = static_cast<unsigned char>(bytes[--lead]);
-        if (isContinuation(b))
+        if (IsUtf8Continuation(b))
             continue;
         const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
         return bytes.size() - lead < length ? lead : bytes.size();

@@ -23,11 +23,6 @@ std::size_t asciiPrefix(std::string_view bytes)
     return i;
 }
 
-bool isContinuation(unsigned char b)
-{
-    return (b & 0xC0) == 0x80;
-}
-
 } // namespace
 
 bool IsValidUtf8(std::string_view bytes)
@@ -66,7 +61,7 @@ bool IsValidUtf8(std::string_view bytes)
         if (n - i < length || p[i + 1] < low || p[i + 1] > high)
             return false;
         for (std::size_t k = 2; k < length; ++k)
-            if (!isContinuation(p[i + k]))
+            if (!IsUtf8Continuation(p[i + k]))
                 return false;
         i += length;
     }

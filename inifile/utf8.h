@@ -10,5 +10,10 @@ namespace inifile {
 bool IsAscii(std::string_view bytes);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no cut sequence.
 bool IsValidUtf8(std::string_view bytes);
+// A byte that continues a character begun before it.
+constexpr bool IsUtf8Continuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
 
 } // namespace inifile
