@@ -123,7 +123,8 @@ class Solver
     Solver(const Shape& shape, StarsVisit visit, void* context, Random* random, long branches,
            Reasoning reasoning)
         : m_shape(shape), m_visit(visit), m_context(context), m_random(random),
-          m_branches(branches), m_bands(reasoning == Reasoning::Bands && shape.exact)
+          m_branches(branches), m_bands(reasoning == Reasoning::Bands && shape.exact),
+          m_bothWays(m_bands && shape.n >= kBothWaysSide)
     {
     }
 
@@ -535,15 +536,24 @@ class Solver
         return false; // not reached: a unit with stars to go has open cells after Propagate
     }
 
+    int OpenCells(const Position& p) const
+    {
+        int open = 0;
+        for (int r = 0; r < m_shape.n; ++r)
+            open += Ones(p.open[r]);
+        return open;
+    }
+
     // A trial of a star on each open cell, with the rules of the units alone: one that leads
     // to a contradiction cannot be, so the cell is crossed. Gives the cell whose star settled
     // the most others, the branch that narrows the search most; true when a cell was crossed.
+    // On large boards each cell is tried crossed as well: one whose cross leads to a
+    // contradiction gets its star, and the branch is the cell whose two sides together settle
+    // the most (the product, so that neither side is left wide open).
     bool Trials(Position& p, int& row, int& col) const
     {
         const int n = m_shape.n;
-        int open = 0;
-        for (int r = 0; r < n; ++r)
-            open += Ones(p.open[r]);
+        const int open = OpenCells(p);
         bool crossed = false;
         int most = -1;
         for (int r = 0; r < n; ++r)
@@ -557,11 +567,19 @@ class Solver
                     crossed = true;
                     continue;
                 }
-                int left = 0;
-                for (int rr = 0; rr < n; ++rr)
-                    left += Ones(trial.open[rr]);
-                if (open - left > most) {
-                    most = open - left;
+                int score = open - OpenCells(trial);
+                if (m_bothWays) {
+                    Position without = p;
+                    Cross(without, r, c);
+                    if (!Propagate(without, false)) {
+                        p = trial;
+                        crossed = true;
+                        continue;
+                    }
+                    score = (score + 1) * (open - OpenCells(without) + 1);
+                }
+                if (score > most) {
+                    most = score;
                     row = r;
                     col = c;
                 }
@@ -588,8 +606,9 @@ class Solver
                     --m_idle;
                 } else if (Trials(p, r, c)) {
                     m_wait = 0;
+                    m_solutionsSince = 0;
                     continue;
-                } else {
+                } else if (!m_bothWays || m_solutionsSince > 1) {
                     m_wait = m_wait < kMostWait ? 2 * m_wait + 1 : kMostWait;
                     m_idle = m_wait;
                 }
@@ -601,6 +620,7 @@ class Solver
                     for (int row = 0; row < m_shape.n; ++row)
                         for (Mask m = p.star[row]; m; m &= m - 1)
                             stars.Set({std::countr_zero(m), row});
+                    ++m_solutionsSince;
                     m_stopped = !m_visit(m_context, stars);
                     return;
                 }
@@ -625,9 +645,16 @@ class Solver
     Random* m_random;
     long m_branches;
     bool m_bands; // the counts over bands and the trials, as Reasoning::Bands asks
+    // Trials of each cell crossed too, and a back-off only once solutions come without the
+    // trials crossing anything: on boards of this side and more, the narrower branches they
+    // choose pay for the rounds several times over, on smaller ones they cost more than
+    // they save.
+    static constexpr int kBothWaysSide = 18;
+    bool m_bothWays;
     static constexpr int kMostWait = 1023;
-    int m_wait = 0; // branches the trials skip after a pass that crossed nothing
-    int m_idle = 0; // ... of which so many are left
+    int m_wait = 0;            // branches the trials skip after a pass that crossed nothing
+    int m_idle = 0;            // ... of which so many are left
+    long m_solutionsSince = 0; // solutions visited since trials last crossed a cell
     bool m_stopped = false;
     bool m_outOfBranches = false;
 };
