@@ -1008,7 +1008,7 @@ template <int W> struct Rungs
     // ConfinedGroup's search where 2^m subsets would not fit: the subsets of 2, 3, ... sources in
     // Gosper's order (ascending within a size, the order of the search of every subset), each with
     // the targets it meets, until `group` makes a step of one. A size whose subsets would take the
-    // count past kLargeSubsets is not read: on a board of more than 16 units needing stars, the
+    // count past kLargeSubsets is not read: with more than 14 sources (kLargeSubsets), the
     // largest groups are left to their duals (the other units of the targets' kind), which are
     // small then.
     template <class Set, class Group>
