@@ -161,6 +161,7 @@ class TestHint : public QObject
     void generatedBoardNeedsNoGuess();
     void shownHintMendsFirstThenTakesTheLaddersStep_data();
     void shownHintMendsFirstThenTakesTheLaddersStep();
+    void shownHintGoesOnFromTheStepsShown_data();
     void shownHintGoesOnFromTheStepsShown();
 };
 
@@ -495,20 +496,39 @@ void TestHint::shownHintMendsFirstThenTakesTheLaddersStep()
     QCOMPARE(QString::fromStdString(engine::HintApplied(shown.series)), applied);
 }
 
+void TestHint::shownHintGoesOnFromTheStepsShown_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("cells");
+    // The generator's board of side 8 and seed 3.
+    QTest::newRow("8 x 8, one star")
+        << 8 << 1 << "AAAAAABBAAAAACBBDAAAEEEEDDDAFEEEDDFFFEFFDGFFFFFFHGGGFFFFGGGFFFFF";
+    // A board no case file holds: the hint reasons on it as the tool's explanation does.
+    QTest::newRow("12 x 12, three stars")
+        << 12 << 3
+        << "AAAABBBBCCCCAAADDBBBCCCCAADDBBBBBCCCAADDBBEECCFFAGGDDDHEEEFFGGGHHHHEEEFFGGGHHHHEEFFFI"
+           "IIHHHHHJFFFIIIKHKKKJFFFIIKKKKLKJJJJIIKKLLLKKJJJIKKLLLLLKKKJ";
+}
+
 void TestHint::shownHintGoesOnFromTheStepsShown()
 {
     // Each hint of a series is the ladder's step after the ones shown; at the solution it says
     // so, again and again; another position starts a new series.
-    const engine::Generated g = engine::GenerateBoard(8, 3);
-    const engine::Explanation all = engine::Explain(g.board);
-    const engine::Position empty{g.board, {}, {}};
+    QFETCH(int, n);
+    QFETCH(int, k);
+    QFETCH(QString, cells);
+    const engine::Board b = board(n, cells.toStdString(), k);
+    const engine::Explanation all = engine::Explain(b);
+    QVERIFY(all.solved);
+    const engine::Position empty{b, {}, {}};
     engine::ShownHint shown;
-    for (size_t k = 0; k < all.steps.size(); ++k) {
-        shown = engine::NextHint(empty, k == 0 ? nullptr : &shown.series);
-        QCOMPARE(shown.text, engine::DescribeStep(g.board, all.steps[k]));
+    for (size_t step = 0; step < all.steps.size(); ++step) {
+        shown = engine::NextHint(empty, step == 0 ? nullptr : &shown.series);
+        QCOMPARE(shown.text, engine::DescribeStep(b, all.steps[step]));
         QVERIFY(shown.series.continues);
     }
-    QCOMPARE(shown.series.stars, engine::StarsOf(g.solution));
+    QCOMPARE(shown.series.stars, all.end.stars);
     for (int again = 0; again < 2; ++again) {
         shown = engine::NextHint(empty, &shown.series);
         QCOMPARE(shown.text,
@@ -516,7 +536,7 @@ void TestHint::shownHintGoesOnFromTheStepsShown()
         QVERIFY(shown.series.continues && shown.series.applies);
     }
     engine::Position crossed = empty;
-    crossed.crosses.Set({7, 7});
+    crossed.crosses.Set({n - 1, n - 1});
     QCOMPARE(engine::NextHint(crossed, &shown.series).series.base, crossed);
 }
 
