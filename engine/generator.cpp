@@ -150,6 +150,31 @@ bool OtherSolution(const Board& board, const Solution& planted, Solution& other)
     return found;
 }
 
+// A cell of `other` that is no planted star, given to a section beside it; the cell's old
+// section must stay connected, and it keeps its planted stars.
+struct Move
+{
+    Cell at;
+    std::uint8_t to;
+};
+
+template <class Placement>
+std::vector<Move> Moves(const Board& board, const Placement& planted, const Placement& other)
+{
+    const int n = board.Side();
+    std::vector<Move> moves;
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r) {
+            const Cell at{c, r};
+            if (!HoldsStar(other, at) || HoldsStar(planted, at) || !StaysConnected(board, at))
+                continue;
+            for (const Cell& to : Neighbours(at))
+                if (OnBoard(n, to) && board.Section(to) != board.Section(at))
+                    moves.push_back({at, board.Section(to)});
+        }
+    return moves;
+}
+
 // The k-star search's reasoning for the generator: a case file's sides keep the search their
 // boards were made with, so that a seed keeps its board; larger sides count over bands, without
 // which the proofs of many 20 x 20 boards run out of branches.
@@ -163,19 +188,28 @@ detail::Reasoning ReasoningFor(int side)
 // since a few boards of large sides would take the search minutes. A 10 x 10 board of two
 // stars takes a few hundred branches. With `random`, a few short searches that branch on drawn
 // cells look first: on a large fresh board the other solutions may lie deep in the fixed order.
+// There, too, a solution that no move breaks is passed over for one that a move breaks; when
+// the search finds only such, the board counts as given up.
 bool OtherSolution(const Board& board, const Stars& planted, Stars& other, bool* gaveUp = nullptr,
                    Random* random = nullptr)
 {
     struct Look
     {
+        const Board& board;
         const Stars& planted;
         Stars& other;
+        bool breakable; // pass over the solutions that no move breaks
         bool found = false;
-    } look{planted, other};
+        bool unbreakable = false; // one was passed over
+    } look{board, planted, other, random != nullptr};
     const auto visit = [](void* context, const Stars& stars) {
         Look& l = *static_cast<Look*>(context);
         if (stars == l.planted)
             return true;
+        if (l.breakable && Moves(l.board, l.planted, stars).empty()) {
+            l.unbreakable = true;
+            return true;
+        }
         l.other = stars;
         l.found = true;
         return false;
@@ -194,32 +228,17 @@ bool OtherSolution(const Board& board, const Stars& planted, Stars& other, bool*
     }
     const bool finished = detail::SearchStars(board, visit, &look, nullptr, branches, reasoning);
     if (gaveUp)
-        *gaveUp = !finished;
-    return look.found || !finished;
+        *gaveUp = !look.found && (!finished || look.unbreakable);
+    return look.found || !finished || look.unbreakable;
 }
 
 // Breaks `other` by moving one of its cells that is no planted star into a section beside it:
-// every section holds k of its stars, so the cell's new section then holds k + 1. The cell's
-// old section must stay connected; it keeps its planted stars. False when no cell can move.
+// every section holds k of its stars, so the cell's new section then holds k + 1. False when no
+// cell can move.
 template <class Placement>
 bool BreakSolution(Board& board, const Placement& planted, const Placement& other, Random& random)
 {
-    const int n = board.Side();
-    struct Move
-    {
-        Cell at;
-        std::uint8_t to;
-    };
-    std::vector<Move> moves;
-    for (int c = 0; c < n; ++c)
-        for (int r = 0; r < n; ++r) {
-            const Cell at{c, r};
-            if (!HoldsStar(other, at) || HoldsStar(planted, at) || !StaysConnected(board, at))
-                continue;
-            for (const Cell& to : Neighbours(at))
-                if (OnBoard(n, to) && board.Section(to) != board.Section(at))
-                    moves.push_back({at, board.Section(to)});
-        }
+    const std::vector<Move> moves = Moves(board, planted, other);
     if (moves.empty())
         return false;
     const Move& move = moves[static_cast<size_t>(random.Below(static_cast<int>(moves.size())))];
