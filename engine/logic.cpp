@@ -81,6 +81,8 @@ template <int W> struct Mask
     // Exactly one cell, without counting them all.
     bool Single() const
     {
+        if constexpr (W == 2)
+            return w[0] ? (w[0] & (w[0] - 1)) == 0 && w[1] == 0 : w[1] && (w[1] & (w[1] - 1)) == 0;
         int k = 0;
         while (k < W && w[k] == 0)
             ++k;
@@ -102,6 +104,8 @@ template <int W> struct Mask
     // The lowest cell; precondition: not empty.
     int First() const
     {
+        if constexpr (W == 2)
+            return w[0] ? std::countr_zero(w[0]) : 64 + std::countr_zero(w[1]);
         int k = 0;
         while (w[k] == 0)
             ++k;
@@ -375,6 +379,21 @@ template <int W> struct Rungs
     static constexpr int kRowUnits = L::kRowUnits;
     static constexpr int kColumnUnits = L::kColumnUnits;
     static constexpr int kSectionUnits = L::kSectionUnits;
+
+    // The board's shape: on the stack for a case file's side, on the heap for the larger
+    // boards, whose masks take up to a few hundred kilobytes.
+    struct HeldShape
+    {
+        std::conditional_t<W == 2, std::optional<Shape>, std::unique_ptr<Shape>> held;
+        explicit HeldShape(const Board& board)
+        {
+            if constexpr (W == 2)
+                held.emplace(board);
+            else
+                held = std::make_unique<Shape>(board);
+        }
+        const Shape& operator*() const { return *held; }
+    };
 
     static int CellIndex(Cell at) { return L::CellIndex(at); }
     static Cell CellAt(int i) { return L::CellAt(i); }
@@ -1457,7 +1476,7 @@ template <int W> struct Rungs
     // Why no step follows on the position (see DescribeDeadEnd).
     static std::string DeadEnd(const Position& position)
     {
-        const auto held = std::make_unique<const Shape>(position.board);
+        const HeldShape held(position.board);
         const Shape& shape = *held;
         const Grid g = GridOf(shape, position);
         const Board& board = position.board;
@@ -1567,7 +1586,7 @@ std::optional<Step> NextStep(const Position& position, int maxLevel)
 {
     return ByWidth(position.board, [&]<int W>(std::integral_constant<int, W>) {
         using R = Rungs<W>;
-        const auto shape = std::make_unique<const typename R::Shape>(position.board);
+        const typename R::HeldShape shape(position.board);
         const typename R::Grid g = R::GridOf(*shape, position);
         if (g.Solved() || g.Dead())
             return std::optional<Step>();
@@ -1579,7 +1598,7 @@ Position Apply(const Position& position, const Step& step)
 {
     return ByWidth(position.board, [&]<int W>(std::integral_constant<int, W>) {
         using R = Rungs<W>;
-        const auto shape = std::make_unique<const typename R::Shape>(position.board);
+        const typename R::HeldShape shape(position.board);
         typename R::Grid g = R::GridOf(*shape, position);
         g.Take(step);
         return R::PositionOf(position.board, g);
@@ -1591,7 +1610,7 @@ Stars OpenCells(const Position& position)
     return ByWidth(position.board, [&]<int W>(std::integral_constant<int, W>) {
         using R = Rungs<W>;
         Stars open;
-        const auto shape = std::make_unique<const typename R::Shape>(position.board);
+        const typename R::HeldShape shape(position.board);
         R::GridOf(*shape, position).open.ForEach([&](int i) { open.Set(R::CellAt(i)); });
         return open;
     });
@@ -1609,7 +1628,7 @@ Explanation Explain(const Position& position, int maxLevel)
     return ByWidth(position.board, [&]<int W>(std::integral_constant<int, W>) {
         using R = Rungs<W>;
         Explanation e;
-        const auto shape = std::make_unique<const typename R::Shape>(position.board);
+        const typename R::HeldShape shape(position.board);
         typename R::Grid g = R::GridOf(*shape, position);
         detail::Trials<W> trials;
         g.trials = &trials;
