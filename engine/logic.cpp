@@ -961,14 +961,18 @@ template <int W> struct Rungs
             for (int b = 0; b < m; ++b)
                 if (!NoneOf(targets[static_cast<size_t>(a)] & targets[static_cast<size_t>(b)]))
                     sharing[static_cast<size_t>(a)] |= 1u << b;
-        if (m > kEverySubset)
+        if (m > kEverySubset) {
+            std::array<int, kSide> needs{};
+            for (int j = 0; j < m; ++j)
+                needs[static_cast<size_t>(j)] = g.Need(sources[static_cast<size_t>(j)]);
             return LargeConfinedGroup<Set>(
-                m, targets, sharing, [&](unsigned subset, int k, const Set& met) {
+                m, targets, sharing, needs, shape.k, [&](unsigned subset, int k, const Set& met) {
                     int need = 0;
                     ForEachOf(subset,
                               [&](int j) { need += g.Need(sources[static_cast<size_t>(j)]); });
                     return isGroup(k, met, need) ? stepOf(subset, met, need) : std::nullopt;
                 });
+        }
         // The targets that each subset of the sources meets, from the subset without its lowest
         // source, and the sources that share a target with it.
         std::array<Set, 1u << kEverySubset> met;
@@ -1008,13 +1012,14 @@ template <int W> struct Rungs
     // ConfinedGroup's search where 2^m subsets would not fit: the subsets of 2, 3, ... sources in
     // Gosper's order (ascending within a size, the order of the search of every subset), each with
     // the targets it meets, until `group` makes a step of one. A size whose subsets would take the
-    // count past kLargeSubsets is not read: on a board of more than 16 units needing stars, the
+    // count past kLargeSubsets is not read: with more than 14 sources (kLargeSubsets), the
     // largest groups are left to their duals (the other units of the targets' kind), which are
     // small then.
     template <class Set, class Group>
     static std::optional<Step> LargeConfinedGroup(int m, const std::array<Set, kSide>& targets,
                                                   const std::array<unsigned, kSide>& sharing,
-                                                  Group group)
+                                                  const std::array<int, kSide>& needs,
+                                                  int starsPerUnit, Group group)
     {
         long read = 0;
         long subsets = 1; // m choose k
@@ -1025,21 +1030,30 @@ template <int W> struct Rungs
             read += subsets;
             if (read > kLargeSubsets)
                 break;
-            for (unsigned subset = (1u << k) - 1; subset < (1u << m);) {
-                Set met{};
-                unsigned reach = 0;
-                ForEachOf(subset, [&](int j) {
-                    met = met | targets[static_cast<size_t>(j)];
-                    reach |= sharing[static_cast<size_t>(j)];
-                });
-                if ((reach & ~subset) != 0)
-                    if (std::optional<Step> step = group(subset, k, met))
-                        return step;
-                // Gosper's hack: the next number of k bits.
-                const unsigned low = subset & (0u - subset);
-                const unsigned up = subset + low;
-                subset = up | (((up ^ subset) >> 2) / low);
-            }
+            // The k-subsets in ascending order as numbers: the highest source first, the next
+            // below it, and so on. A part whose targets outnumber the stars the whole can need
+            // (one star a unit: its k sources) grows into no group.
+            std::optional<Step> found;
+            const auto pick = [&](const auto& self, int left, int below, unsigned subset,
+                                  const Set& met, int need) -> bool {
+                if (left == 0) {
+                    unsigned reach = 0;
+                    ForEachOf(subset, [&](int j) { reach |= sharing[static_cast<size_t>(j)]; });
+                    if ((reach & ~subset) != 0)
+                        found = group(subset, k, met);
+                    return found.has_value();
+                }
+                if (CountOf(met) > (starsPerUnit == 1 ? k : need + left * starsPerUnit))
+                    return false;
+                for (int t = left - 1; t < below; ++t)
+                    if (self(self, left - 1, t, subset | (1u << t),
+                             met | targets[static_cast<size_t>(t)],
+                             need + needs[static_cast<size_t>(t)]))
+                        return true;
+                return false;
+            };
+            if (pick(pick, k, m, 0u, Set{}, 0))
+                return found;
         }
         return std::nullopt;
     }
