@@ -191,6 +191,8 @@ class TestPicture : public QObject
     void svgReadsBackAsXmlWithTheSameLines();
     void refusalsReadAsSentences_data();
     void refusalsReadAsSentences();
+    void piecesRefusalNamesTheSection_data();
+    void piecesRefusalNamesTheSection();
     void letterAndStarNeverTouch_data();
     void letterAndStarNeverTouch();
     void pngLettersAreTheSvgs_data();
@@ -363,6 +365,35 @@ void TestPicture::refusalsReadAsSentences()
     QFETCH(QString, text);
     QFETCH(QString, sentence);
     QCOMPARE(FormatProblemText(engine::ReadBoardText(text.toStdString()).problem), sentence);
+}
+
+void TestPicture::piecesRefusalNamesTheSection_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("named");
+    // A case's "X" in two pieces is no section beyond "J"; an 11 x 11 board's eleventh is "K",
+    // here cut in two by a cell of "J".
+    QTest::newRow("a case's foreign letter") << 4 << "XACCAACCBBXXBBXX"
+                                             << "?";
+    QTest::newRow("the eleventh of eleven")
+        << 11
+        << "AAAAAAAAAAABBBBBBBBBBBCCCCCCCCCCCDDDDDDDDDDDEEEEEEEEEEEFFFFFFFFFFFGGGGGGGGGGG"
+           "HHHHHHHHHHHIIIIIIIIIIIJJJJJJJJJJJKKKKKJKKKKK"
+        << "K";
+}
+
+void TestPicture::piecesRefusalNamesTheSection()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+    QFETCH(QString, named);
+    const engine::ParsedBoard parsed = engine::ParseAnyBoard(n, cells.toStdString());
+    QCOMPARE(parsed.error, engine::BoardError::None);
+    QCOMPARE(FormatProblemText(engine::WriteLink(parsed.board).problem),
+             QStringLiteral("Section %1 is in two pieces; a link can only hold connected "
+                            "sections.")
+                 .arg(named));
 }
 
 void TestPicture::letterAndStarNeverTouch_data()
