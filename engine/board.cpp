@@ -81,6 +81,21 @@ std::string Letters(const Board& board)
     return letters;
 }
 
+std::string SectionLetters(int section)
+{
+    std::string name;
+    for (int n = section + 1; n > 0; n = (n - 1) / 26)
+        name.insert(name.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return name;
+}
+
+std::string SectionLabel(int section, int sectionCount)
+{
+    if (section < kLetters || sectionCount > kLetters)
+        return SectionLetters(section);
+    return "?";
+}
+
 int SectionCount(const Board& board)
 {
     std::bitset<256> used;

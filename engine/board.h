@@ -98,6 +98,14 @@ ParsedBoard ParseAnyBoard(int side, std::string_view cells, int starsPerUnit = 1
 // The cells in column-major order, sections 0 to 9 as "A" to "J" and any other as "?".
 std::string Letters(const Board& board);
 
+// A section's name by its number from 0: "A" to "Z", then two letters as a spreadsheet names
+// its columns ("AA", "AB", ... "ZZ"), then three. The first kLetters are the case file's.
+std::string SectionLetters(int section);
+// What a board of `sectionCount` sections shows for its section `section`: its SectionLetters,
+// except that on a board of at most kLetters sections a number from kLetters on is a case
+// file's character outside "A" to "J", not a section beyond "J", and shows as "?".
+std::string SectionLabel(int section, int sectionCount);
+
 // True when every section is one piece of cells joined by their sides.
 bool SectionsConnected(const Board& board);
 // For each section number, the pieces of cells joined by their sides it makes on the board:

@@ -213,6 +213,7 @@ FormatProblem writeProblem(const Board& board, BoardFormat format)
     for (int s = 0; s < 256; ++s)
         if (pieces[static_cast<size_t>(s)] > 1) {
             p.error = FormatError::SectionInPieces;
+            p.cols = p.rows = n; // N sections too, by which the refusal names this one
             p.section = s;
             p.number = pieces[static_cast<size_t>(s)];
             return p;

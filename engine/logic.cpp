@@ -81,6 +81,8 @@ template <int W> struct Mask
     // Exactly one cell, without counting them all.
     bool Single() const
     {
+        if constexpr (W == 2)
+            return w[0] ? (w[0] & (w[0] - 1)) == 0 && w[1] == 0 : w[1] && (w[1] & (w[1] - 1)) == 0;
         int k = 0;
         while (k < W && w[k] == 0)
             ++k;
@@ -102,6 +104,8 @@ template <int W> struct Mask
     // The lowest cell; precondition: not empty.
     int First() const
     {
+        if constexpr (W == 2)
+            return w[0] ? std::countr_zero(w[0]) : 64 + std::countr_zero(w[1]);
         int k = 0;
         while (w[k] == 0)
             ++k;
@@ -375,6 +379,21 @@ template <int W> struct Rungs
     static constexpr int kRowUnits = L::kRowUnits;
     static constexpr int kColumnUnits = L::kColumnUnits;
     static constexpr int kSectionUnits = L::kSectionUnits;
+
+    // The board's shape: on the stack for a case file's side, on the heap for the larger
+    // boards, whose masks take up to a few hundred kilobytes.
+    struct HeldShape
+    {
+        std::conditional_t<W == 2, std::optional<Shape>, std::unique_ptr<Shape>> held;
+        explicit HeldShape(const Board& board)
+        {
+            if constexpr (W == 2)
+                held.emplace(board);
+            else
+                held = std::make_unique<Shape>(board);
+        }
+        const Shape& operator*() const { return *held; }
+    };
 
     static int CellIndex(Cell at) { return L::CellIndex(at); }
     static Cell CellAt(int i) { return L::CellAt(i); }
@@ -961,14 +980,18 @@ template <int W> struct Rungs
             for (int b = 0; b < m; ++b)
                 if (!NoneOf(targets[static_cast<size_t>(a)] & targets[static_cast<size_t>(b)]))
                     sharing[static_cast<size_t>(a)] |= 1u << b;
-        if (m > kEverySubset)
+        if (m > kEverySubset) {
+            std::array<int, kSide> needs{};
+            for (int j = 0; j < m; ++j)
+                needs[static_cast<size_t>(j)] = g.Need(sources[static_cast<size_t>(j)]);
             return LargeConfinedGroup<Set>(
-                m, targets, sharing, [&](unsigned subset, int k, const Set& met) {
+                m, targets, sharing, needs, shape.k, [&](unsigned subset, int k, const Set& met) {
                     int need = 0;
                     ForEachOf(subset,
                               [&](int j) { need += g.Need(sources[static_cast<size_t>(j)]); });
                     return isGroup(k, met, need) ? stepOf(subset, met, need) : std::nullopt;
                 });
+        }
         // The targets that each subset of the sources meets, from the subset without its lowest
         // source, and the sources that share a target with it.
         std::array<Set, 1u << kEverySubset> met;
@@ -1008,13 +1031,14 @@ template <int W> struct Rungs
     // ConfinedGroup's search where 2^m subsets would not fit: the subsets of 2, 3, ... sources in
     // Gosper's order (ascending within a size, the order of the search of every subset), each with
     // the targets it meets, until `group` makes a step of one. A size whose subsets would take the
-    // count past kLargeSubsets is not read: on a board of more than 16 units needing stars, the
+    // count past kLargeSubsets is not read: with more than 14 sources (kLargeSubsets), the
     // largest groups are left to their duals (the other units of the targets' kind), which are
     // small then.
     template <class Set, class Group>
     static std::optional<Step> LargeConfinedGroup(int m, const std::array<Set, kSide>& targets,
                                                   const std::array<unsigned, kSide>& sharing,
-                                                  Group group)
+                                                  const std::array<int, kSide>& needs,
+                                                  int starsPerUnit, Group group)
     {
         long read = 0;
         long subsets = 1; // m choose k
@@ -1025,21 +1049,30 @@ template <int W> struct Rungs
             read += subsets;
             if (read > kLargeSubsets)
                 break;
-            for (unsigned subset = (1u << k) - 1; subset < (1u << m);) {
-                Set met{};
-                unsigned reach = 0;
-                ForEachOf(subset, [&](int j) {
-                    met = met | targets[static_cast<size_t>(j)];
-                    reach |= sharing[static_cast<size_t>(j)];
-                });
-                if ((reach & ~subset) != 0)
-                    if (std::optional<Step> step = group(subset, k, met))
-                        return step;
-                // Gosper's hack: the next number of k bits.
-                const unsigned low = subset & (0u - subset);
-                const unsigned up = subset + low;
-                subset = up | (((up ^ subset) >> 2) / low);
-            }
+            // The k-subsets in ascending order as numbers: the highest source first, the next
+            // below it, and so on. A part whose targets outnumber the stars the whole can need
+            // (one star a unit: its k sources) grows into no group.
+            std::optional<Step> found;
+            const auto pick = [&](const auto& self, int left, int below, unsigned subset,
+                                  const Set& met, int need) -> bool {
+                if (left == 0) {
+                    unsigned reach = 0;
+                    ForEachOf(subset, [&](int j) { reach |= sharing[static_cast<size_t>(j)]; });
+                    if ((reach & ~subset) != 0)
+                        found = group(subset, k, met);
+                    return found.has_value();
+                }
+                if (CountOf(met) > (starsPerUnit == 1 ? k : need + left * starsPerUnit))
+                    return false;
+                for (int t = left - 1; t < below; ++t)
+                    if (self(self, left - 1, t, subset | (1u << t),
+                             met | targets[static_cast<size_t>(t)],
+                             need + needs[static_cast<size_t>(t)]))
+                        return true;
+                return false;
+            };
+            if (pick(pick, k, m, 0u, Set{}, 0))
+                return found;
         }
         return std::nullopt;
     }
@@ -1443,7 +1476,7 @@ template <int W> struct Rungs
     // Why no step follows on the position (see DescribeDeadEnd).
     static std::string DeadEnd(const Position& position)
     {
-        const auto held = std::make_unique<const Shape>(position.board);
+        const HeldShape held(position.board);
         const Shape& shape = *held;
         const Grid g = GridOf(shape, position);
         const Board& board = position.board;
@@ -1553,7 +1586,7 @@ std::optional<Step> NextStep(const Position& position, int maxLevel)
 {
     return ByWidth(position.board, [&]<int W>(std::integral_constant<int, W>) {
         using R = Rungs<W>;
-        const auto shape = std::make_unique<const typename R::Shape>(position.board);
+        const typename R::HeldShape shape(position.board);
         const typename R::Grid g = R::GridOf(*shape, position);
         if (g.Solved() || g.Dead())
             return std::optional<Step>();
@@ -1565,7 +1598,7 @@ Position Apply(const Position& position, const Step& step)
 {
     return ByWidth(position.board, [&]<int W>(std::integral_constant<int, W>) {
         using R = Rungs<W>;
-        const auto shape = std::make_unique<const typename R::Shape>(position.board);
+        const typename R::HeldShape shape(position.board);
         typename R::Grid g = R::GridOf(*shape, position);
         g.Take(step);
         return R::PositionOf(position.board, g);
@@ -1577,7 +1610,7 @@ Stars OpenCells(const Position& position)
     return ByWidth(position.board, [&]<int W>(std::integral_constant<int, W>) {
         using R = Rungs<W>;
         Stars open;
-        const auto shape = std::make_unique<const typename R::Shape>(position.board);
+        const typename R::HeldShape shape(position.board);
         R::GridOf(*shape, position).open.ForEach([&](int i) { open.Set(R::CellAt(i)); });
         return open;
     });
@@ -1595,7 +1628,7 @@ Explanation Explain(const Position& position, int maxLevel)
     return ByWidth(position.board, [&]<int W>(std::integral_constant<int, W>) {
         using R = Rungs<W>;
         Explanation e;
-        const auto shape = std::make_unique<const typename R::Shape>(position.board);
+        const typename R::HeldShape shape(position.board);
         typename R::Grid g = R::GridOf(*shape, position);
         detail::Trials<W> trials;
         g.trials = &trials;

@@ -83,6 +83,8 @@ std::string SectionName(const Board& board, int number)
             return letter + " (" + tSectionColours[static_cast<size_t>(number)] + ")";
         return letter;
     }
+    if (const std::string name = SectionLabel(number, SectionCount(board)); name != "?")
+        return name;
     for (int c = 0; c < board.Side(); ++c)
         for (int r = 0; r < board.Side(); ++r)
             if (board.Section({c, r}) == number)

@@ -21,11 +21,6 @@ namespace sharing {
 
 namespace {
 
-QChar letterOf(int section)
-{
-    return section < engine::kLetters ? QChar('A' + section) : QChar('?');
-}
-
 // A five-pointed star filling most of `box`, its points up, as one path.
 QPainterPath starPath(const QRectF& box)
 {
@@ -58,7 +53,8 @@ class Layout
 {
   public:
     Layout(int side, const engine::Board& board, const PictureOptions& options)
-        : g(PictureGeometryFor(side, board.Side())), m_board(board), m_options(options)
+        : g(PictureGeometryFor(side, board.Side())), m_board(board), m_options(options),
+          m_sections(engine::SectionCount(board))
     {
         font.setBold(true);
         font.setPixelSize(std::max(kSmallestFont, g.cell * 3 / 10));
@@ -70,7 +66,14 @@ class Layout
     QRect Cell(engine::Cell at) const { return QRect(At(at.col), At(at.row), g.cell, g.cell); }
     QColor Fill(engine::Cell at) const
     {
-        return m_options.colour ? SectionColor(letterOf(m_board.Section(at))) : QColor(Qt::white);
+        const int section = m_board.Section(at);
+        return m_options.colour && Label(at) != QLatin1String("?") ? SectionFill(section)
+                                                                   : QColor(Qt::white);
+    }
+    // The cell's section's name; a case file's character outside "A" to "J" shows "?" on white.
+    QString Label(engine::Cell at) const
+    {
+        return QString::fromStdString(engine::SectionLabel(m_board.Section(at), m_sections));
     }
     // The box the letter is drawn in, from its top left corner; its ink lies within the cell.
     QRectF LetterBox(engine::Cell at) const
@@ -84,8 +87,7 @@ class Layout
     }
     QRectF LetterInk(engine::Cell at) const
     {
-        return m_metrics->tightBoundingRect(QString(letterOf(m_board.Section(at))))
-            .translated(Baseline(at));
+        return m_metrics->tightBoundingRect(Label(at)).translated(Baseline(at));
     }
     // The star's box: inside the lines, and where the cell shows its letter, clear of the
     // letter's ink by a gap, drawn towards the bottom right corner as far as it takes.
@@ -136,6 +138,7 @@ class Layout
   private:
     const engine::Board& m_board;
     const PictureOptions& m_options;
+    int m_sections;
     std::unique_ptr<QFontMetricsF> m_metrics;
 };
 
@@ -233,8 +236,7 @@ void PaintBoard(QPainter& painter, int side, const engine::Board& board,
                 painter.setPen(ink);
                 // Unclipped, as the SVG's text is: a letter is whole or overlaps the lines.
                 painter.drawText(l.LetterBox({c, r}),
-                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                                 QString(letterOf(board.Section({c, r}))));
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, l.Label({c, r}));
             }
         }
     painter.restore();
@@ -336,7 +338,7 @@ QByteArray BoardSvg(const engine::Board& board, const PictureOptions& options, i
                 const QPointF at = l.Baseline({c, r});
                 svg += QStringLiteral("<text x=\"%1\" y=\"%2\" fill=\"%3\">%4</text>\n")
                            .arg(number(at.x()), number(at.y()), LetterColor(l.Fill({c, r})).name(),
-                                QString(letterOf(board.Section({c, r}))));
+                                l.Label({c, r}));
             }
         svg += QStringLiteral("</g>\n");
     }

@@ -105,8 +105,9 @@ std::string sentence(const engine::FormatProblem& p)
                " board needs " + to_string(p.cols);
     case engine::FormatError::SectionInPieces:
         return "Section " +
-               std::string(1, p.section < engine::kLetters ? char('A' + p.section) : '?') +
-               " is in " + pieces(p.number) + " pieces; " +
+               // A board written in a format has N sections.
+               engine::SectionLabel(p.section, static_cast<int>(p.cols)) + " is in " +
+               pieces(p.number) + " pieces; " +
                (p.format == engine::BoardFormat::Link ? "a link" : "a pzprv3 file") +
                " can only hold connected sections";
     }

@@ -85,6 +85,8 @@ class TestEngine : public QObject
     void boardKnowsItsStarsPerUnit();
     void sectionsConnected_data();
     void sectionsConnected();
+    void sectionNamesGoOnPastJ_data();
+    void sectionNamesGoOnPastJ();
     void generatedBoardsHaveOneSolutionAndConnectedSections_data();
     void generatedBoardsHaveOneSolutionAndConnectedSections();
     void generatorGivesTheSameBoardForTheSameSeed();
@@ -449,6 +451,52 @@ void TestEngine::boundedDrawAndShuffleAreFixed()
         ++seen[static_cast<size_t>(random.Below(7))];
     for (const int s : seen)
         QVERIFY(s > 0);
+}
+
+void TestEngine::sectionNamesGoOnPastJ_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("sections"); // on the board
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+    // The first ten are the case file's letters; beyond J a board of ten or fewer sections has
+    // only a case file's foreign characters, shown as "?".
+    QTest::newRow("0") << 0 << 1 << "A"
+                       << "A";
+    QTest::newRow("9") << 9 << 10 << "J"
+                       << "J";
+    QTest::newRow("10 of 10 sections") << 10 << 10 << "?"
+                                       << "K";
+    QTest::newRow("10 of 11 sections") << 10 << 11 << "K"
+                                       << "K";
+    QTest::newRow("25") << 25 << 25 << "Z"
+                        << "Z";
+    QTest::newRow("26") << 26 << 27 << "AA"
+                        << "AA";
+    QTest::newRow("27") << 27 << 28 << "AB"
+                        << "AB";
+    QTest::newRow("51") << 51 << 256 << "AZ"
+                        << "AZ";
+    QTest::newRow("52") << 52 << 256 << "BA"
+                        << "BA";
+    QTest::newRow("255") << 255 << 256 << "IV"
+                         << "IV";
+    QTest::newRow("624") << 624 << 625 << "XA"
+                         << "XA";
+    QTest::newRow("701") << 701 << 702 << "ZZ"
+                         << "ZZ";
+    QTest::newRow("702") << 702 << 703 << "AAA"
+                         << "AAA";
+}
+
+void TestEngine::sectionNamesGoOnPastJ()
+{
+    QFETCH(int, section);
+    QFETCH(int, sections);
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+    QCOMPARE(QString::fromStdString(engine::SectionLetters(section)), name);
+    QCOMPARE(QString::fromStdString(engine::SectionLabel(section, sections)), label);
 }
 
 QTEST_APPLESS_MAIN(TestEngine)

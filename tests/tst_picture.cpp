@@ -191,6 +191,8 @@ class TestPicture : public QObject
     void svgReadsBackAsXmlWithTheSameLines();
     void refusalsReadAsSentences_data();
     void refusalsReadAsSentences();
+    void piecesRefusalNamesTheSection_data();
+    void piecesRefusalNamesTheSection();
     void letterAndStarNeverTouch_data();
     void letterAndStarNeverTouch();
     void pngLettersAreTheSvgs_data();
@@ -200,6 +202,8 @@ class TestPicture : public QObject
     void tooSmallToRead_data();
     void tooSmallToRead();
     void svgDefinesTheStarOnce();
+    void twoLetterNamesFitTheirCells();
+    void fillsBeyondJExtendThePalette();
 };
 
 void TestPicture::linesWhereSectionsMeet_data()
@@ -361,6 +365,35 @@ void TestPicture::refusalsReadAsSentences()
     QFETCH(QString, text);
     QFETCH(QString, sentence);
     QCOMPARE(FormatProblemText(engine::ReadBoardText(text.toStdString()).problem), sentence);
+}
+
+void TestPicture::piecesRefusalNamesTheSection_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QString>("named");
+    // A case's "X" in two pieces is no section beyond "J"; an 11 x 11 board's eleventh is "K",
+    // here cut in two by a cell of "J".
+    QTest::newRow("a case's foreign letter") << 4 << "XACCAACCBBXXBBXX"
+                                             << "?";
+    QTest::newRow("the eleventh of eleven")
+        << 11
+        << "AAAAAAAAAAABBBBBBBBBBBCCCCCCCCCCCDDDDDDDDDDDEEEEEEEEEEEFFFFFFFFFFFGGGGGGGGGGG"
+           "HHHHHHHHHHHIIIIIIIIIIIJJJJJJJJJJJKKKKKJKKKKK"
+        << "K";
+}
+
+void TestPicture::piecesRefusalNamesTheSection()
+{
+    QFETCH(int, n);
+    QFETCH(QString, cells);
+    QFETCH(QString, named);
+    const engine::ParsedBoard parsed = engine::ParseAnyBoard(n, cells.toStdString());
+    QCOMPARE(parsed.error, engine::BoardError::None);
+    QCOMPARE(FormatProblemText(engine::WriteLink(parsed.board).problem),
+             QStringLiteral("Section %1 is in two pieces; a link can only hold connected "
+                            "sections.")
+                 .arg(named));
 }
 
 void TestPicture::letterAndStarNeverTouch_data()
@@ -544,4 +577,52 @@ void TestPicture::svgDefinesTheStarOnce()
 }
 
 QTEST_MAIN(TestPicture)
+// A board of a hundred one-cell sections, "A" to "CV": each two-letter name legible in its
+// cell at the usual size, clear of the cell's star, as the single letters are.
+void TestPicture::twoLetterNamesFitTheirCells()
+{
+    engine::Board board(10);
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 10; ++r)
+            board.SetSection({c, r}, static_cast<std::uint8_t>(c * 10 + r));
+    const int side = 480;
+    const PictureOptions both = everything(board, false);
+    QCOMPARE(PictureLegibility(board, both, side), QString());
+    PictureOptions letters = both;
+    letters.stars = {};
+    const QImage withStars = BoardImage(board, both, side);
+    const QImage without = BoardImage(board, letters, side);
+    const PictureGeometry g = PictureGeometryFor(side, 10);
+    for (const engine::Cell at : {engine::Cell{2, 5}, engine::Cell{3, 8}, engine::Cell{9, 9}}) {
+        const QRect area = interior(g, at);
+        const int letterPieces = inkPieces(without, area, 0xFFFFFFFF); // "CF", "DI", "CV"
+        QVERIFY(letterPieces >= 1);
+        QCOMPARE(inkPieces(withStars, area, 0xFFFFFFFF), letterPieces + 1);
+    }
+    PictureOptions colour = letters;
+    colour.colour = true;
+    const QByteArray svg = BoardSvg(board, colour, side, QString());
+    QVERIFY(svg.contains(">CV</text>"));
+    QVERIFY(svg.contains("fill=\"" + sharing::SectionFill(99).name().toLatin1() + "\""));
+}
+
+// The first ten fills are the window's colours; the further ones are fixed and each plainly
+// unlike the one before it and unlike white, the unpainted cell.
+void TestPicture::fillsBeyondJExtendThePalette()
+{
+    for (int s = 0; s < 10; ++s)
+        QCOMPARE(sharing::SectionFill(s).rgb(), SectionColor(QChar('A' + s)).rgb());
+    QCOMPARE(sharing::SectionFill(10), QColor(0xFFA500));
+    QCOMPARE(sharing::SectionFill(26), QColor::fromHsv(20, 200, 235));
+    const auto apart = [](const QColor& a, const QColor& b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                         std::abs(a.blue() - b.blue())});
+    };
+    for (int s = 10; s < 256; ++s) {
+        const QColor fill = sharing::SectionFill(s);
+        QVERIFY2(apart(fill, sharing::SectionFill(s - 1)) >= 64, qPrintable(QString::number(s)));
+        QVERIFY2(apart(fill, Qt::white) >= 64, qPrintable(QString::number(s)));
+    }
+}
+
 #include "tst_picture.moc"

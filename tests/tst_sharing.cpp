@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +83,7 @@ class TestSharing : public QObject
     void importRefusals();
     void exportWritesTheKnownTexts();
     void exportPictures();
+    void sectionsBeyondJAreNamedAndColoured();
     void exportRefusals_data();
     void exportRefusals();
     void sourceInPlaceOfACase_data();
@@ -271,6 +273,45 @@ void TestSharing::exportPictures()
              qPrintable(small.err));
     QVERIFY(image.load(out, "PNG"));
     QCOMPARE(image.size(), QSize(40, 40));
+}
+
+// Eleven sections, from a link: the eleventh is drawn and explained as "K", in a colour of its own.
+void TestSharing::sectionsBeyondJAreNamedAndColoured()
+{
+    const QString link = QStringLiteral("https://puzz.link/p?starbattle/11/11/1/"
+                                        "2b935283604k54i8a8jag26o20ho4o437sg9e202sotg");
+    const Run svg =
+        tool({QStringLiteral("export"), link, QStringLiteral("--format"), QStringLiteral("svg"),
+              QStringLiteral("--colour"), QStringLiteral("--letters")});
+    QCOMPARE(svg.status, 0);
+    QCOMPARE(svg.err, QString());
+    QMap<QString, int> letters;
+    QMap<QString, QString> inks;
+    int orangeCells = 0;
+    QXmlStreamReader xml(svg.out);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("path") &&
+            xml.attributes().value(QLatin1String("fill")) == QLatin1String("#ffa500"))
+            orangeCells += static_cast<int>(
+                xml.attributes().value(QLatin1String("d")).count(QLatin1Char('M')));
+        if (xml.name() == QLatin1String("text")) {
+            const QString ink = xml.attributes().value(QLatin1String("fill")).toString();
+            const QString letter = xml.readElementText();
+            ++letters[letter];
+            inks[letter] = ink;
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(letters.keys().join(QString()), QStringLiteral("ABCDEFGHIJK"));
+    QCOMPARE(orangeCells, letters[QStringLiteral("K")]);
+    QCOMPARE(inks[QStringLiteral("K")], QStringLiteral("#000000")); // black on orange
+
+    const Run explain = tool({QStringLiteral("explain"), link});
+    QCOMPARE(explain.status, 0);
+    QVERIFY2(explain.out.contains("Section K "), explain.out.constData());
+    QVERIFY(!explain.out.contains("the section of"));
 }
 
 void TestSharing::exportRefusals_data()
