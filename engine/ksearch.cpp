@@ -8,8 +8,9 @@
 // are crossed; a section covered by as many 2 x 2 blocks as it lacks stars has one in each.
 // With Reasoning::Bands it also counts the stars of bands of neighbouring lines against the
 // sections that lie in them or meet them, and tries a star on every open cell, crossing those
-// that lead to a contradiction; it branches on the cell whose trial settled the most. Otherwise
-// branching picks a section first, since a star there settles the most.
+// that lead to a contradiction; it branches on the cell whose trial settled the most. On large
+// boards it tries each cell crossed as well. Otherwise branching picks a section first, since a
+// star there settles the most.
 #include "engine/ksearch.h"
 
 #include "engine/generator.h"
