@@ -211,7 +211,7 @@ ToolResult RunCommand(const std::vector<std::string>& args, const ToolOutput& ou
     if (command == "generate")
         return GenerateCase(rest);
     if (command == "explain")
-        return ExplainCase(rest);
+        return ExplainCase(rest, out);
     if (command == "import")
         return ImportCase(rest);
     if (command == "export")

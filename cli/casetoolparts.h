@@ -167,7 +167,7 @@ std::optional<Failure> openNamedCase(const std::vector<std::string>& words, cons
 std::optional<Failure> OpenSource(const std::string& word, NamedCase& found);
 
 // cli/reasoning.cpp: explain [FILE] NAME [--json], and the grades of list and check.
-ToolResult ExplainCase(const std::vector<std::string>& args);
+ToolResult ExplainCase(const std::vector<std::string>& args, const ToolOutput& out);
 // The grades of many boards as GradeBoard gives each, with the number of solutions each has
 // (counted to two): each distinct board graded once, on every processor of the machine, so that
 // a long file of hard boards takes seconds, not minutes. With `scores`, each board's

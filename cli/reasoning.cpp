@@ -128,7 +128,7 @@ std::optional<Failure> ParseGradeOption(const std::optional<std::string>& value,
     return std::nullopt;
 }
 
-ToolResult ExplainCase(const std::vector<std::string>& args)
+ToolResult ExplainCase(const std::vector<std::string>& args, const ToolOutput& out)
 {
     Arguments a;
     if (auto f = parse(args, {.json = true}, a))
@@ -139,7 +139,13 @@ ToolResult ExplainCase(const std::vector<std::string>& args)
     if (auto f = openNamedCase(a.words, "explain", found))
         return fail(*f);
     const engine::Board& board = found.board;
-    const engine::Explanation e = engine::Explain(board);
+    // The lines of the steps go out as they are found: a large board's explanation takes minutes.
+    int shown = 0;
+    const auto show = [&](const engine::Step& step) {
+        out(std::to_string(++shown) + ". " + engine::DescribeStep(board, step) + "\n");
+    };
+    const engine::Explanation e =
+        a.json ? engine::Explain(board) : engine::Explain(board, std::function(show));
     const std::string grade(engine::GradeName(engine::GradeBoard(board, e)));
     // A board the steps solve has one solution, so its score goes with its grade.
     const int score = engine::ScoreOf(e);
@@ -161,8 +167,6 @@ ToolResult ExplainCase(const std::vector<std::string>& args)
                  ", \"score\": " + (score > 0 ? std::to_string(score) : "null") + "}\n";
         return r;
     }
-    for (size_t k = 0; k < e.steps.size(); ++k)
-        r.out += std::to_string(k + 1) + ". " + engine::DescribeStep(board, e.steps[k]) + "\n";
     // On a board without a solution the steps stop where a unit runs short: say which.
     if (const std::string dead = engine::DescribeDeadEnd(e.end); !e.solved && !dead.empty())
         r.out += dead + "\n";

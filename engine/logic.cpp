@@ -1623,7 +1623,10 @@ std::string DescribeDeadEnd(const Position& position)
     });
 }
 
-Explanation Explain(const Position& position, int maxLevel)
+namespace {
+
+Explanation ExplainFrom(const Position& position, int maxLevel,
+                        const std::function<void(const Step&)>& taken)
 {
     return ByWidth(position.board, [&]<int W>(std::integral_constant<int, W>) {
         using R = Rungs<W>;
@@ -1638,6 +1641,8 @@ Explanation Explain(const Position& position, int maxLevel)
                 break;
             g.Take(*step);
             e.topLevel = std::max(e.topLevel, step->technique->level);
+            if (taken)
+                taken(*step);
             e.steps.push_back(std::move(*step));
         }
         e.solved = g.Solved();
@@ -1646,9 +1651,21 @@ Explanation Explain(const Position& position, int maxLevel)
     });
 }
 
+} // namespace
+
+Explanation Explain(const Position& position, int maxLevel)
+{
+    return ExplainFrom(position, maxLevel, nullptr);
+}
+
 Explanation Explain(const Board& board, int maxLevel)
 {
     return Explain(Position{board, {}, {}}, maxLevel);
+}
+
+Explanation Explain(const Board& board, const std::function<void(const Step&)>& taken)
+{
+    return ExplainFrom(Position{board, {}, {}}, kEveryLevel, taken);
 }
 
 std::span<const GradeLevel> LadderGrades()

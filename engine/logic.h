@@ -8,6 +8,7 @@
 #include "engine/search.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -206,6 +207,9 @@ int ScoreOf(const Explanation& explanation);
 Explanation Explain(const Position& position, int maxLevel = kEveryLevel);
 // From the board without stars or crosses.
 Explanation Explain(const Board& board, int maxLevel = kEveryLevel);
+// The same, handing each step to `taken` as soon as it is found: an explanation of a large board
+// takes minutes, and its reader can follow the first steps meanwhile.
+Explanation Explain(const Board& board, const std::function<void(const Step&)>& taken);
 
 // The board's grade: NoSingleSolution unless it has exactly one solution, else from the
 // hardest level the ladder needed from the empty board, or BeyondLogic where it stops short.

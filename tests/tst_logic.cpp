@@ -559,6 +559,10 @@ void TestLogic::ladderReadsEveryBoardSide()
     const engine::Grade grade = engine::GradeBoard(b, e);
     if (grade != engine::Grade::Easy)
         QVERIFY(!engine::Explain(b, engine::TopLevelOf(grade) - 1).solved);
+    // The tool prints the steps of such a board as they are handed out: the same, in order.
+    std::vector<engine::Step> handed;
+    engine::Explain(b, [&](const engine::Step& step) { handed.push_back(step); });
+    QVERIFY(handed == e.steps);
 }
 
 void TestLogic::gradeOfBoards_data()
