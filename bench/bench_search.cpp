@@ -788,13 +788,12 @@ std::vector<engine::Board> twoStarBoards()
     return boards;
 }
 
-// The ladder's whole explanation from the empty board of each of the 100 two-star boards; the
-// median and the slowest board are the figures, each board's time its fastest run.
-void BM_ExplainK(benchmark::State& state)
+// Each board's fastest whole explanation from the empty board, in milliseconds, and how many of
+// the boards the explanation solves.
+std::vector<double> explainTimes(benchmark::State& state, const std::vector<engine::Board>& boards,
+                                 int& solved)
 {
-    const std::vector<engine::Board> boards = twoStarBoards();
     std::vector<Fastest> each(boards.size());
-    int solved = 0;
     for (auto _ : state) {
         solved = 0;
         for (size_t i = 0; i < boards.size(); ++i) {
@@ -805,7 +804,16 @@ void BM_ExplainK(benchmark::State& state)
             solved += e.solved;
         }
     }
-    const std::vector<double> ms = timesOf(each);
+    return timesOf(each);
+}
+
+// The ladder's whole explanation from the empty board of each of the 100 two-star boards; the
+// median and the slowest board are the figures, each board's time its fastest run.
+void BM_ExplainK(benchmark::State& state)
+{
+    const std::vector<engine::Board> boards = twoStarBoards();
+    int solved = 0;
+    const std::vector<double> ms = explainTimes(state, boards, solved);
     state.counters["solved"] = solved;
     reportTimes(state, ms, Against::Median);
 }
@@ -820,19 +828,8 @@ void BM_ExplainPinned(benchmark::State& state, int n, int k)
         state.SkipWithError("no pinned boards of this size");
         return;
     }
-    std::vector<Fastest> each(boards.size());
     int solved = 0;
-    for (auto _ : state) {
-        solved = 0;
-        for (size_t i = 0; i < boards.size(); ++i) {
-            each[i].Start();
-            const engine::Explanation e = engine::Explain(boards[i]);
-            benchmark::DoNotOptimize(e);
-            each[i].Stop();
-            solved += e.solved;
-        }
-    }
-    const std::vector<double> ms = timesOf(each);
+    const std::vector<double> ms = explainTimes(state, boards, solved);
     state.counters["boards"] = static_cast<double>(boards.size());
     state.counters["solved"] = solved;
     reportTimes(state, ms, Against::Slowest);
