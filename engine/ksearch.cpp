@@ -8,8 +8,9 @@
 // are crossed; a section covered by as many 2 x 2 blocks as it lacks stars has one in each.
 // With Reasoning::Bands it also counts the stars of bands of neighbouring lines against the
 // sections that lie in them or meet them, and tries a star on every open cell, crossing those
-// that lead to a contradiction; it branches on the cell whose trial settled the most. On large
-// boards it tries each cell crossed as well. Otherwise branching picks a section first, since a
+// that lead to a contradiction and settling what the trials of all the open cells of a unit
+// agree on; it branches on the cell whose trial settled the most. On large boards it tries
+// each cell crossed as well. Otherwise branching picks a section first, since a
 // star there settles the most.
 #include "engine/ksearch.h"
 
@@ -545,18 +546,73 @@ class Solver
         return open;
     }
 
+    // Cells to settle, by row: those to cross and those to star.
+    struct Settle
+    {
+        Mask cross[kN]{};
+        Mask star[kN]{};
+    };
+
+    // What every trial of a set of alternatives agrees on, one of which holds in every
+    // solution: the cells all of them cross and the stars all of them place.
+    struct Agreement : Settle
+    {
+        bool any = false;
+
+        void Add(const Position& trial, int n)
+        {
+            for (int r = 0; r < n; ++r) {
+                const Mask crossed = ~(trial.open[r] | trial.star[r]);
+                cross[r] = any ? cross[r] & crossed : crossed;
+                star[r] = any ? star[r] & trial.star[r] : trial.star[r];
+            }
+            any = true;
+        }
+    };
+
+    // Settles in `p` what `s` holds and `p` does not; false on a contradiction. `settled` is
+    // set when a cell changed.
+    bool Apply(Position& p, const Settle& s, bool& settled) const
+    {
+        for (int r = 0; r < m_shape.n; ++r) {
+            for (Mask m = s.cross[r] & p.open[r]; m; m &= m - 1) {
+                Cross(p, r, std::countr_zero(m));
+                settled = true;
+            }
+            for (Mask m = s.star[r] & p.open[r]; m; m &= m - 1) {
+                if (!Place(p, r, std::countr_zero(m)))
+                    return false;
+                settled = true;
+            }
+        }
+        return true;
+    }
+
+    enum class Round
+    {
+        Nothing, // the trials settled no cell
+        Settled,
+        Dead
+    };
+
     // A trial of a star on each open cell, with the rules of the units alone: one that leads
-    // to a contradiction cannot be, so the cell is crossed. Gives the cell whose star settled
-    // the most others, the branch that narrows the search most; true when a cell was crossed.
+    // to a contradiction cannot be, so the cell is crossed. Each unit with stars to go has one
+    // on some open cell, so what the trials of all its cells agree on holds too. Gives the cell
+    // whose star settled the most others, the branch that narrows the search most.
     // On large boards each cell is tried crossed as well: one whose cross leads to a
-    // contradiction gets its star, and the branch is the cell whose two sides together settle
-    // the most (the product, so that neither side is left wide open).
-    bool Trials(Position& p, int& row, int& col) const
+    // contradiction gets its star, what both sides agree on holds, and the branch is the cell
+    // whose two sides together settle the most (the product, so that neither side is left
+    // wide open).
+    Round Trials(Position& p, int& row, int& col) const
     {
         const int n = m_shape.n;
         const int open = OpenCells(p);
-        bool crossed = false;
+        bool settled = false;
         int most = -1;
+        // By unit: rows, then columns, then sections (as many as the side, for the bands).
+        Agreement units[3 * kN];
+        bool unitsHold = true; // false once a star settles mid-round: a unit may be full
+        Settle bothSides;      // what each cell's two sides agree on
         for (int r = 0; r < n; ++r)
             for (Mask m = p.open[r]; m; m &= m - 1) {
                 const int c = std::countr_zero(m);
@@ -565,7 +621,7 @@ class Solver
                 Position trial = p;
                 if (!Place(trial, r, c) || !Propagate(trial, false)) {
                     Cross(p, r, c);
-                    crossed = true;
+                    settled = true;
                     continue;
                 }
                 int score = open - OpenCells(trial);
@@ -574,10 +630,21 @@ class Solver
                     Cross(without, r, c);
                     if (!Propagate(without, false)) {
                         p = trial;
-                        crossed = true;
+                        settled = true;
+                        unitsHold = false;
                         continue;
                     }
                     score = (score + 1) * (open - OpenCells(without) + 1);
+                    for (int rr = 0; rr < n; ++rr) {
+                        bothSides.cross[rr] |= ~(trial.open[rr] | trial.star[rr]) &
+                                               ~(without.open[rr] | without.star[rr]);
+                        bothSides.star[rr] |= trial.star[rr] & without.star[rr];
+                    }
+                }
+                if (unitsHold) {
+                    units[r].Add(trial, n);
+                    units[n + c].Add(trial, n);
+                    units[2 * n + m_shape.section[r][c]].Add(trial, n);
                 }
                 if (score > most) {
                     most = score;
@@ -585,7 +652,13 @@ class Solver
                     col = c;
                 }
             }
-        return crossed;
+        if (!Apply(p, bothSides, settled))
+            return Round::Dead;
+        if (unitsHold)
+            for (const Agreement& a : units)
+                if (a.any && !Apply(p, a, settled))
+                    return Round::Dead;
+        return settled ? Round::Settled : Round::Nothing;
     }
 
     // The solutions from the position: a star on the chosen cell first, then the cell crossed,
@@ -605,7 +678,9 @@ class Solver
                 // for ever more branches before they look again.
                 if (m_idle > 0) {
                     --m_idle;
-                } else if (Trials(p, r, c)) {
+                } else if (const Round round = Trials(p, r, c); round != Round::Nothing) {
+                    if (round == Round::Dead)
+                        return;
                     m_wait = 0;
                     m_solutionsSince = 0;
                     continue;
