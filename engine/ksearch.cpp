@@ -216,31 +216,30 @@ class Solver
     // the section has its star there.
     bool Blocks(Position& p, int s, int need) const
     {
-        Mask covered[kN + 1]{};
+        // Row by row, the blocks begin at the open cells the row above's blocks leave
+        // uncovered, each at the lowest one left and covering the next column too: the greedy
+        // packing from the low end, which LowPacking draws at once.
         int blocks = 0;
-        Mask single[kN]{}; // cells alone in their block
+        Mask single[kN];  // cells alone in their block
+        Mask covered = 0; // by the blocks begun in the row above
         const int top = m_shape.top[s];
         const int bottom = m_shape.bottom[s];
         for (int r = top; r <= bottom; ++r) {
             const Mask here = p.open[r] & m_shape.cells[s][r];
             const Mask below = r + 1 <= bottom ? p.open[r + 1] & m_shape.cells[s][r + 1] : 0;
-            for (Mask m = here & ~covered[r]; m; m = here & ~covered[r]) {
-                const int c = std::countr_zero(m);
-                const Mask block = Mask(3) << c;
-                covered[r] |= block;
-                covered[r + 1] |= block;
-                ++blocks;
-                if (Ones(here & block) + Ones(below & block) == 1)
-                    single[r] |= Mask(1) << c;
-            }
+            const Mask starts = LowPacking(here & ~covered);
+            blocks += Ones(starts);
+            if (blocks > need)
+                return true;
+            single[r] = starts & ~(here >> 1) & ~(below | below >> 1);
+            covered = starts | starts << 1;
         }
         if (blocks < need)
             return false;
-        if (blocks == need)
-            for (int r = top; r <= bottom; ++r)
-                for (Mask m = single[r]; m; m &= m - 1)
-                    if (!Place(p, r, std::countr_zero(m)))
-                        return false;
+        for (int r = top; r <= bottom; ++r)
+            for (Mask m = single[r]; m; m &= m - 1)
+                if (!Place(p, r, std::countr_zero(m)))
+                    return false;
         return true;
     }
 
