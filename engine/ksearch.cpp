@@ -16,8 +16,31 @@
 
 #include "engine/generator.h"
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
+
+// On x86-64 with GCC or Clang, ksearch_fast.cpp builds the search a second time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KSEARCH_HAS_FAST 1
+#include <cpuid.h>
+#else
+#define KSEARCH_HAS_FAST 0
+#endif
+
+#ifdef MORVANE_KSEARCH_FAST
+// Built a second time by ksearch_fast.cpp with the bit instructions of x86-64 processors of
+// the last decade, which SearchStars takes where the processor has them. The target is set
+// after every header, so only this file's own functions take it, all of internal linkage but
+// the entry point: no copy of a shared inline function built for it can stand in for the
+// portable one.
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("popcnt,bmi,bmi2,lzcnt"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("popcnt,bmi,bmi2,lzcnt")
+#endif
+#endif
 
 namespace engine::detail {
 
@@ -30,9 +53,13 @@ constexpr int kN = kMaxBoardSide;
 // call into the compiler's library, which took a third of the search's time.
 constexpr int Ones(Mask m)
 {
+#ifdef MORVANE_KSEARCH_FAST
+    return __builtin_popcount(m);
+#else
     m = m - ((m >> 1) & 0x55555555u);
     m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
     return static_cast<int>((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+#endif
 }
 static_assert(Ones(0) == 0 && Ones(1) == 1 && Ones(0xFFFFFFFFu) == 32 && Ones(0x01000101u) == 3);
 
@@ -734,10 +761,8 @@ class Solver
     bool m_outOfBranches = false;
 };
 
-} // namespace
-
-bool SearchStars(const Board& board, StarsVisit visit, void* context, Random* random, long branches,
-                 Reasoning reasoning)
+bool Search(const Board& board, StarsVisit visit, void* context, Random* random, long branches,
+            Reasoning reasoning)
 {
     const int n = board.Side();
     const int k = board.StarsPerUnit();
@@ -748,5 +773,75 @@ bool SearchStars(const Board& board, StarsVisit visit, void* context, Random* ra
         return true;
     return Solver(shape, visit, context, random, branches, reasoning).Run();
 }
+
+} // namespace
+
+#ifdef MORVANE_KSEARCH_FAST
+
+bool SearchStarsFast(const Board& board, StarsVisit visit, void* context, Random* random,
+                     long branches, Reasoning reasoning)
+{
+    return Search(board, visit, context, random, branches, reasoning);
+}
+
+#ifdef __clang__
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#else
+
+#if KSEARCH_HAS_FAST
+bool SearchStarsFast(const Board& board, StarsVisit visit, void* context, Random* random,
+                     long branches, Reasoning reasoning);
+
+namespace {
+
+std::atomic<bool> fastAllowed{true};
+
+// Popcnt, BMI1 and BMI2, and lzcnt, as the processor reports them.
+bool ProcessorHasFastBits()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c >> 23 & 1))
+        return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(b >> 3 & 1) || !(b >> 8 & 1))
+        return false;
+    return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c >> 5 & 1);
+}
+
+} // namespace
+
+void AllowFastStars(bool allow)
+{
+    fastAllowed.store(allow, std::memory_order_relaxed);
+}
+
+bool FastStars()
+{
+    static const bool has = ProcessorHasFastBits();
+    return has && fastAllowed.load(std::memory_order_relaxed);
+}
+#else
+void AllowFastStars(bool) {}
+
+bool FastStars()
+{
+    return false;
+}
+#endif
+
+bool SearchStars(const Board& board, StarsVisit visit, void* context, Random* random, long branches,
+                 Reasoning reasoning)
+{
+#if KSEARCH_HAS_FAST
+    if (FastStars())
+        return SearchStarsFast(board, visit, context, random, branches, reasoning);
+#endif
+    return Search(board, visit, context, random, branches, reasoning);
+}
+
+#endif
 
 } // namespace engine::detail
