@@ -17,8 +17,31 @@
 #include "engine/generator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
+
+// On x86-64 with GCC or Clang, ksearch_fast.cpp builds the search a second time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KSEARCH_HAS_FAST 1
+#include <cpuid.h>
+#else
+#define KSEARCH_HAS_FAST 0
+#endif
+
+#ifdef MORVANE_KSEARCH_FAST
+// Built a second time by ksearch_fast.cpp with the bit instructions of x86-64 processors of
+// the last decade, which SearchStars takes where the processor has them. The target is set
+// after every header, so only this file's own functions take it, all of internal linkage but
+// the entry point: no copy of a shared inline function built for it can stand in for the
+// portable one.
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("popcnt,bmi,bmi2,lzcnt"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("popcnt,bmi,bmi2,lzcnt")
+#endif
+#endif
 
 namespace engine::detail {
 
@@ -31,9 +54,13 @@ constexpr int kN = kMaxBoardSide;
 // call into the compiler's library, which took a third of the search's time.
 constexpr int Ones(Mask m)
 {
+#ifdef MORVANE_KSEARCH_FAST
+    return __builtin_popcount(m);
+#else
     m = m - ((m >> 1) & 0x55555555u);
     m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
     return static_cast<int>((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+#endif
 }
 static_assert(Ones(0) == 0 && Ones(1) == 1 && Ones(0xFFFFFFFFu) == 32 && Ones(0x01000101u) == 3);
 
@@ -232,31 +259,30 @@ class Solver
     // the section has its star there.
     bool Blocks(Position& p, int s, int need) const
     {
-        Mask covered[kN + 1]{};
+        // Row by row, the blocks begin at the open cells the row above's blocks leave
+        // uncovered, each at the lowest one left and covering the next column too: the greedy
+        // packing from the low end, which LowPacking draws at once.
         int blocks = 0;
-        Mask single[kN]{}; // cells alone in their block
+        Mask single[kN];  // cells alone in their block
+        Mask covered = 0; // by the blocks begun in the row above
         const int top = m_shape.top[s];
         const int bottom = m_shape.bottom[s];
         for (int r = top; r <= bottom; ++r) {
             const Mask here = p.open[r] & m_shape.cells[s][r];
             const Mask below = r + 1 <= bottom ? p.open[r + 1] & m_shape.cells[s][r + 1] : 0;
-            for (Mask m = here & ~covered[r]; m; m = here & ~covered[r]) {
-                const int c = std::countr_zero(m);
-                const Mask block = Mask(3) << c;
-                covered[r] |= block;
-                covered[r + 1] |= block;
-                ++blocks;
-                if (Ones(here & block) + Ones(below & block) == 1)
-                    single[r] |= Mask(1) << c;
-            }
+            const Mask starts = LowPacking(here & ~covered);
+            blocks += Ones(starts);
+            if (blocks > need)
+                return true;
+            single[r] = starts & ~(here >> 1) & ~(below | below >> 1);
+            covered = starts | starts << 1;
         }
         if (blocks < need)
             return false;
-        if (blocks == need)
-            for (int r = top; r <= bottom; ++r)
-                for (Mask m = single[r]; m; m &= m - 1)
-                    if (!Place(p, r, std::countr_zero(m)))
-                        return false;
+        for (int r = top; r <= bottom; ++r)
+            for (Mask m = single[r]; m; m &= m - 1)
+                if (!Place(p, r, std::countr_zero(m)))
+                    return false;
         return true;
     }
 
@@ -855,10 +881,8 @@ class Solver
     bool m_outOfBranches = false;
 };
 
-} // namespace
-
-bool SearchStars(const Board& board, StarsVisit visit, void* context, Random* random, long branches,
-                 Reasoning reasoning)
+bool Search(const Board& board, StarsVisit visit, void* context, Random* random, long branches,
+            Reasoning reasoning)
 {
     const int n = board.Side();
     const int k = board.StarsPerUnit();
@@ -869,5 +893,75 @@ bool SearchStars(const Board& board, StarsVisit visit, void* context, Random* ra
         return true;
     return Solver(shape, visit, context, random, branches, reasoning).Run();
 }
+
+} // namespace
+
+#ifdef MORVANE_KSEARCH_FAST
+
+bool SearchStarsFast(const Board& board, StarsVisit visit, void* context, Random* random,
+                     long branches, Reasoning reasoning)
+{
+    return Search(board, visit, context, random, branches, reasoning);
+}
+
+#ifdef __clang__
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#else
+
+#if KSEARCH_HAS_FAST
+bool SearchStarsFast(const Board& board, StarsVisit visit, void* context, Random* random,
+                     long branches, Reasoning reasoning);
+
+namespace {
+
+std::atomic<bool> fastAllowed{true};
+
+// Popcnt, BMI1 and BMI2, and lzcnt, as the processor reports them.
+bool ProcessorHasFastBits()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c >> 23 & 1))
+        return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(b >> 3 & 1) || !(b >> 8 & 1))
+        return false;
+    return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c >> 5 & 1);
+}
+
+} // namespace
+
+void AllowFastStars(bool allow)
+{
+    fastAllowed.store(allow, std::memory_order_relaxed);
+}
+
+bool FastStars()
+{
+    static const bool has = ProcessorHasFastBits();
+    return has && fastAllowed.load(std::memory_order_relaxed);
+}
+#else
+void AllowFastStars(bool) {}
+
+bool FastStars()
+{
+    return false;
+}
+#endif
+
+bool SearchStars(const Board& board, StarsVisit visit, void* context, Random* random, long branches,
+                 Reasoning reasoning)
+{
+#if KSEARCH_HAS_FAST
+    if (FastStars())
+        return SearchStarsFast(board, visit, context, random, branches, reasoning);
+#endif
+    return Search(board, visit, context, random, branches, reasoning);
+}
+
+#endif
 
 } // namespace engine::detail

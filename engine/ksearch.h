@@ -31,6 +31,12 @@ enum class Reasoning
 bool SearchStars(const Board& board, StarsVisit visit, void* context, Random* random = nullptr,
                  long branches = 0, Reasoning reasoning = Reasoning::Bands);
 
+// Whether SearchStars runs its build for x86-64 processors with popcnt, BMI1, BMI2 and lzcnt:
+// where the processor has them unless AllowFastStars(false) turned it off, as the tests do to
+// hold both builds to the same results.
+bool FastStars();
+void AllowFastStars(bool allow);
+
 } // namespace detail
 
 } // namespace engine

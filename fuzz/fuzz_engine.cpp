@@ -119,6 +119,16 @@ void checkStarsPerUnit(const Input& whole, int k, std::uint8_t limitByte)
         found.push_back(reference::StarsText(board, stars));
         return true;
     });
+    // The search's portable build visits the same solutions in the same order.
+    std::vector<std::string> portable;
+    engine::detail::AllowFastStars(false);
+    engine::ForEachSolutionStars(board, [&](const engine::Stars& stars) {
+        portable.push_back(reference::StarsText(board, stars));
+        return true;
+    });
+    engine::detail::AllowFastStars(true);
+    if (portable != found)
+        fail("the k-star search's two builds differ");
     std::sort(found.begin(), found.end());
     if (std::adjacent_find(found.begin(), found.end()) != found.end())
         fail("the k-star search gave a solution twice");

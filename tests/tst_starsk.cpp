@@ -61,6 +61,35 @@ std::vector<std::string> kSearched(const engine::Board& b, engine::detail::Reaso
     return found;
 }
 
+// The solutions the k-star search visits, in its order, up to `most` of them, and whether it
+// finished within `branches`.
+struct Visited
+{
+    std::vector<std::string> solutions;
+    bool finished = false;
+    bool operator==(const Visited&) const = default;
+};
+
+Visited visited(const engine::Board& b, engine::detail::Reasoning reasoning, long branches,
+                size_t most)
+{
+    struct Look
+    {
+        const engine::Board* b;
+        size_t most;
+        std::vector<std::string> found;
+    } look{&b, most, {}};
+    const bool finished = engine::detail::SearchStars(
+        b,
+        [](void* context, const engine::Stars& s) {
+            Look& l = *static_cast<Look*>(context);
+            l.found.push_back(reference::StarsText(*l.b, s));
+            return l.found.size() < l.most;
+        },
+        &look, nullptr, branches, reasoning);
+    return {look.found, finished};
+}
+
 } // namespace
 
 class TestStarsK : public QObject
@@ -78,6 +107,8 @@ class TestStarsK : public QObject
     void generatedBoardsHaveOneSolutionAndConnectedSections();
     void generatorGivesTheSameBoardForTheSameSeed();
     void generatorRefusesWhatNoBoardHolds();
+    void bothBuildsSearchAlike_data();
+    void bothBuildsSearchAlike();
 };
 
 void TestStarsK::searchFindsWhatABruteForceFinds_data()
@@ -256,6 +287,11 @@ void TestStarsK::generatorGivesTheSameBoardForTheSameSeed()
                          "GGFFHHHHIGGIFHHHJJIIGIFFHJJJIIII"));
     QVERIFY(engine::GenerateBoard(10, 1, 2).board == g.board);
     QVERIFY(!(engine::GenerateBoard(10, 2, 2).board == g.board));
+    // The search's portable build draws it too.
+    engine::detail::AllowFastStars(false);
+    const engine::Generated portable = engine::GenerateBoard(10, 1, 2);
+    engine::detail::AllowFastStars(true);
+    QVERIFY(portable.board == g.board);
     // One star on a case file's side is the one-star generator's board.
     QVERIFY(engine::GenerateBoard(8, 5, 1).board == engine::GenerateBoard(8, 5).board);
 }
@@ -269,6 +305,62 @@ void TestStarsK::generatorRefusesWhatNoBoardHolds()
     QCOMPARE(engine::GenerateBoard(0, 1, 2).error, E::SideOutOfRange);
     QCOMPARE(engine::GenerateBoard(7, 1, 2).error, E::NoSolution);
     QCOMPARE(engine::GenerateBoard(23, 1, 6).error, E::NoSolution);
+}
+
+void TestStarsK::bothBuildsSearchAlike_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("branches"); // 0: no bound
+
+    QTest::newRow("k 2, 10 x 10 generated")
+        << 10 << 2
+        << "AAABBBBBBCAADDDBBBBCAAADBBBEBCAAADBBEECCFDDDEEEEEGFFFHEEEGEGFFHHHHHGGGFFHHHHIGG"
+           "IFHHHJJIIGIFFHJJJIIII"
+        << 0;
+    QTest::newRow("k 2, 10 x 10 changed")
+        << 10 << 2
+        << "BBBBBBBBBBAADDDBBBBCAAADBBBEBCAAADBBEECCFDDDEEEEEGFFFHEEEGEGFFHHHHHGGGFFHHHHIGG"
+           "IFHHHJJIIGIFFHJJJIIII"
+        << 0;
+    // Dozens of branches of trials and bands.
+    const char* generated14 =
+        "AAABBCCCDDDDDDAAABBBCCCCDDDDAAABBAACCCDDEDAAAAAAACCCEEEEFAAGAAAACHEEEEFFFGAAHHHHIIIE"
+        "FFFGGGGHHHIIIEFFFGGGGGHHHIIIFFFGGGGGJJJIIKLLLLGMGGJJJIKKLLLMMMMJJJJIKKLLLLMMMMMKIIKK"
+        "NNLLNMMMMKKKKKNNNNNMMMMMKKKK";
+    QTest::newRow("k 3, 14 x 14 generated") << 14 << 3 << generated14 << 0;
+    QTest::newRow("k 3, 14 x 14 generated, out of branches") << 14 << 3 << generated14 << 20;
+    // Sides that try each cell crossed as well.
+    QTest::newRow("k 4, 20 x 20 rows")
+        << 20 << 4 << QStringLiteral("ABCDEFGHIJKLMNOPQRST").repeated(20) << 0;
+    QTest::newRow("k 6, 25 x 25 rows")
+        << 25 << 6 << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY").repeated(25) << 0;
+}
+
+// The search's build for processors with popcnt, BMI and lzcnt, where this one has them,
+// visits the same solutions in the same order as its portable build, and runs out of
+// branches alike.
+void TestStarsK::bothBuildsSearchAlike()
+{
+    QFETCH(int, n);
+    QFETCH(int, k);
+    QFETCH(QString, cells);
+    QFETCH(int, branches);
+
+    using engine::detail::Reasoning;
+    if (!engine::detail::FastStars())
+        qInfo("this processor has the portable build alone");
+    const engine::Board b = board(n, cells.toStdString(), k);
+    constexpr size_t kMost = 200;
+    for (const Reasoning reasoning : {Reasoning::Bands, Reasoning::Units}) {
+        const Visited fast = visited(b, reasoning, branches, kMost);
+        engine::detail::AllowFastStars(false);
+        const Visited portable = visited(b, reasoning, branches, kMost);
+        engine::detail::AllowFastStars(true);
+        QCOMPARE(fast.finished, branches == 0);
+        QVERIFY(fast == portable);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestStarsK)
