@@ -9,9 +9,10 @@
 // With Reasoning::Bands it also counts the stars of bands of neighbouring lines against the
 // sections that lie in them or meet them, and tries a star on every open cell, crossing those
 // that lead to a contradiction and settling what the trials of all the open cells of a unit
-// agree on; it branches on the cell whose trial settled the most. On large boards it tries
-// each cell crossed as well. Otherwise branching picks a section first, since a
-// star there settles the most.
+// agree on; from side 12 the trials count the bands against the sections meeting them too,
+// while that kills enough trials to pay. It branches on the cell whose trial settled the
+// most. On large boards it tries each cell crossed as well. Otherwise branching picks a
+// section first, since a star there settles the most.
 #include "engine/ksearch.h"
 
 #include "engine/generator.h"
@@ -155,11 +156,13 @@ struct Position
     std::uint8_t sectionStars[kSections]{};
     std::uint8_t sectionOpen[kSections]{};
     // The units whose cells changed since their rules last looked, and whether any cell did
-    // since the bands were last counted.
+    // since the bands were last counted, in full or for the sections meeting them alone.
     Mask dirtyRows = 0;
     Mask dirtyCols = 0;
     std::uint64_t dirtySections[kSections / 64]{};
-    bool bandsStale = true;
+    // One byte, so that a cross sets both with one store: the bits of BandCount::Full and
+    // BandCount::Meeting.
+    std::uint8_t bandsStale = 3;
 };
 
 class Solver
@@ -169,7 +172,8 @@ class Solver
            Reasoning reasoning)
         : m_shape(shape), m_visit(visit), m_context(context), m_random(random),
           m_branches(branches), m_bands(reasoning == Reasoning::Bands && shape.exact),
-          m_bothWays(m_bands && shape.n >= kBothWaysSide)
+          m_bothWays(m_bands && shape.n >= kBothWaysSide),
+          m_meetingIdle(m_bands && shape.n >= kMeetingSide ? 0 : -1)
     {
     }
 
@@ -204,7 +208,7 @@ class Solver
         p.dirtyRows |= Mask(1) << r;
         p.dirtyCols |= bit;
         p.dirtySections[s / 64] |= std::uint64_t(1) << s % 64;
-        p.bandsStale = true;
+        p.bandsStale = 3;
     }
 
     void CrossInRow(Position& p, int r, Mask cols) const
@@ -400,7 +404,9 @@ class Solver
     // the sections fit the bits of a Mask. A section counts as meeting a band when the band
     // crosses the span from its first to its last open line: that may count one more than
     // meets it, which only weakens the bound, and lets every band be read from sums by line.
-    bool Bands(Position& p) const
+    // With `within` false, only the sections meeting each band are counted: a check of a few
+    // sums by line, cheap enough for the trials.
+    bool Bands(Position& p, bool within) const
     {
         const int n = m_shape.n;
         const int k = m_shape.k;
@@ -432,14 +438,18 @@ class Solver
             first[1][s] = left;
             last[1][s] = right;
         }
-        return BandsAlong(p, false, need, first[0], last[0]) &&
-               BandsAlong(p, true, need, first[1], last[1]);
+        if (within)
+            return BandsAlong<true>(p, false, need, first[0], last[0]) &&
+                   BandsAlong<true>(p, true, need, first[1], last[1]);
+        return BandsAlong<false>(p, false, need, first[0], last[0]) &&
+               BandsAlong<false>(p, true, need, first[1], last[1]);
     }
 
     // The bands of rows, or of columns, given each section's need and the span of its open
     // lines. With sums by line, a band's lack and open cells, and the need and open cells of
     // the sections that meet it, take a subtraction each; those that lie in it are summed as
-    // the band grows.
+    // the band grows. One pass over the lines builds the sums and reads the bands ending there.
+    template <bool Within>
     bool BandsAlong(Position& p, bool columns, const int need[], const int first[],
                     const int last[]) const
     {
@@ -447,50 +457,14 @@ class Solver
         const int k = m_shape.k;
         const std::uint8_t* stars = columns ? p.colStars : p.rowStars;
         const Mask* lineOpen = columns ? p.openCol : p.open;
-        // Before line i: the lines' lack and open cells; the need and open cells of the
-        // sections that end before it (`ended`) or begin after it (`begun`, from line i on).
-        int lack[kN + 1];
-        int open[kN + 1];
-        int endedNeed[kN + 1]{};
-        int endedOpen[kN + 1]{};
-        int laterNeed[kN + 1]{};
-        int laterOpen[kN + 1]{};
-        Mask endsAt[kN]{};
-        int totalNeed = 0;
-        int totalOpen = 0;
-        for (int s = 0; s < n; ++s)
-            if (need[s] > 0) {
-                endedNeed[last[s] + 1] += need[s];
-                endedOpen[last[s] + 1] += p.sectionOpen[s];
-                laterNeed[first[s]] += need[s];
-                laterOpen[first[s]] += p.sectionOpen[s];
-                endsAt[last[s]] |= Mask(1) << s;
-                totalNeed += need[s];
-                totalOpen += p.sectionOpen[s];
-            }
-        lack[0] = open[0] = 0;
-        for (int i = 0; i < n; ++i) {
-            lack[i + 1] = lack[i] + k - stars[i];
-            open[i + 1] = open[i] + Ones(lineOpen[i]);
-            endedNeed[i + 1] += endedNeed[i];
-            endedOpen[i + 1] += endedOpen[i];
-        }
-        // From here laterNeed[i] counts the sections that begin after line i.
-        for (int i = n - 1; i > 0; --i) {
-            laterNeed[i - 1] += laterNeed[i];
-            laterOpen[i - 1] += laterOpen[i];
-        }
-        for (int i = 0; i < n; ++i) {
-            laterNeed[i] = i + 1 < n ? laterNeed[i + 1] : 0;
-            laterOpen[i] = i + 1 < n ? laterOpen[i + 1] : 0;
-        }
         const Mask all = (Mask(1) << n) - 1;
-        const auto lines = [all, n](int a, int b) {
-            return (all >> (n - 1 - b)) & ~((Mask(1) << a) - 1);
-        };
-        const auto cross = [&](Mask sections, bool inside, Mask band) {
-            CrossSections(p, sections, inside, columns ? all : band, columns ? band : all);
-        };
+        // By line: the need and open cells of the sections whose span ends just before it, and
+        // of those whose span begins there.
+        int endNeed[kN + 1]{};
+        int endOpen[kN + 1]{};
+        int beginNeed[kN]{};
+        int beginOpen[kN]{};
+        Mask endsAt[kN]{};
         // A band's lack grows with it, and the sections within it or meeting it change only
         // where a section's span begins or ends: so the bands to read for those within begin
         // where a section begins and end where one ends, and for those meeting, begin after
@@ -498,23 +472,54 @@ class Solver
         // differ from one of those by full lines, which add nothing and have no open cells.
         Mask firsts = 0;
         Mask afterLasts = 1;
+        int totalNeed = 0;
+        int totalOpen = 0;
         for (int s = 0; s < n; ++s)
             if (need[s] > 0) {
+                endNeed[last[s] + 1] += need[s];
+                endOpen[last[s] + 1] += p.sectionOpen[s];
+                beginNeed[first[s]] += need[s];
+                beginOpen[first[s]] += p.sectionOpen[s];
+                if (Within)
+                    endsAt[last[s]] |= Mask(1) << s;
                 firsts |= Mask(1) << first[s];
                 afterLasts |= Mask(1) << (last[s] + 1);
+                totalNeed += need[s];
+                totalOpen += p.sectionOpen[s];
             }
-        afterLasts &= all;
+        // Before line i: the lines' lack and open cells, and the need and open cells of the
+        // sections that end before it.
+        int lack[kN + 1];
+        int open[kN + 1];
+        int endedNeed[kN];
+        int endedOpen[kN];
+        lack[0] = open[0] = 0;
+        int begunNeed = 0; // of the sections that begin at line b or before
+        int begunOpen = 0;
+        const auto lines = [all, n](int a, int b) {
+            return (all >> (n - 1 - b)) & ~((Mask(1) << a) - 1);
+        };
+        const auto cross = [&](Mask sections, bool inside, Mask band) {
+            CrossSections(p, sections, inside, columns ? all : band, columns ? band : all);
+        };
         // For the band a..b, `within[a]` holds lack[a] plus the need of the sections within
         // it, `withinOpen[a]` their open cells.
         int within[kN];
-        int withinOpen[kN]{};
-        for (Mask m = firsts; m; m &= m - 1)
-            within[std::countr_zero(m)] = lack[std::countr_zero(m)];
+        int withinOpen[kN];
         int mostEnded = -1 << 30; // the most of endedNeed[a] - lack[a] for a <= b
         Mask most = 0;            // the lines a where it is reached
         for (int b = 0; b < n; ++b) {
-            const Mask upTo = all >> (n - 1 - b);
-            if (endsAt[b]) {
+            lack[b + 1] = lack[b] + k - stars[b];
+            open[b + 1] = open[b] + Ones(lineOpen[b]);
+            endedNeed[b] = (b > 0 ? endedNeed[b - 1] : 0) + endNeed[b];
+            endedOpen[b] = (b > 0 ? endedOpen[b - 1] : 0) + endOpen[b];
+            begunNeed += beginNeed[b];
+            begunOpen += beginOpen[b];
+            if (Within && (firsts >> b & 1)) {
+                within[b] = lack[b];
+                withinOpen[b] = 0;
+            }
+            if (Within && endsAt[b]) {
                 for (Mask m = endsAt[b]; m; m &= m - 1) {
                     const int s = std::countr_zero(m);
                     for (Mask f = firsts & (all >> (n - 1 - first[s])); f; f &= f - 1) {
@@ -522,7 +527,7 @@ class Solver
                         withinOpen[std::countr_zero(f)] += p.sectionOpen[s];
                     }
                 }
-                for (Mask f = firsts & upTo; f; f &= f - 1) {
+                for (Mask f = firsts & (all >> (n - 1 - b)); f; f &= f - 1) {
                     const int a = std::countr_zero(f);
                     if (within[a] < lack[b + 1] || (a == 0 && b == n - 1))
                         continue;
@@ -550,9 +555,9 @@ class Solver
             }
             if (b + 1 < n && !(firsts >> (b + 1) & 1))
                 continue;
-            // The sections meeting a..b need totalNeed - endedNeed[a] - laterNeed[b]: no
-            // less than the band's lack lack[b + 1] - lack[a].
-            const int room = totalNeed - laterNeed[b] - lack[b + 1];
+            // The sections meeting a..b need totalNeed - endedNeed[a] - (those that begin
+            // after b): no less than the band's lack lack[b + 1] - lack[a].
+            const int room = begunNeed - lack[b + 1];
             if (room < mostEnded)
                 return false;
             if (room > mostEnded)
@@ -562,7 +567,7 @@ class Solver
                 if (a == 0 && b == n - 1)
                     continue;
                 // They put all they need in the band: their cells outside it are empty.
-                if (totalOpen - endedOpen[a] - laterOpen[b] > open[b + 1] - open[a]) {
+                if (begunOpen - endedOpen[a] > open[b + 1] - open[a]) {
                     Mask touching = 0;
                     for (int s = 0; s < n; ++s)
                         if (need[s] > 0 && last[s] >= a && first[s] <= b)
@@ -574,11 +579,19 @@ class Solver
         return true;
     }
 
+    // How much of the counting over bands Propagate does.
+    enum class BandCount
+    {
+        None = 0,
+        Full = 1,
+        Meeting = 2 // only the sections that meet each band
+    };
+
     // Every conclusion of each unit's count and of each line or pair of lines, until none is
     // left, and with `bands` those of the bands too; false on a contradiction. Reasoning::Units
     // looks at every unit on every pass, in the order the generator's boards were made with;
     // otherwise a pass looks only at the units whose cells changed, which comes to the same.
-    bool Propagate(Position& p, bool bands) const
+    bool Propagate(Position& p, BandCount bands) const
     {
         const int n = m_shape.n;
         const Mask all = (Mask(1) << n) - 1;
@@ -593,10 +606,13 @@ class Solver
             }
             p.dirtyRows = p.dirtyCols = 0;
             if (!rows && !cols && !(sections[0] | sections[1] | sections[2] | sections[3])) {
-                if (!bands || !m_bands || !p.bandsStale)
+                const bool full = bands == BandCount::Full;
+                const int which = static_cast<int>(bands);
+                if (!m_bands || !(p.bandsStale & which))
                     return true;
-                p.bandsStale = false;
-                if (!Bands(p))
+                // A full count is a count of those meeting the bands too.
+                p.bandsStale = full ? 0 : p.bandsStale & ~which;
+                if (!Bands(p, full))
                     return false;
                 continue;
             }
@@ -741,17 +757,26 @@ class Solver
         Dead
     };
 
-    // A trial of a star on each open cell, with the rules of the units alone: one that leads
-    // to a contradiction cannot be, so the cell is crossed. Each unit with stars to go has one
-    // on some open cell, so what the trials of all its cells agree on holds too. Gives the cell
-    // whose star settled the most others, the branch that narrows the search most.
+    // A trial of a star on each open cell, with the rules of the units and the count of the
+    // sections meeting each band: one that leads to a contradiction cannot be, so the cell is
+    // crossed. Each unit with stars to go has one on some open cell, so what the trials of all
+    // its cells agree on holds too. Gives the cell whose star settled the most others, the
+    // branch that narrows the search most.
     // On large boards each cell is tried crossed as well: one whose cross leads to a
     // contradiction gets its star, what both sides agree on holds, and the branch is the cell
     // whose two sides together settle the most (the product, so that neither side is left
     // wide open).
-    Round Trials(Position& p, int& row, int& col) const
+    Round Trials(Position& p, int& row, int& col)
     {
         const int n = m_shape.n;
+        // The bands are counted in every star trial after a round where they paid, in the
+        // first kMeetingProbe only after one where they did not, and not at all while the
+        // rounds wait.
+        bool meeting = m_meetingIdle == 0;
+        if (m_meetingIdle > 0)
+            --m_meetingIdle;
+        int counted = 0; // star trials that the units' rules left whole, and that got to the bands
+        int killed = 0;  // ... and that the bands then found could not be
         const int open = OpenCells(p);
         bool settled = false;
         int most = -1;
@@ -765,7 +790,15 @@ class Solver
                 if (!(p.open[r] >> c & 1))
                     continue; // crossed by an earlier trial's conclusions
                 Position trial = p;
-                if (!Place(trial, r, c) || !Propagate(trial, false)) {
+                bool holds = Place(trial, r, c) && Propagate(trial, BandCount::None);
+                if (holds && meeting) {
+                    ++counted;
+                    holds = Propagate(trial, BandCount::Meeting);
+                    killed += !holds;
+                    if (!m_meetingPays && counted == kMeetingProbe)
+                        meeting = Pays(killed, counted);
+                }
+                if (!holds) {
                     Cross(p, r, c);
                     settled = true;
                     continue;
@@ -774,7 +807,7 @@ class Solver
                 if (m_bothWays) {
                     Position without = p;
                     Cross(without, r, c);
-                    if (!Propagate(without, false)) {
+                    if (!Propagate(without, BandCount::None)) {
                         p = trial;
                         settled = true;
                         unitsHold = false;
@@ -798,6 +831,13 @@ class Solver
                     col = c;
                 }
             }
+        // Where the bands kill too few trials to pay for their count, later rounds wait four
+        // times as long each time before they count them again.
+        if (counted > 0) {
+            m_meetingPays = Pays(killed, counted);
+            m_meetingWait = m_meetingPays ? 0 : std::min(4 * m_meetingWait + 3, kMostWait);
+            m_meetingIdle = m_meetingWait;
+        }
         if (!Apply(p, bothSides, settled))
             return Round::Dead;
         if (unitsHold)
@@ -815,7 +855,7 @@ class Solver
         int r = -1;
         int c = -1;
         for (;;) {
-            if (!Propagate(p, true))
+            if (!Propagate(p, BandCount::Full))
                 return;
             if (m_bands && !tried) {
                 tried = true;
@@ -877,6 +917,19 @@ class Solver
     int m_wait = 0;            // branches the trials skip after a pass that crossed nothing
     int m_idle = 0;            // ... of which so many are left
     long m_solutionsSince = 0; // solutions visited since trials last crossed a cell
+    // Counting the bands in the star trials costs about as much as a trial: it pays where it
+    // kills at least one trial in so many of those that the units' rules leave whole.
+    static constexpr int kMeetingYield = 64;
+    static constexpr int kMeetingProbe = 128;
+    static bool Pays(int killed, int counted) { return killed * kMeetingYield >= counted; }
+    // Below this side a proof takes a round or two of trials, and the count costs more than
+    // the branches it saves.
+    static constexpr int kMeetingSide = 12;
+    bool m_meetingPays = false; // in the last round that counted them
+    // Rounds of trials that skip the bands after a round where they paid too little, and of
+    // those so many are left; -1 where the trials never count them.
+    int m_meetingWait = 0;
+    int m_meetingIdle;
     bool m_stopped = false;
     bool m_outOfBranches = false;
 };

@@ -324,13 +324,13 @@ void TestStarsK::bothBuildsSearchAlike_data()
         << "BBBBBBBBBBAADDDBBBBCAAADBBBEBCAAADBBEECCFDDDEEEEEGFFFHEEEGEGFFHHHHHGGGFFHHHHIGG"
            "IFHHHJJIIGIFFHJJJIIII"
         << 0;
-    // Dozens of branches of trials and bands.
+    // Several branches of trials and bands.
     const char* generated14 =
         "AAABBCCCDDDDDDAAABBBCCCCDDDDAAABBAACCCDDEDAAAAAAACCCEEEEFAAGAAAACHEEEEFFFGAAHHHHIIIE"
         "FFFGGGGHHHIIIEFFFGGGGGHHHIIIFFFGGGGGJJJIIKLLLLGMGGJJJIKKLLLMMMMJJJJIKKLLLLMMMMMKIIKK"
         "NNLLNMMMMKKKKKNNNNNMMMMMKKKK";
     QTest::newRow("k 3, 14 x 14 generated") << 14 << 3 << generated14 << 0;
-    QTest::newRow("k 3, 14 x 14 generated, out of branches") << 14 << 3 << generated14 << 20;
+    QTest::newRow("k 3, 14 x 14 generated, out of branches") << 14 << 3 << generated14 << 3;
     // Sides that try each cell crossed as well.
     QTest::newRow("k 4, 20 x 20 rows")
         << 20 << 4 << QStringLiteral("ABCDEFGHIJKLMNOPQRST").repeated(20) << 0;
