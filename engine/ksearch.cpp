@@ -10,7 +10,8 @@
 // sections that lie in them or meet them, and tries a star on every open cell, crossing those
 // that lead to a contradiction and settling what the trials of all the open cells of a unit
 // agree on; it branches on the cell whose trial settled the most. On large boards it tries
-// each cell crossed as well. Otherwise branching picks a section first, since a
+// each cell crossed as well, and where the packing of two neighbouring lines leaves a star to
+// a window of a few places, what the trials of the window's cells agree on is settled too. Otherwise branching picks a section first, since a
 // star there settles the most.
 #include "engine/ksearch.h"
 
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 // On x86-64 with GCC or Clang, ksearch_fast.cpp builds the search a second time.
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -153,8 +155,11 @@ class Solver
            Reasoning reasoning)
         : m_shape(shape), m_visit(visit), m_context(context), m_random(random),
           m_branches(branches), m_bands(reasoning == Reasoning::Bands && shape.exact),
-          m_bothWays(m_bands && shape.n >= kBothWaysSide)
+          m_bothWays(m_bands && shape.n >= kBothWaysSide),
+          m_windows(m_bothWays && (shape.n + 1) / 2 - 2 * shape.k <= 1)
     {
+        if (m_windows)
+            m_tried.resize(kN * kN);
     }
 
     // False when the search ran out of branches.
@@ -614,6 +619,104 @@ class Solver
         return true;
     }
 
+    // Two neighbouring lines that lack `need` stars hold at most one on each place (the pair of
+    // cells across both lines) and none on neighbouring places. The places outside a window of
+    // consecutive places hold no more than the packings of those before it, taken from the low
+    // end, and of those after it, taken from the high end; where that is fewer than `need`,
+    // the window's open cells hold a star. Only windows of three places at most are kept:
+    // the trials of wider ones rarely agree.
+    struct Window
+    {
+        bool columns;
+        int first;  // the pair's first line
+        Mask in[2]; // the window's open places in each line
+        // The row and column of place `place` of line `line`.
+        int Row(int line, int place) const { return columns ? place : first + line; }
+        int Column(int line, int place) const { return columns ? first + line : place; }
+    };
+
+    // The windows of the position, into `found`; without it, only the cells of every pair that
+    // may have one, into `cells` by row.
+    int FindWindows(const Position& p, Window* found, Mask cells[kN]) const
+    {
+        const int n = m_shape.n;
+        const int k = m_shape.k;
+        int count = 0;
+        for (int columns = 0; columns < 2; ++columns)
+            for (int a = 0; a + 1 < n; ++a) {
+                const Mask first = columns ? p.openCol[a] : p.open[a];
+                const Mask second = columns ? p.openCol[a + 1] : p.open[a + 1];
+                const std::uint8_t* stars = columns ? p.colStars : p.rowStars;
+                const int need = 2 * k - stars[a] - stars[a + 1];
+                const Mask places = first | second;
+                const Mask low = LowPacking(places);
+                // Three places hold two stars at most, so the rest holds at least all the
+                // places hold less two.
+                if (need <= 0 || Ones(low) > need + 1)
+                    continue;
+                if (!found) {
+                    for (int r = 0; r < n; ++r)
+                        cells[r] |= columns ? p.open[r] & Mask(3) << a
+                                            : (r == a || r == a + 1 ? p.open[r] : 0);
+                    continue;
+                }
+                const Mask high = HighPacking(places);
+                int to = 0;                  // the window's last place, moving on with its first
+                int after = Ones(high >> 1); // the packing from the high end beyond it
+                for (Mask m = places; m; m &= m - 1) {
+                    const int from = std::countr_zero(m);
+                    const int before = Ones(low & ((Mask(1) << from) - 1));
+                    for (; to < from; after -= high >> to & 1)
+                        ++to;
+                    for (; to < n && after >= need - before; after -= high >> to & 1)
+                        ++to;
+                    if (to >= n)
+                        break;
+                    const Mask window = ((Mask(2) << to) - 1) & ~((Mask(1) << from) - 1);
+                    const Window w{columns == 1, a, {first & window, second & window}};
+                    if (Ones(places & window) <= 3 && Ones(w.in[0]) + Ones(w.in[1]) >= 2)
+                        found[count++] = w;
+                }
+            }
+        return count;
+    }
+
+    // What the star trials of a window's cells agree on holds, as one of them has a star.
+    // Its cells crossed since cannot be that one; where one has its star already, the
+    // agreement adds nothing. `tried` has the cells whose trial is in m_tried.
+    bool AgreeOnWindow(Position& p, const Window& w, const Mask tried[kN], bool& settled) const
+    {
+        const int n = m_shape.n;
+        const Settle* trials[6];
+        int count = 0;
+        for (int line = 0; line < 2; ++line)
+            for (Mask q = w.in[line]; q; q &= q - 1) {
+                const int place = std::countr_zero(q);
+                const int r = w.Row(line, place);
+                const int c = w.Column(line, place);
+                if (p.star[r] >> c & 1)
+                    return true;
+                if (tried[r] >> c & 1)
+                    trials[count++] = &m_tried[r * kN + c];
+                else if (p.open[r] >> c & 1)
+                    return true; // not reached: each cell still open was tried
+            }
+        if (count == 0)
+            return false; // every cell crossed: none can hold the star
+        Settle agreed;
+        Mask news = 0;
+        for (int r = 0; r < n; ++r) {
+            agreed.cross[r] = p.open[r];
+            agreed.star[r] = p.open[r];
+            for (int i = 0; i < count; ++i) {
+                agreed.cross[r] &= trials[i]->cross[r];
+                agreed.star[r] &= trials[i]->star[r];
+            }
+            news |= agreed.cross[r] | agreed.star[r];
+        }
+        return !news || Apply(p, agreed, settled);
+    }
+
     enum class Round
     {
         Nothing, // the trials settled no cell
@@ -629,7 +732,7 @@ class Solver
     // contradiction gets its star, what both sides agree on holds, and the branch is the cell
     // whose two sides together settle the most (the product, so that neither side is left
     // wide open).
-    Round Trials(Position& p, int& row, int& col) const
+    Round Trials(Position& p, int& row, int& col)
     {
         const int n = m_shape.n;
         const int open = OpenCells(p);
@@ -639,6 +742,12 @@ class Solver
         Agreement units[3 * kN];
         bool unitsHold = true; // false once a star settles mid-round: a unit may be full
         Settle bothSides;      // what each cell's two sides agree on
+        // The trials of the cells that may lie in a window are kept for the windows, which are
+        // looked at only where the round settles nothing else, and the position is as it was.
+        Mask wanted[kN]{};
+        Mask tried[kN]{};
+        if (m_windows)
+            FindWindows(p, nullptr, wanted);
         for (int r = 0; r < n; ++r)
             for (Mask m = p.open[r]; m; m &= m - 1) {
                 const int c = std::countr_zero(m);
@@ -667,6 +776,14 @@ class Solver
                         bothSides.star[rr] |= trial.star[rr] & without.star[rr];
                     }
                 }
+                if (wanted[r] >> c & 1) {
+                    Settle& t = m_tried[r * kN + c];
+                    for (int rr = 0; rr < n; ++rr) {
+                        t.cross[rr] = ~(trial.open[rr] | trial.star[rr]);
+                        t.star[rr] = trial.star[rr];
+                    }
+                    tried[r] |= Mask(1) << c;
+                }
                 if (unitsHold) {
                     units[r].Add(trial, n);
                     units[n + c].Add(trial, n);
@@ -684,6 +801,13 @@ class Solver
             for (const Agreement& a : units)
                 if (a.any && !Apply(p, a, settled))
                     return Round::Dead;
+        if (m_windows && !settled) {
+            Window window[2 * kN * kN];
+            const int windows = FindWindows(p, window, nullptr);
+            for (int i = 0; i < windows; ++i)
+                if (!AgreeOnWindow(p, window[i], tried, settled))
+                    return Round::Dead;
+        }
         return settled ? Round::Settled : Round::Nothing;
     }
 
@@ -753,6 +877,12 @@ class Solver
     // they save.
     static constexpr int kBothWaysSide = 18;
     bool m_bothWays;
+    // The windows of pairs of lines, on those boards where an empty pair has one place to
+    // spare at most: there windows are found from the first round, on roomier boards only
+    // deep in the search, where they rarely settled anything and cost more than they saved.
+    bool m_windows;
+    // With m_windows, the last star trial of each cell a window may take: [row * kN + column].
+    std::vector<Settle> m_tried;
     static constexpr int kMostWait = 1023;
     int m_wait = 0;            // branches the trials skip after a pass that crossed nothing
     int m_idle = 0;            // ... of which so many are left
