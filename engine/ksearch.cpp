@@ -17,6 +17,7 @@
 
 #include "engine/generator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -104,6 +105,10 @@ struct Shape
     Mask cells[kSections][kN]{};    // [section][row]
     int top[kSections]{};
     int bottom[kSections]{};
+    // The same by column, for boards of N sections, the only ones that count bands.
+    Mask colCells[kN][kN]{}; // [section][column]: rows
+    int left[kN]{};
+    int right[kN]{};
 
     // False when the board has fewer than N sections: they cannot hold N x k stars.
     bool Read(const Board& board)
@@ -127,6 +132,17 @@ struct Shape
                 bottom[s] = r > bottom[s] ? r : bottom[s];
             }
         exact = sections == n;
+        if (exact)
+            for (int s = 0; s < n; ++s) {
+                left[s] = n;
+                for (int c = 0; c < n; ++c)
+                    for (int r = top[s]; r <= bottom[s]; ++r)
+                        if (cells[s][r] >> c & 1) {
+                            colCells[s][c] |= Mask(1) << r;
+                            left[s] = c < left[s] ? c : left[s];
+                            right[s] = c;
+                        }
+            }
         return sections >= n;
     }
 };
@@ -386,73 +402,177 @@ class Solver
     // cannot be, and exactly `band` leaves the band's other cells empty; the second lack less
     // than `band` cannot be, and exactly `band` leaves their cells outside the band empty. The
     // same for bands of columns. Only for boards of N sections, where each needs k, so that
-    // the sections fit the bits of a Mask.
+    // the sections fit the bits of a Mask. A section counts as meeting a band when the band
+    // crosses the span from its first to its last open line: that may count one more than
+    // meets it, which only weakens the bound, and lets every band be read from sums by line.
     bool Bands(Position& p) const
     {
         const int n = m_shape.n;
         const int k = m_shape.k;
-        // By line: the sections with stars to go that have open cells there, and those whose
-        // last such line it is.
-        Mask at[2][kN]{};
-        Mask last[2][kN]{};
         int need[kN];
+        int first[2][kN];
+        int last[2][kN];
         for (int s = 0; s < n; ++s) {
             need[s] = k - p.sectionStars[s];
             if (need[s] == 0)
                 continue;
-            const Mask bit = Mask(1) << s;
-            Mask rows = 0;
-            Mask cols = 0;
-            for (int r = m_shape.top[s]; r <= m_shape.bottom[s]; ++r)
-                if (const Mask m = p.open[r] & m_shape.cells[s][r]) {
-                    rows |= Mask(1) << r;
-                    cols |= m;
-                }
-            if (!cols)
+            const Mask* cells = m_shape.cells[s];
+            const Mask* colCells = m_shape.colCells[s];
+            int top = m_shape.top[s];
+            int bottom = m_shape.bottom[s];
+            while (top <= bottom && !(p.open[top] & cells[top]))
+                ++top;
+            if (top > bottom)
                 return false;
-            last[0][31 - std::countl_zero(rows)] |= bit;
-            last[1][31 - std::countl_zero(cols)] |= bit;
-            for (; rows; rows &= rows - 1)
-                at[0][std::countr_zero(rows)] |= bit;
-            for (; cols; cols &= cols - 1)
-                at[1][std::countr_zero(cols)] |= bit;
+            while (!(p.open[bottom] & cells[bottom]))
+                --bottom;
+            int left = m_shape.left[s];
+            int right = m_shape.right[s];
+            while (!(p.openCol[left] & colCells[left]))
+                ++left;
+            while (!(p.openCol[right] & colCells[right]))
+                --right;
+            first[0][s] = top;
+            last[0][s] = bottom;
+            first[1][s] = left;
+            last[1][s] = right;
         }
-        const auto lack = [&need](Mask sections) {
-            int sum = 0;
-            for (; sections; sections &= sections - 1)
-                sum += need[std::countr_zero(sections)];
-            return sum;
-        };
+        return BandsAlong(p, false, need, first[0], last[0]) &&
+               BandsAlong(p, true, need, first[1], last[1]);
+    }
+
+    // The bands of rows, or of columns, given each section's need and the span of its open
+    // lines. With sums by line, a band's lack and open cells, and the need and open cells of
+    // the sections that meet it, take a subtraction each; those that lie in it are summed as
+    // the band grows.
+    bool BandsAlong(Position& p, bool columns, const int need[], const int first[],
+                    const int last[]) const
+    {
+        const int n = m_shape.n;
+        const int k = m_shape.k;
+        const std::uint8_t* stars = columns ? p.colStars : p.rowStars;
+        const Mask* lineOpen = columns ? p.openCol : p.open;
+        // Before line i: the lines' lack and open cells; the need and open cells of the
+        // sections that end before it (`ended`) or begin after it (`begun`, from line i on).
+        int lack[kN + 1];
+        int open[kN + 1];
+        int endedNeed[kN + 1]{};
+        int endedOpen[kN + 1]{};
+        int laterNeed[kN + 1]{};
+        int laterOpen[kN + 1]{};
+        Mask endsAt[kN]{};
+        int totalNeed = 0;
+        int totalOpen = 0;
+        for (int s = 0; s < n; ++s)
+            if (need[s] > 0) {
+                endedNeed[last[s] + 1] += need[s];
+                endedOpen[last[s] + 1] += p.sectionOpen[s];
+                laterNeed[first[s]] += need[s];
+                laterOpen[first[s]] += p.sectionOpen[s];
+                endsAt[last[s]] |= Mask(1) << s;
+                totalNeed += need[s];
+                totalOpen += p.sectionOpen[s];
+            }
+        lack[0] = open[0] = 0;
+        for (int i = 0; i < n; ++i) {
+            lack[i + 1] = lack[i] + k - stars[i];
+            open[i + 1] = open[i] + Ones(lineOpen[i]);
+            endedNeed[i + 1] += endedNeed[i];
+            endedOpen[i + 1] += endedOpen[i];
+        }
+        // From here laterNeed[i] counts the sections that begin after line i.
+        for (int i = n - 1; i > 0; --i) {
+            laterNeed[i - 1] += laterNeed[i];
+            laterOpen[i - 1] += laterOpen[i];
+        }
+        for (int i = 0; i < n; ++i) {
+            laterNeed[i] = i + 1 < n ? laterNeed[i + 1] : 0;
+            laterOpen[i] = i + 1 < n ? laterOpen[i + 1] : 0;
+        }
         const Mask all = (Mask(1) << n) - 1;
-        for (int columns = 0; columns < 2; ++columns) {
-            const Mask* of = at[columns];
-            const std::uint8_t* stars = columns ? p.colStars : p.rowStars;
-            Mask before = 0; // the sections met before line a
-            for (int a = 0; a < n; before |= of[a++]) {
-                int band = 0;
-                int within = 0;
-                int meeting = 0;
-                Mask inside = 0;
-                Mask touching = 0;
-                // Every band but the whole board, which says nothing.
-                for (int b = a; b < n && (a > 0 || b < n - 1); ++b) {
-                    band += k - stars[b];
-                    meeting += lack(of[b] & ~touching);
-                    touching |= of[b];
-                    const Mask ends = last[columns][b] & ~before;
-                    within += lack(ends);
-                    inside |= ends;
-                    if (within > band || meeting < band)
-                        return false;
-                    if (inside == touching)
+        const auto lines = [all, n](int a, int b) {
+            return (all >> (n - 1 - b)) & ~((Mask(1) << a) - 1);
+        };
+        const auto cross = [&](Mask sections, bool inside, Mask band) {
+            CrossSections(p, sections, inside, columns ? all : band, columns ? band : all);
+        };
+        // A band's lack grows with it, and the sections within it or meeting it change only
+        // where a section's span begins or ends: so the bands to read for those within begin
+        // where a section begins and end where one ends, and for those meeting, begin after
+        // one ends (or at 0) and end before one begins (or at the last line). The other bands
+        // differ from one of those by full lines, which add nothing and have no open cells.
+        Mask firsts = 0;
+        Mask afterLasts = 1;
+        for (int s = 0; s < n; ++s)
+            if (need[s] > 0) {
+                firsts |= Mask(1) << first[s];
+                afterLasts |= Mask(1) << (last[s] + 1);
+            }
+        afterLasts &= all;
+        // For the band a..b, `within[a]` holds lack[a] plus the need of the sections within
+        // it, `withinOpen[a]` their open cells.
+        int within[kN];
+        int withinOpen[kN]{};
+        for (Mask m = firsts; m; m &= m - 1)
+            within[std::countr_zero(m)] = lack[std::countr_zero(m)];
+        int mostEnded = -1 << 30; // the most of endedNeed[a] - lack[a] for a <= b
+        Mask most = 0;            // the lines a where it is reached
+        for (int b = 0; b < n; ++b) {
+            const Mask upTo = all >> (n - 1 - b);
+            if (endsAt[b]) {
+                for (Mask m = endsAt[b]; m; m &= m - 1) {
+                    const int s = std::countr_zero(m);
+                    for (Mask f = firsts & (all >> (n - 1 - first[s])); f; f &= f - 1) {
+                        within[std::countr_zero(f)] += need[s];
+                        withinOpen[std::countr_zero(f)] += p.sectionOpen[s];
+                    }
+                }
+                for (Mask f = firsts & upTo; f; f &= f - 1) {
+                    const int a = std::countr_zero(f);
+                    if (within[a] < lack[b + 1] || (a == 0 && b == n - 1))
                         continue;
-                    const Mask lines = (all >> (n - 1 - b)) & ~((Mask(1) << a) - 1);
-                    if (within == band)
-                        CrossSections(p, inside, false, columns ? all : lines,
-                                      columns ? lines : all);
-                    if (meeting == band)
-                        CrossSections(p, touching, true, columns ? all : all & ~lines,
-                                      columns ? all & ~lines : all);
+                    if (within[a] > lack[b + 1])
+                        return false;
+                    // Only the sections within fill the band: the rest of its cells is empty,
+                    // if there is any.
+                    if (open[b + 1] - open[a] > withinOpen[a]) {
+                        Mask inside = 0;
+                        for (int s = 0; s < n; ++s)
+                            if (need[s] > 0 && first[s] >= a && last[s] <= b)
+                                inside |= Mask(1) << s;
+                        cross(inside, false, lines(a, b));
+                    }
+                }
+            }
+            if (afterLasts >> b & 1) {
+                const int ended = endedNeed[b] - lack[b];
+                if (ended > mostEnded) {
+                    mostEnded = ended;
+                    most = 0;
+                }
+                if (ended == mostEnded)
+                    most |= Mask(1) << b;
+            }
+            if (b + 1 < n && !(firsts >> (b + 1) & 1))
+                continue;
+            // The sections meeting a..b need totalNeed - endedNeed[a] - laterNeed[b]: no
+            // less than the band's lack lack[b + 1] - lack[a].
+            const int room = totalNeed - laterNeed[b] - lack[b + 1];
+            if (room < mostEnded)
+                return false;
+            if (room > mostEnded)
+                continue;
+            for (Mask m = most; m; m &= m - 1) {
+                const int a = std::countr_zero(m);
+                if (a == 0 && b == n - 1)
+                    continue;
+                // They put all they need in the band: their cells outside it are empty.
+                if (totalOpen - endedOpen[a] - laterOpen[b] > open[b + 1] - open[a]) {
+                    Mask touching = 0;
+                    for (int s = 0; s < n; ++s)
+                        if (need[s] > 0 && last[s] >= a && first[s] <= b)
+                            touching |= Mask(1) << s;
+                    cross(touching, true, all & ~lines(a, b));
                 }
             }
         }
