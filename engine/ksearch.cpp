@@ -11,8 +11,8 @@
 // that lead to a contradiction and settling what the trials of all the open cells of a unit
 // agree on; it branches on the cell whose trial settled the most. On large boards it tries
 // each cell crossed as well, and where the packing of two neighbouring lines leaves a star to
-// a window of a few places, what the trials of the window's cells agree on is settled too. Otherwise branching picks a section first, since a
-// star there settles the most.
+// a window of a few places, what the trials of the window's cells agree on is settled too.
+// Otherwise branching picks a section first, since a star there settles the most.
 #include "engine/ksearch.h"
 
 #include "engine/generator.h"
