@@ -251,12 +251,10 @@ template <int Sections> class Solver
         Mask cross = 0;
         Mask take = 0;
     };
+    // No shortcut on the count of open places: the packing costs a few instructions, a branch
+    // on that count is mispredicted as often as not.
     static Packing Bound(Mask open, int need)
     {
-        // Each star of a packing rules out one more place at most: with more than twice the
-        // stars to go open, the packings hold more and fix nothing.
-        if (Ones(open) > 2 * need + 1)
-            return {true, 0, 0};
         const Mask low = LowPacking(open);
         const int most = Ones(low);
         if (most != need)
@@ -283,13 +281,13 @@ template <int Sections> class Solver
             const Mask below = r + 1 <= bottom ? p.open[r + 1] & m_shape.cells[s][r + 1] : 0;
             const Mask starts = LowPacking(here & ~covered);
             blocks += Ones(starts);
-            if (blocks > need)
-                return true;
             single[r] = starts & ~(here >> 1) & ~(below | below >> 1);
             covered = starts | starts << 1;
         }
-        if (blocks < need)
-            return false;
+        // Counted to the end, as the count past the stars to go ends no loop early enough to
+        // pay for its mispredicted branch.
+        if (blocks != need)
+            return blocks > need;
         for (int r = top; r <= bottom; ++r)
             for (Mask m = single[r]; m; m &= m - 1)
                 if (!Place(p, r, std::countr_zero(m)))
