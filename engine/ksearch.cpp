@@ -835,13 +835,16 @@ class Solver
     {
         if (!w.columns)
             return AgreeOn(p, w.first, 2, w.in, tried, settled);
-        // Three places at most: as many rows.
-        const int top = std::countr_zero(w.in[0] | w.in[1]);
-        Mask cells[3];
-        for (int i = 0; i < 3; ++i)
+        // The rows from the window's first open place to its last, which may lie further
+        // apart than its three places at most.
+        const Mask in = w.in[0] | w.in[1];
+        const int top = std::countr_zero(in);
+        const int rows = 32 - std::countl_zero(in) - top;
+        Mask cells[kN];
+        for (int i = 0; i < rows; ++i)
             cells[i] = (w.in[0] >> (top + i) & 1) << w.first | (w.in[1] >> (top + i) & 1)
                                                                    << (w.first + 1);
-        return AgreeOn(p, top, top + 3 <= m_shape.n ? 3 : m_shape.n - top, cells, tried, settled);
+        return AgreeOn(p, top, rows, cells, tried, settled);
     }
 
     // A section covered by as many blocks as it lacks stars has one in each block (Blocks
