@@ -93,6 +93,7 @@ Mask HighPacking(Mask m)
 }
 
 constexpr int kSections = 256;
+constexpr int kFewSections = 32; // room for the N sections of any side
 
 // What the board alone fixes: sections numbered from 0 and each one's cells by row.
 struct Shape
@@ -149,25 +150,30 @@ struct Shape
     }
 };
 
-struct Position
+// With room for `Sections` sections: a board of few, as every board the trials run on, takes
+// the small one, which the trials copy twice a cell in half the time.
+template <int Sections> struct PositionOf
 {
     Mask open[kN]{};    // by row: cells neither star nor crossed
     Mask openCol[kN]{}; // the same by column
     Mask star[kN]{};    // by row
     std::uint8_t rowStars[kN]{};
     std::uint8_t colStars[kN]{};
-    std::uint8_t sectionStars[kSections]{};
-    std::uint8_t sectionOpen[kSections]{};
+    std::uint8_t sectionStars[Sections]{};
+    std::uint8_t sectionOpen[Sections]{};
     // The units whose cells changed since their rules last looked, and whether any cell did
     // since the bands were last counted.
     Mask dirtyRows = 0;
     Mask dirtyCols = 0;
-    std::uint64_t dirtySections[kSections / 64]{};
+    std::uint64_t dirtySections[(Sections + 63) / 64]{};
     bool bandsStale = true;
 };
 
-class Solver
+template <int Sections> class Solver
 {
+    using Position = PositionOf<Sections>;
+    static constexpr int kWords = (Sections + 63) / 64;
+
   public:
     Solver(const Shape& shape, StarsVisit visit, void* context, Random* random, long branches,
            Reasoning reasoning)
@@ -593,13 +599,15 @@ class Solver
             const bool every = !m_bands;
             const Mask rows = every ? all : p.dirtyRows;
             const Mask cols = every ? all : p.dirtyCols;
-            std::uint64_t sections[kSections / 64];
-            for (int w = 0; w < kSections / 64; ++w) {
+            std::uint64_t sections[kWords];
+            std::uint64_t anySection = 0;
+            for (int w = 0; w < kWords; ++w) {
                 sections[w] = every ? ~std::uint64_t(0) : p.dirtySections[w];
+                anySection |= sections[w];
                 p.dirtySections[w] = 0;
             }
             p.dirtyRows = p.dirtyCols = 0;
-            if (!rows && !cols && !(sections[0] | sections[1] | sections[2] | sections[3])) {
+            if (!rows && !cols && !anySection) {
                 if (!bands || !m_bands || !p.bandsStale)
                     return true;
                 p.bandsStale = false;
@@ -613,7 +621,7 @@ class Solver
             for (Mask m = cols; m; m &= m - 1)
                 if (!Column(p, std::countr_zero(m)))
                     return false;
-            for (int w = 0; w < kSections / 64; ++w)
+            for (int w = 0; w < kWords; ++w)
                 for (std::uint64_t m = sections[w]; m; m &= m - 1) {
                     const int s = w * 64 + std::countr_zero(m);
                     if (s < m_shape.sections && !Section(p, s))
@@ -716,8 +724,8 @@ class Solver
         {
             for (int r = 0; r < n; ++r) {
                 const Mask crossed = ~(trial.open[r] | trial.star[r]);
-                cross[r] = any ? cross[r] & crossed : crossed;
-                star[r] = any ? star[r] & trial.star[r] : trial.star[r];
+                this->cross[r] = any ? this->cross[r] & crossed : crossed;
+                this->star[r] = any ? this->star[r] & trial.star[r] : trial.star[r];
             }
             any = true;
         }
@@ -1063,7 +1071,9 @@ bool Search(const Board& board, StarsVisit visit, void* context, Random* random,
     Shape shape;
     if (!shape.Read(board))
         return true;
-    return Solver(shape, visit, context, random, branches, reasoning).Run();
+    if (shape.sections <= kFewSections)
+        return Solver<kFewSections>(shape, visit, context, random, branches, reasoning).Run();
+    return Solver<kSections>(shape, visit, context, random, branches, reasoning).Run();
 }
 
 } // namespace

@@ -138,6 +138,9 @@ void TestStarsK::searchFindsWhatABruteForceFinds_data()
     QTest::newRow("k 2, 7 x 7 rows: too small")
         << 7 << 2 << QStringLiteral("ABCDEFG").repeated(7) << 0;
     QTest::newRow("k 2, 8 x 8 one section") << 8 << 2 << QString(64, QLatin1Char('A')) << 0;
+    // More sections than a small position has room for: each only "at most k".
+    QTest::newRow("k 2, 8 x 8 a section a cell")
+        << 8 << 2 << "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#" << -1;
     // Generated boards, not symmetric: a board read transposed or upside down fails.
     QTest::newRow("k 2, 8 x 8 generated")
         << 8 << 2 << "ABBCCCCCABBDDDDDABBDDDDDAABDDDEEAABFFFEEGGGGFFFEHHHFFFEEHHHHHFFF" << 1;
