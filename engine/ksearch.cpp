@@ -10,8 +10,10 @@
 // sections that lie in them or meet them, and tries a star on every open cell, crossing those
 // that lead to a contradiction and settling what the trials of all the open cells of a unit
 // agree on; it branches on the cell whose trial settled the most. On large boards it tries
-// each cell crossed as well, and where the packing of two neighbouring lines leaves a star to
-// a window of a few places, what the trials of the window's cells agree on is settled too.
+// each cell crossed as well, and settles what the trials of the cells of a 2 x 2 block agree
+// on where a section has as many blocks as stars to go, and, where the packing of two
+// neighbouring lines leaves a star to a window of a few places, what those of the window's
+// cells agree on.
 // Otherwise branching picks a section first, since a star there settles the most.
 #include "engine/ksearch.h"
 
@@ -180,7 +182,7 @@ template <int Sections> class Solver
           m_bothWays(m_bands && shape.n >= kBothWaysSide),
           m_windows(m_bothWays && (shape.n + 1) / 2 - 2 * shape.k <= 1)
     {
-        if (m_windows)
+        if (m_bothWays)
             m_tried.resize(kN * kN);
     }
 
@@ -761,9 +763,8 @@ template <int Sections> class Solver
         int Column(int line, int place) const { return columns ? first + line : place; }
     };
 
-    // The windows of the position, into `found`; without it, only the cells of every pair that
-    // may have one, into `cells` by row.
-    int FindWindows(const Position& p, Window* found, Mask cells[kN]) const
+    // The windows of the position, into `found`.
+    int FindWindows(const Position& p, Window* found) const
     {
         const int n = m_shape.n;
         const int k = m_shape.k;
@@ -780,12 +781,6 @@ template <int Sections> class Solver
                 // places hold less two.
                 if (need <= 0 || Ones(low) > need + 1)
                     continue;
-                if (!found) {
-                    for (int r = 0; r < n; ++r)
-                        cells[r] |= columns ? p.open[r] & Mask(3) << a
-                                            : (r == a || r == a + 1 ? p.open[r] : 0);
-                    continue;
-                }
                 const Mask high = HighPacking(places);
                 int to = 0;                  // the window's last place, moving on with its first
                 int after = Ones(high >> 1); // the packing from the high end beyond it
@@ -807,26 +802,25 @@ template <int Sections> class Solver
         return count;
     }
 
-    // What the star trials of a window's cells agree on holds, as one of them has a star.
-    // Its cells crossed since cannot be that one; where one has its star already, the
-    // agreement adds nothing. `tried` has the cells whose trial is in m_tried.
-    bool AgreeOnWindow(Position& p, const Window& w, const Mask tried[kN], bool& settled) const
+    // What the star trials of some cells agree on holds where one of them has a star: the
+    // cells of rows top to top + rows - 1 in `cells`, by row. Those crossed since cannot be
+    // that one; where one has its star already, the agreement adds nothing. `tried` has the
+    // cells whose trial is in m_tried.
+    bool AgreeOn(Position& p, int top, int rows, const Mask* cells, const Mask tried[kN],
+                 bool& settled) const
     {
         const int n = m_shape.n;
         const Settle* trials[6];
         int count = 0;
-        for (int line = 0; line < 2; ++line)
-            for (Mask q = w.in[line]; q; q &= q - 1) {
-                const int place = std::countr_zero(q);
-                const int r = w.Row(line, place);
-                const int c = w.Column(line, place);
-                if (p.star[r] >> c & 1)
-                    return true;
-                if (tried[r] >> c & 1)
-                    trials[count++] = &m_tried[r * kN + c];
-                else if (p.open[r] >> c & 1)
-                    return true; // not reached: each cell still open was tried
-            }
+        for (int i = 0; i < rows; ++i) {
+            const int r = top + i;
+            if (cells[i] & p.star[r])
+                return true;
+            if (cells[i] & p.open[r] & ~tried[r])
+                return true; // not reached: each cell still open was tried
+            for (Mask m = cells[i] & tried[r]; m; m &= m - 1)
+                trials[count++] = &m_tried[r * kN + std::countr_zero(m)];
+        }
         if (count == 0)
             return false; // every cell crossed: none can hold the star
         Settle agreed;
@@ -841,6 +835,56 @@ template <int Sections> class Solver
             news |= agreed.cross[r] | agreed.star[r];
         }
         return !news || Apply(p, agreed, settled);
+    }
+
+    bool AgreeOnWindow(Position& p, const Window& w, const Mask tried[kN], bool& settled) const
+    {
+        if (!w.columns)
+            return AgreeOn(p, w.first, 2, w.in, tried, settled);
+        // The rows from the window's first open place to its last, which may lie further
+        // apart than its three places at most.
+        const Mask in = w.in[0] | w.in[1];
+        const int top = std::countr_zero(in);
+        const int rows = 32 - std::countl_zero(in) - top;
+        Mask cells[kN];
+        for (int i = 0; i < rows; ++i)
+            cells[i] = (w.in[0] >> (top + i) & 1) << w.first | (w.in[1] >> (top + i) & 1)
+                                                                   << (w.first + 1);
+        return AgreeOn(p, top, rows, cells, tried, settled);
+    }
+
+    // A section covered by as many blocks as it lacks stars has one in each block (Blocks
+    // covers it so): what the trials of a block's cells agree on holds.
+    bool AgreeOnBlocks(Position& p, const Mask tried[kN], bool& settled) const
+    {
+        for (int s = 0; s < m_shape.n; ++s) {
+            const int need = m_shape.k - p.sectionStars[s];
+            if (need <= 0 || p.sectionOpen[s] > 4 * need)
+                continue;
+            const int top = m_shape.top[s];
+            const int bottom = m_shape.bottom[s];
+            Mask here[kN + 1]{};
+            Mask starts[kN];
+            int blocks = 0;
+            Mask covered = 0;
+            for (int r = top; r <= bottom; ++r) {
+                here[r] = p.open[r] & m_shape.cells[s][r];
+                starts[r] = LowPacking(here[r] & ~covered);
+                blocks += Ones(starts[r]);
+                covered = starts[r] | starts[r] << 1;
+            }
+            if (blocks != need)
+                continue;
+            for (int r = top; r <= bottom; ++r)
+                for (Mask m = starts[r]; m; m &= m - 1) {
+                    const Mask block = Mask(3) << std::countr_zero(m);
+                    const Mask cells[2] = {here[r] & block, here[r + 1] & block};
+                    if (Ones(cells[0]) + Ones(cells[1]) > 1 &&
+                        !AgreeOn(p, r, r < bottom ? 2 : 1, cells, tried, settled))
+                        return false;
+                }
+        }
+        return true;
     }
 
     enum class Round
@@ -868,12 +912,7 @@ template <int Sections> class Solver
         Agreement units[3 * kN];
         bool unitsHold = true; // false once a star settles mid-round: a unit may be full
         Settle bothSides;      // what each cell's two sides agree on
-        // The trials of the cells that may lie in a window are kept for the windows, which are
-        // looked at only where the round settles nothing else, and the position is as it was.
-        Mask wanted[kN]{};
-        Mask tried[kN]{};
-        if (m_windows)
-            FindWindows(p, nullptr, wanted);
+        Mask tried[kN]{};      // the cells whose star trial this round is in m_tried
         for (int r = 0; r < n; ++r)
             for (Mask m = p.open[r]; m; m &= m - 1) {
                 const int c = std::countr_zero(m);
@@ -902,7 +941,7 @@ template <int Sections> class Solver
                         bothSides.star[rr] |= trial.star[rr] & without.star[rr];
                     }
                 }
-                if (wanted[r] >> c & 1) {
+                if (m_bothWays) {
                     Settle& t = m_tried[r * kN + c];
                     for (int rr = 0; rr < n; ++rr) {
                         t.cross[rr] = ~(trial.open[rr] | trial.star[rr]);
@@ -927,9 +966,11 @@ template <int Sections> class Solver
             for (const Agreement& a : units)
                 if (a.any && !Apply(p, a, settled))
                     return Round::Dead;
+        if (m_bothWays && !AgreeOnBlocks(p, tried, settled))
+            return Round::Dead;
         if (m_windows && !settled) {
             Window window[2 * kN * kN];
-            const int windows = FindWindows(p, window, nullptr);
+            const int windows = FindWindows(p, window);
             for (int i = 0; i < windows; ++i)
                 if (!AgreeOnWindow(p, window[i], tried, settled))
                     return Round::Dead;
@@ -1007,7 +1048,8 @@ template <int Sections> class Solver
     // spare at most: there windows are found from the first round, on roomier boards only
     // deep in the search, where they rarely settled anything and cost more than they saved.
     bool m_windows;
-    // With m_windows, the last star trial of each cell a window may take: [row * kN + column].
+    // On those boards, the last star trial of each cell, for the windows and the blocks:
+    // [row * kN + column].
     std::vector<Settle> m_tried;
     static constexpr int kMostWait = 1023;
     int m_wait = 0;            // branches the trials skip after a pass that crossed nothing

@@ -339,10 +339,23 @@ void TestStarsK::largeBoardsKeepEverySolution_data()
                           "XRRVVVVVTTWWSSSSSSUUUUUXYXXXVVVTTTTWWWWSWWUUUUXXXYYYXVVVTTTTWWWWWWWUUU"
                           "UXYYYXYXXXVTTTTWWWWWWXXUXXXYYXXYXXXXTTTTWWWWWXXXXXYYYXXXXXXXXXTTT")
         << 15;
+    // Another, where a window of a pair of columns has open places rows apart.
+    QTest::newRow("k 6, 25 x 25 changed, wide window")
+        << 25 << 6
+        << QStringLiteral("AAAAAAAABBBBCCCCCCCCCDDDDAAAAAABABBBBCCCCCCCCDDDDDAAEAEBBBBBBBCFCCCCDD"
+                          "DDDDGAAEEEBBBBEBBFFCCCCDDDGDDGHEEEEEEEEEFFFCCCIIIDGGDGGHEEEEEEFFFFFFFI"
+                          "IIIIDGGGGGHHHEEEFFFFFFFFIIIIIIIGGGGHHHJJEEFFFJFKIIIIIIIIGGGGHHJJJJJJJJ"
+                          "JJKKKKIIIIIGGGGHHHJJJJJJJKKKKKLLLIMMMGGNHHHHHJJJJJKKKKKLLLLMMMGNNHHHOO"
+                          "JJOOOKKLLKLLLMMMMMMNPPOOOOOOOOKKLLLLLLMMMMMNNPPOOOOOOOOKQLLLLLLMMMMNNN"
+                          "PPPPPPROOQQQQQLLLLLMMNNNNPPPPPPRRQQQQQQQQSNNNNNNNTPPPPRRRRRQQQQQSSSSNN"
+                          "NNNTTPPPPURRRRQQQQQSSSSVVNTTTTPPPPURRRRRRQSQSSSSVVVTTTTUUUUURRRRRRWWSV"
+                          "VVVVVVTTTTUUUUUURXXRRWWSVVVVVVVTTTTUUUUUUXXXWWWWWVVVVVYYYTTTUUXUUUXXWW"
+                          "WWWWWVVVVVYYYYYUXXXXXXXXWWWWWWWYVYYYYYYYXXXXXXXXXWWWWWWWYYYYYYYYY")
+        << 9;
 }
 
-// The trials of large boards, of each cell both ways and of the windows of pairs of lines,
-// lose no solution.
+// The trials of large boards, of each cell both ways, of the windows of pairs of lines and of
+// the 2 x 2 blocks of sections, lose no solution.
 void TestStarsK::largeBoardsKeepEverySolution()
 {
     QFETCH(int, n);
