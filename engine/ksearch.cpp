@@ -11,8 +11,11 @@
 // that lead to a contradiction and settling what the trials of all the open cells of a unit
 // agree on; from side 12 the trials count the bands against the sections meeting them too,
 // while that kills enough trials to pay. It branches on the cell whose trial settled the
-// most. On large boards it tries each cell crossed as well. Otherwise branching picks a
-// section first, since a star there settles the most.
+// most. On large boards it tries each cell crossed as well, and settles what the trials of the
+// cells of a 2 x 2 block agree on where a section has as many blocks as stars to go, and,
+// where the packing of two neighbouring lines leaves a star to a window of a few places, what
+// those of the window's cells agree on.
+// Otherwise branching picks a section first, since a star there settles the most.
 #include "engine/ksearch.h"
 
 #include "engine/generator.h"
@@ -21,6 +24,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 // On x86-64 with GCC or Clang, ksearch_fast.cpp builds the search a second time.
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -90,6 +94,7 @@ Mask HighPacking(Mask m)
 }
 
 constexpr int kSections = 256;
+constexpr int kFewSections = 32; // room for the N sections of any side
 
 // What the board alone fixes: sections numbered from 0 and each one's cells by row.
 struct Shape
@@ -146,35 +151,43 @@ struct Shape
     }
 };
 
-struct Position
+// With room for `Sections` sections: a board of few, as every board the trials run on, takes
+// the small one, which the trials copy twice a cell in half the time.
+template <int Sections> struct PositionOf
 {
     Mask open[kN]{};    // by row: cells neither star nor crossed
     Mask openCol[kN]{}; // the same by column
     Mask star[kN]{};    // by row
     std::uint8_t rowStars[kN]{};
     std::uint8_t colStars[kN]{};
-    std::uint8_t sectionStars[kSections]{};
-    std::uint8_t sectionOpen[kSections]{};
+    std::uint8_t sectionStars[Sections]{};
+    std::uint8_t sectionOpen[Sections]{};
     // The units whose cells changed since their rules last looked, and whether any cell did
     // since the bands were last counted, in full or for the sections meeting them alone.
     Mask dirtyRows = 0;
     Mask dirtyCols = 0;
-    std::uint64_t dirtySections[kSections / 64]{};
+    std::uint64_t dirtySections[(Sections + 63) / 64]{};
     // One byte, so that a cross sets both with one store: the bits of BandCount::Full and
     // BandCount::Meeting.
     std::uint8_t bandsStale = 3;
 };
 
-class Solver
+template <int Sections> class Solver
 {
+    using Position = PositionOf<Sections>;
+    static constexpr int kWords = (Sections + 63) / 64;
+
   public:
     Solver(const Shape& shape, StarsVisit visit, void* context, Random* random, long branches,
            Reasoning reasoning)
         : m_shape(shape), m_visit(visit), m_context(context), m_random(random),
           m_branches(branches), m_bands(reasoning == Reasoning::Bands && shape.exact),
           m_bothWays(m_bands && shape.n >= kBothWaysSide),
+          m_windows(m_bothWays && (shape.n + 1) / 2 - 2 * shape.k <= 1),
           m_meetingIdle(m_bands && shape.n >= kMeetingSide ? 0 : -1)
     {
+        if (m_bothWays)
+            m_tried.resize(kN * kN);
     }
 
     // False when the search ran out of branches.
@@ -244,12 +257,10 @@ class Solver
         Mask cross = 0;
         Mask take = 0;
     };
+    // No shortcut on the count of open places: the packing costs a few instructions, a branch
+    // on that count is mispredicted as often as not.
     static Packing Bound(Mask open, int need)
     {
-        // Each star of a packing rules out one more place at most: with more than twice the
-        // stars to go open, the packings hold more and fix nothing.
-        if (Ones(open) > 2 * need + 1)
-            return {true, 0, 0};
         const Mask low = LowPacking(open);
         const int most = Ones(low);
         if (most != need)
@@ -276,13 +287,13 @@ class Solver
             const Mask below = r + 1 <= bottom ? p.open[r + 1] & m_shape.cells[s][r + 1] : 0;
             const Mask starts = LowPacking(here & ~covered);
             blocks += Ones(starts);
-            if (blocks > need)
-                return true;
             single[r] = starts & ~(here >> 1) & ~(below | below >> 1);
             covered = starts | starts << 1;
         }
-        if (blocks < need)
-            return false;
+        // Counted to the end, as the count past the stars to go ends no loop early enough to
+        // pay for its mispredicted branch.
+        if (blocks != need)
+            return blocks > need;
         for (int r = top; r <= bottom; ++r)
             for (Mask m = single[r]; m; m &= m - 1)
                 if (!Place(p, r, std::countr_zero(m)))
@@ -599,13 +610,15 @@ class Solver
             const bool every = !m_bands;
             const Mask rows = every ? all : p.dirtyRows;
             const Mask cols = every ? all : p.dirtyCols;
-            std::uint64_t sections[kSections / 64];
-            for (int w = 0; w < kSections / 64; ++w) {
+            std::uint64_t sections[kWords];
+            std::uint64_t anySection = 0;
+            for (int w = 0; w < kWords; ++w) {
                 sections[w] = every ? ~std::uint64_t(0) : p.dirtySections[w];
+                anySection |= sections[w];
                 p.dirtySections[w] = 0;
             }
             p.dirtyRows = p.dirtyCols = 0;
-            if (!rows && !cols && !(sections[0] | sections[1] | sections[2] | sections[3])) {
+            if (!rows && !cols && !anySection) {
                 const bool full = bands == BandCount::Full;
                 const int which = static_cast<int>(bands);
                 if (!m_bands || !(p.bandsStale & which))
@@ -622,7 +635,7 @@ class Solver
             for (Mask m = cols; m; m &= m - 1)
                 if (!Column(p, std::countr_zero(m)))
                     return false;
-            for (int w = 0; w < kSections / 64; ++w)
+            for (int w = 0; w < kWords; ++w)
                 for (std::uint64_t m = sections[w]; m; m &= m - 1) {
                     const int s = w * 64 + std::countr_zero(m);
                     if (s < m_shape.sections && !Section(p, s))
@@ -725,8 +738,8 @@ class Solver
         {
             for (int r = 0; r < n; ++r) {
                 const Mask crossed = ~(trial.open[r] | trial.star[r]);
-                cross[r] = any ? cross[r] & crossed : crossed;
-                star[r] = any ? star[r] & trial.star[r] : trial.star[r];
+                this->cross[r] = any ? this->cross[r] & crossed : crossed;
+                this->star[r] = any ? this->star[r] & trial.star[r] : trial.star[r];
             }
             any = true;
         }
@@ -746,6 +759,146 @@ class Solver
                     return false;
                 settled = true;
             }
+        }
+        return true;
+    }
+
+    // Two neighbouring lines that lack `need` stars hold at most one on each place (the pair of
+    // cells across both lines) and none on neighbouring places. The places outside a window of
+    // consecutive places hold no more than the packings of those before it, taken from the low
+    // end, and of those after it, taken from the high end; where that is fewer than `need`,
+    // the window's open cells hold a star. Only windows of three places at most are kept:
+    // the trials of wider ones rarely agree.
+    struct Window
+    {
+        bool columns;
+        int first;  // the pair's first line
+        Mask in[2]; // the window's open places in each line
+        // The row and column of place `place` of line `line`.
+        int Row(int line, int place) const { return columns ? place : first + line; }
+        int Column(int line, int place) const { return columns ? first + line : place; }
+    };
+
+    // The windows of the position, into `found`.
+    int FindWindows(const Position& p, Window* found) const
+    {
+        const int n = m_shape.n;
+        const int k = m_shape.k;
+        int count = 0;
+        for (int columns = 0; columns < 2; ++columns)
+            for (int a = 0; a + 1 < n; ++a) {
+                const Mask first = columns ? p.openCol[a] : p.open[a];
+                const Mask second = columns ? p.openCol[a + 1] : p.open[a + 1];
+                const std::uint8_t* stars = columns ? p.colStars : p.rowStars;
+                const int need = 2 * k - stars[a] - stars[a + 1];
+                const Mask places = first | second;
+                const Mask low = LowPacking(places);
+                // Three places hold two stars at most, so the rest holds at least all the
+                // places hold less two.
+                if (need <= 0 || Ones(low) > need + 1)
+                    continue;
+                const Mask high = HighPacking(places);
+                int to = 0;                  // the window's last place, moving on with its first
+                int after = Ones(high >> 1); // the packing from the high end beyond it
+                for (Mask m = places; m; m &= m - 1) {
+                    const int from = std::countr_zero(m);
+                    const int before = Ones(low & ((Mask(1) << from) - 1));
+                    for (; to < from; after -= high >> to & 1)
+                        ++to;
+                    for (; to < n && after >= need - before; after -= high >> to & 1)
+                        ++to;
+                    if (to >= n)
+                        break;
+                    const Mask window = ((Mask(2) << to) - 1) & ~((Mask(1) << from) - 1);
+                    const Window w{columns == 1, a, {first & window, second & window}};
+                    if (Ones(places & window) <= 3 && Ones(w.in[0]) + Ones(w.in[1]) >= 2)
+                        found[count++] = w;
+                }
+            }
+        return count;
+    }
+
+    // What the star trials of some cells agree on holds where one of them has a star: the
+    // cells of rows top to top + rows - 1 in `cells`, by row. Those crossed since cannot be
+    // that one; where one has its star already, the agreement adds nothing. `tried` has the
+    // cells whose trial is in m_tried.
+    bool AgreeOn(Position& p, int top, int rows, const Mask* cells, const Mask tried[kN],
+                 bool& settled) const
+    {
+        const int n = m_shape.n;
+        const Settle* trials[6];
+        int count = 0;
+        for (int i = 0; i < rows; ++i) {
+            const int r = top + i;
+            if (cells[i] & p.star[r])
+                return true;
+            if (cells[i] & p.open[r] & ~tried[r])
+                return true; // not reached: each cell still open was tried
+            for (Mask m = cells[i] & tried[r]; m; m &= m - 1)
+                trials[count++] = &m_tried[r * kN + std::countr_zero(m)];
+        }
+        if (count == 0)
+            return false; // every cell crossed: none can hold the star
+        Settle agreed;
+        Mask news = 0;
+        for (int r = 0; r < n; ++r) {
+            agreed.cross[r] = p.open[r];
+            agreed.star[r] = p.open[r];
+            for (int i = 0; i < count; ++i) {
+                agreed.cross[r] &= trials[i]->cross[r];
+                agreed.star[r] &= trials[i]->star[r];
+            }
+            news |= agreed.cross[r] | agreed.star[r];
+        }
+        return !news || Apply(p, agreed, settled);
+    }
+
+    bool AgreeOnWindow(Position& p, const Window& w, const Mask tried[kN], bool& settled) const
+    {
+        if (!w.columns)
+            return AgreeOn(p, w.first, 2, w.in, tried, settled);
+        // The rows from the window's first open place to its last, which may lie further
+        // apart than its three places at most.
+        const Mask in = w.in[0] | w.in[1];
+        const int top = std::countr_zero(in);
+        const int rows = 32 - std::countl_zero(in) - top;
+        Mask cells[kN];
+        for (int i = 0; i < rows; ++i)
+            cells[i] = (w.in[0] >> (top + i) & 1) << w.first | (w.in[1] >> (top + i) & 1)
+                                                                   << (w.first + 1);
+        return AgreeOn(p, top, rows, cells, tried, settled);
+    }
+
+    // A section covered by as many blocks as it lacks stars has one in each block (Blocks
+    // covers it so): what the trials of a block's cells agree on holds.
+    bool AgreeOnBlocks(Position& p, const Mask tried[kN], bool& settled) const
+    {
+        for (int s = 0; s < m_shape.n; ++s) {
+            const int need = m_shape.k - p.sectionStars[s];
+            if (need <= 0 || p.sectionOpen[s] > 4 * need)
+                continue;
+            const int top = m_shape.top[s];
+            const int bottom = m_shape.bottom[s];
+            Mask here[kN + 1]{};
+            Mask starts[kN];
+            int blocks = 0;
+            Mask covered = 0;
+            for (int r = top; r <= bottom; ++r) {
+                here[r] = p.open[r] & m_shape.cells[s][r];
+                starts[r] = LowPacking(here[r] & ~covered);
+                blocks += Ones(starts[r]);
+                covered = starts[r] | starts[r] << 1;
+            }
+            if (blocks != need)
+                continue;
+            for (int r = top; r <= bottom; ++r)
+                for (Mask m = starts[r]; m; m &= m - 1) {
+                    const Mask block = Mask(3) << std::countr_zero(m);
+                    const Mask cells[2] = {here[r] & block, here[r + 1] & block};
+                    if (Ones(cells[0]) + Ones(cells[1]) > 1 &&
+                        !AgreeOn(p, r, r < bottom ? 2 : 1, cells, tried, settled))
+                        return false;
+                }
         }
         return true;
     }
@@ -784,6 +937,7 @@ class Solver
         Agreement units[3 * kN];
         bool unitsHold = true; // false once a star settles mid-round: a unit may be full
         Settle bothSides;      // what each cell's two sides agree on
+        Mask tried[kN]{};      // the cells whose star trial this round is in m_tried
         for (int r = 0; r < n; ++r)
             for (Mask m = p.open[r]; m; m &= m - 1) {
                 const int c = std::countr_zero(m);
@@ -820,6 +974,14 @@ class Solver
                         bothSides.star[rr] |= trial.star[rr] & without.star[rr];
                     }
                 }
+                if (m_bothWays) {
+                    Settle& t = m_tried[r * kN + c];
+                    for (int rr = 0; rr < n; ++rr) {
+                        t.cross[rr] = ~(trial.open[rr] | trial.star[rr]);
+                        t.star[rr] = trial.star[rr];
+                    }
+                    tried[r] |= Mask(1) << c;
+                }
                 if (unitsHold) {
                     units[r].Add(trial, n);
                     units[n + c].Add(trial, n);
@@ -844,6 +1006,15 @@ class Solver
             for (const Agreement& a : units)
                 if (a.any && !Apply(p, a, settled))
                     return Round::Dead;
+        if (m_bothWays && !AgreeOnBlocks(p, tried, settled))
+            return Round::Dead;
+        if (m_windows && !settled) {
+            Window window[2 * kN * kN];
+            const int windows = FindWindows(p, window);
+            for (int i = 0; i < windows; ++i)
+                if (!AgreeOnWindow(p, window[i], tried, settled))
+                    return Round::Dead;
+        }
         return settled ? Round::Settled : Round::Nothing;
     }
 
@@ -913,6 +1084,13 @@ class Solver
     // they save.
     static constexpr int kBothWaysSide = 18;
     bool m_bothWays;
+    // The windows of pairs of lines, on those boards where an empty pair has one place to
+    // spare at most: there windows are found from the first round, on roomier boards only
+    // deep in the search, where they rarely settled anything and cost more than they saved.
+    bool m_windows;
+    // On those boards, the last star trial of each cell, for the windows and the blocks:
+    // [row * kN + column].
+    std::vector<Settle> m_tried;
     static constexpr int kMostWait = 1023;
     int m_wait = 0;            // branches the trials skip after a pass that crossed nothing
     int m_idle = 0;            // ... of which so many are left
@@ -944,7 +1122,9 @@ bool Search(const Board& board, StarsVisit visit, void* context, Random* random,
     Shape shape;
     if (!shape.Read(board))
         return true;
-    return Solver(shape, visit, context, random, branches, reasoning).Run();
+    if (shape.sections <= kFewSections)
+        return Solver<kFewSections>(shape, visit, context, random, branches, reasoning).Run();
+    return Solver<kSections>(shape, visit, context, random, branches, reasoning).Run();
 }
 
 } // namespace

@@ -90,6 +90,18 @@ Visited visited(const engine::Board& b, engine::detail::Reasoning reasoning, lon
     return {look.found, finished};
 }
 
+// Every solution keeps the rule as the hand check reads it.
+void everySolutionKeepsTheRule(const engine::Board& b)
+{
+    const int stars = b.Side() * b.StarsPerUnit();
+    engine::ForEachSolutionStars(b, [&](const engine::Stars& s) {
+        const engine::Verdict v = engine::CheckStars(b, s);
+        if (v.broken != engine::BrokenRule::None || v.stars != stars)
+            qWarning("a solution fails the hand check");
+        return v.broken == engine::BrokenRule::None && v.stars == stars;
+    });
+}
+
 } // namespace
 
 class TestStarsK : public QObject
@@ -107,6 +119,8 @@ class TestStarsK : public QObject
     void generatedBoardsHaveOneSolutionAndConnectedSections();
     void generatorGivesTheSameBoardForTheSameSeed();
     void generatorRefusesWhatNoBoardHolds();
+    void largeBoardsKeepEverySolution_data();
+    void largeBoardsKeepEverySolution();
     void bothBuildsSearchAlike_data();
     void bothBuildsSearchAlike();
 };
@@ -124,6 +138,9 @@ void TestStarsK::searchFindsWhatABruteForceFinds_data()
     QTest::newRow("k 2, 7 x 7 rows: too small")
         << 7 << 2 << QStringLiteral("ABCDEFG").repeated(7) << 0;
     QTest::newRow("k 2, 8 x 8 one section") << 8 << 2 << QString(64, QLatin1Char('A')) << 0;
+    // More sections than a small position has room for: each only "at most k".
+    QTest::newRow("k 2, 8 x 8 a section a cell")
+        << 8 << 2 << "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#" << -1;
     // Generated boards, not symmetric: a board read transposed or upside down fails.
     QTest::newRow("k 2, 8 x 8 generated")
         << 8 << 2 << "ABBCCCCCABBDDDDDABBDDDDDAABDDDEEAABFFFEEGGGGFFFEHHHFFFEEHHHHHFFF" << 1;
@@ -168,13 +185,7 @@ void TestStarsK::searchFindsWhatABruteForceFinds()
     // The generator's plainer reasoning, which counts no bands and tries no cells, too.
     QCOMPARE(kSearched(b, engine::detail::Reasoning::Units), expected);
     QCOMPARE(engine::CountSolutions(b, INT_MAX), static_cast<int>(expected.size()));
-    // Every solution keeps the rule as the hand check reads it.
-    engine::ForEachSolutionStars(b, [&](const engine::Stars& stars) {
-        const engine::Verdict v = engine::CheckStars(b, stars);
-        if (v.broken != engine::BrokenRule::None || v.stars != n * k)
-            qWarning("a solution fails the hand check");
-        return v.broken == engine::BrokenRule::None && v.stars == n * k;
-    });
+    everySolutionKeepsTheRule(b);
     QCOMPARE(engine::SolutionUniqueness(b), expected.empty()       ? engine::Uniqueness::None
                                             : expected.size() == 1 ? engine::Uniqueness::One
                                                                    : engine::Uniqueness::Several);
@@ -305,6 +316,56 @@ void TestStarsK::generatorRefusesWhatNoBoardHolds()
     QCOMPARE(engine::GenerateBoard(0, 1, 2).error, E::SideOutOfRange);
     QCOMPARE(engine::GenerateBoard(7, 1, 2).error, E::NoSolution);
     QCOMPARE(engine::GenerateBoard(23, 1, 6).error, E::NoSolution);
+}
+
+void TestStarsK::largeBoardsKeepEverySolution_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("count");
+
+    // A generated 25 x 25 board with a few cells moved to a neighbouring section: its solutions
+    // as the plainer Units reasoning counts them, which tries no cell and reads no window.
+    QTest::newRow("k 6, 25 x 25 changed")
+        << 25 << 6
+        << QStringLiteral("AAAAAAABBBBCCCCCCCCCDDDDDAAAAAAABBBBBCCCCCCCDDDDDDAAAAEAABBBBBBCCCCCDD"
+                          "DDDDDAAAEEEEEBBBFFCFCCCCDGDDDDEEEEEEEHBBBFFCFCFFGGGDDGGEEEEHHHHHFFFFFF"
+                          "FFFGGGGGGGEEEEEHHHHHHFFFFFFGGGGGGIIEEJEEHHHHHKFKKFFLLGGGGGIIJJJJJHHHHH"
+                          "KKKFFLLLGGGIIIIJJJJJJMMMMMKKKLLLLLLIIIIIJJJJJMMMMMKKKKKLLLLIIIIIIJJNNM"
+                          "MMMMMKKKKLLLLIIIIIIINNNMMMMMMMMKKKKOOOOIIIPIINNNNNMMMQQQQQKOOOOOOOOPPP"
+                          "NNNNNMMQQQQQQQOOOOOOPOPPPNNNNNMQQQQQRRROOOOOOPPPPPNNSNSSSQQQQQRRRRROOO"
+                          "PPPPTNSSSSSSSQQURRRRRRRVOPPPPTSSSSSSSUUQURRRRRRVVVPPPTTWSSSSSSSUUURRXX"
+                          "XRRVVVVVTTWWSSSSSSUUUUUXYXXXVVVTTTTWWWWSWWUUUUXXXYYYXVVVTTTTWWWWWWWUUU"
+                          "UXYYYXYXXXVTTTTWWWWWWXXUXXXYYXXYXXXXTTTTWWWWWXXXXXYYYXXXXXXXXXTTT")
+        << 15;
+    // Another, where a window of a pair of columns has open places rows apart.
+    QTest::newRow("k 6, 25 x 25 changed, wide window")
+        << 25 << 6
+        << QStringLiteral("AAAAAAAABBBBCCCCCCCCCDDDDAAAAAABABBBBCCCCCCCCDDDDDAAEAEBBBBBBBCFCCCCDD"
+                          "DDDDGAAEEEBBBBEBBFFCCCCDDDGDDGHEEEEEEEEEFFFCCCIIIDGGDGGHEEEEEEFFFFFFFI"
+                          "IIIIDGGGGGHHHEEEFFFFFFFFIIIIIIIGGGGHHHJJEEFFFJFKIIIIIIIIGGGGHHJJJJJJJJ"
+                          "JJKKKKIIIIIGGGGHHHJJJJJJJKKKKKLLLIMMMGGNHHHHHJJJJJKKKKKLLLLMMMGNNHHHOO"
+                          "JJOOOKKLLKLLLMMMMMMNPPOOOOOOOOKKLLLLLLMMMMMNNPPOOOOOOOOKQLLLLLLMMMMNNN"
+                          "PPPPPPROOQQQQQLLLLLMMNNNNPPPPPPRRQQQQQQQQSNNNNNNNTPPPPRRRRRQQQQQSSSSNN"
+                          "NNNTTPPPPURRRRQQQQQSSSSVVNTTTTPPPPURRRRRRQSQSSSSVVVTTTTUUUUURRRRRRWWSV"
+                          "VVVVVVTTTTUUUUUURXXRRWWSVVVVVVVTTTTUUUUUUXXXWWWWWVVVVVYYYTTTUUXUUUXXWW"
+                          "WWWWWVVVVVYYYYYUXXXXXXXXWWWWWWWYVYYYYYYYXXXXXXXXXWWWWWWWYYYYYYYYY")
+        << 9;
+}
+
+// The trials of large boards, of each cell both ways, of the windows of pairs of lines and of
+// the 2 x 2 blocks of sections, lose no solution.
+void TestStarsK::largeBoardsKeepEverySolution()
+{
+    QFETCH(int, n);
+    QFETCH(int, k);
+    QFETCH(QString, cells);
+    QFETCH(int, count);
+
+    const engine::Board b = board(n, cells.toStdString(), k);
+    QCOMPARE(static_cast<int>(kSearched(b, engine::detail::Reasoning::Bands).size()), count);
+    everySolutionKeepsTheRule(b);
 }
 
 void TestStarsK::bothBuildsSearchAlike_data()
