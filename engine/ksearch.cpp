@@ -184,7 +184,7 @@ template <int Sections> class Solver
           m_branches(branches), m_bands(reasoning == Reasoning::Bands && shape.exact),
           m_bothWays(m_bands && shape.n >= kBothWaysSide),
           m_windows(m_bothWays && (shape.n + 1) / 2 - 2 * shape.k <= 1),
-          m_meetingIdle(m_bands && shape.n >= kMeetingSide ? 0 : -1)
+          m_meeting(m_bands && shape.n >= kMeetingSide)
     {
         if (m_bothWays)
             m_tried.resize(kN * kN);
@@ -625,8 +625,12 @@ template <int Sections> class Solver
                     return true;
                 // A full count is a count of those meeting the bands too.
                 p.bandsStale = full ? 0 : p.bandsStale & ~which;
-                if (!Bands(p, full))
+                if (!Bands(p, full)) {
+                    m_bandsFailed = true;
+                    m_bandsSettled += full;
                     return false;
+                }
+                m_bandsSettled += full && (p.dirtyRows | p.dirtyCols);
                 continue;
             }
             for (Mask m = rows; m; m &= m - 1)
@@ -922,13 +926,11 @@ template <int Sections> class Solver
     Round Trials(Position& p, int& row, int& col)
     {
         const int n = m_shape.n;
-        // The bands are counted in every star trial after a round where they paid, in the
-        // first kMeetingProbe only after one where they did not, and not at all while the
-        // rounds wait.
-        bool meeting = m_meetingIdle == 0;
-        if (m_meetingIdle > 0)
-            --m_meetingIdle;
-        int counted = 0; // star trials that the units' rules left whole, and that got to the bands
+        // The bands are counted in every star trial after a round where they paid; after one
+        // where they did not, in the first kMeetingProbe trials of a round only, once the full
+        // counts at kMeetingSettled nodes have settled a cell since.
+        bool meeting = m_meeting && (m_meetingPays || m_bandsSettled >= kMeetingSettled);
+        int counted = 0; // star trials that counted the bands
         int killed = 0;  // ... and that the bands then found could not be
         const int open = OpenCells(p);
         bool settled = false;
@@ -944,11 +946,12 @@ template <int Sections> class Solver
                 if (!(p.open[r] >> c & 1))
                     continue; // crossed by an earlier trial's conclusions
                 Position trial = p;
-                bool holds = Place(trial, r, c) && Propagate(trial, BandCount::None);
-                if (holds && meeting) {
+                m_bandsFailed = false;
+                const bool holds = Place(trial, r, c) &&
+                                   Propagate(trial, meeting ? BandCount::Meeting : BandCount::None);
+                if (meeting) {
                     ++counted;
-                    holds = Propagate(trial, BandCount::Meeting);
-                    killed += !holds;
+                    killed += m_bandsFailed;
                     if (!m_meetingPays && counted == kMeetingProbe)
                         meeting = Pays(killed, counted);
                 }
@@ -993,12 +996,9 @@ template <int Sections> class Solver
                     col = c;
                 }
             }
-        // Where the bands kill too few trials to pay for their count, later rounds wait four
-        // times as long each time before they count them again.
         if (counted > 0) {
             m_meetingPays = Pays(killed, counted);
-            m_meetingWait = m_meetingPays ? 0 : std::min(4 * m_meetingWait + 3, kMostWait);
-            m_meetingIdle = m_meetingWait;
+            m_bandsSettled = 0;
         }
         if (!Apply(p, bothSides, settled))
             return Round::Dead;
@@ -1096,18 +1096,22 @@ template <int Sections> class Solver
     int m_idle = 0;            // ... of which so many are left
     long m_solutionsSince = 0; // solutions visited since trials last crossed a cell
     // Counting the bands in the star trials costs about as much as a trial: it pays where it
-    // kills at least one trial in so many of those that the units' rules leave whole.
+    // kills at least one trial in so many.
     static constexpr int kMeetingYield = 64;
     static constexpr int kMeetingProbe = 128;
     static bool Pays(int killed, int counted) { return killed * kMeetingYield >= counted; }
     // Below this side a proof takes a round or two of trials, and the count costs more than
     // the branches it saves.
     static constexpr int kMeetingSide = 12;
+    // Where the bands are so slack that the full counts at the nodes rarely settle a cell, as
+    // on 25 x 25 boards of 6 stars, the trials' count kills next to nothing.
+    static constexpr int kMeetingSettled = 2;
+    bool m_meeting;             // whether the trials may count the bands at all
     bool m_meetingPays = false; // in the last round that counted them
-    // Rounds of trials that skip the bands after a round where they paid too little, and of
-    // those so many are left; -1 where the trials never count them.
-    int m_meetingWait = 0;
-    int m_meetingIdle;
+    // The nodes whose full count of the bands settled a cell since the trials last counted
+    // them, and whether the last count found a contradiction.
+    mutable int m_bandsSettled = 0;
+    mutable bool m_bandsFailed = false;
     bool m_stopped = false;
     bool m_outOfBranches = false;
 };
