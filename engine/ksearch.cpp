@@ -946,7 +946,8 @@ template <int Sections> class Solver
                 if (!(p.open[r] >> c & 1))
                     continue; // crossed by an earlier trial's conclusions
                 Position trial = p;
-                m_bandsFailed = false;
+                if (meeting)
+                    m_bandsFailed = false;
                 const bool holds = Place(trial, r, c) &&
                                    Propagate(trial, meeting ? BandCount::Meeting : BandCount::None);
                 if (meeting) {
