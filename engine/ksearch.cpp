@@ -10,12 +10,12 @@
 // sections that lie in them or meet them, and tries a star on every open cell, crossing those
 // that lead to a contradiction and settling what the trials of all the open cells of a unit
 // agree on; from side 12 the trials count the bands against the sections meeting them too,
-// while that kills enough trials to pay. It branches on the cell whose trial settled the
-// most. On large boards it tries each cell crossed as well, and settles what the trials of the
-// cells of a 2 x 2 block agree on where a section has as many blocks as stars to go, and,
-// where the packing of two neighbouring lines leaves a star to a window of a few places, what
-// those of the window's cells agree on.
-// Otherwise branching picks a section first, since a star there settles the most.
+// while that kills enough trials to pay, and once a proof runs long, in every trial whose
+// units alone settled many cells. It branches on the cell whose trial settled the most. On large
+// boards it tries each cell crossed as well, and settles what the trials of the cells of a 2 x 2
+// block agree on where a section has as many blocks as stars to go, and, where the packing of two
+// neighbouring lines leaves a star to a window of a few places, what those of the window's cells
+// agree on. Otherwise branching picks a section first, since a star there settles the most.
 #include "engine/ksearch.h"
 
 #include "engine/generator.h"
@@ -928,9 +928,12 @@ template <int Sections> class Solver
         const int n = m_shape.n;
         // The bands are counted in every star trial after a round where they paid; after one
         // where they did not, in the first kMeetingProbe trials of a round only, once the full
-        // counts at kMeetingSettled nodes have settled a cell since.
+        // counts at kMeetingSettled nodes have settled a cell since. The probe's yield counts
+        // only the trials whose units held, the only ones that pay for a count. After
+        // kDeepRounds rounds, the trials that are Deep count them in any round.
         bool meeting = m_meeting && (m_meetingPays || m_bandsSettled >= kMeetingSettled);
-        int counted = 0; // star trials that counted the bands
+        const bool deep = m_meeting && (++m_rounds > kDeepRounds || meeting);
+        int counted = 0; // star trials that counted the bands, the units having held
         int killed = 0;  // ... and that the bands then found could not be
         const int open = OpenCells(p);
         bool settled = false;
@@ -946,15 +949,16 @@ template <int Sections> class Solver
                 if (!(p.open[r] >> c & 1))
                     continue; // crossed by an earlier trial's conclusions
                 Position trial = p;
-                if (meeting)
+                bool holds = Place(trial, r, c) && Propagate(trial, BandCount::None);
+                if (holds && meeting) {
                     m_bandsFailed = false;
-                const bool holds = Place(trial, r, c) &&
-                                   Propagate(trial, meeting ? BandCount::Meeting : BandCount::None);
-                if (meeting) {
+                    holds = Propagate(trial, BandCount::Meeting);
                     ++counted;
                     killed += m_bandsFailed;
                     if (!m_meetingPays && counted == kMeetingProbe)
                         meeting = Pays(killed, counted);
+                } else if (holds && deep && Deep(open - OpenCells(trial))) {
+                    holds = Propagate(trial, BandCount::Meeting);
                 }
                 if (!holds) {
                     Cross(p, r, c);
@@ -1101,6 +1105,16 @@ template <int Sections> class Solver
     static constexpr int kMeetingYield = 64;
     static constexpr int kMeetingProbe = 128;
     static bool Pays(int killed, int counted) { return killed * kMeetingYield >= counted; }
+    // A star whose units alone settle many cells is the one whose bands the count finds
+    // overfull most often (on the hard 20 x 20 board one trial in 15 of those that settle
+    // N x k x 3 / 10 cells or more, one in 270 of the rest): such trials count the bands in
+    // every round, paying or not, once the proof has run so many rounds; before that, as on
+    // every board that is proved in a few, it costs more than it saves. The count is the
+    // same, so only its cost changes, never what holds.
+    static constexpr int kDeepPercent = 30;
+    static constexpr int kDeepRounds = 16;
+    int m_rounds = 0; // rounds of trials so far
+    bool Deep(int settled) const { return settled * 100 >= kDeepPercent * m_shape.n * m_shape.k; }
     // Below this side a proof takes a round or two of trials, and the count costs more than
     // the branches it saves.
     static constexpr int kMeetingSide = 12;
