@@ -483,8 +483,6 @@ template <int Sections> class Solver
         // differ from one of those by full lines, which add nothing and have no open cells.
         Mask firsts = 0;
         Mask afterLasts = 1;
-        int totalNeed = 0;
-        int totalOpen = 0;
         for (int s = 0; s < n; ++s)
             if (need[s] > 0) {
                 endNeed[last[s] + 1] += need[s];
@@ -495,8 +493,6 @@ template <int Sections> class Solver
                     endsAt[last[s]] |= Mask(1) << s;
                 firsts |= Mask(1) << first[s];
                 afterLasts |= Mask(1) << (last[s] + 1);
-                totalNeed += need[s];
-                totalOpen += p.sectionOpen[s];
             }
         // Before line i: the lines' lack and open cells, and the need and open cells of the
         // sections that end before it.
@@ -566,8 +562,8 @@ template <int Sections> class Solver
             }
             if (b + 1 < n && !(firsts >> (b + 1) & 1))
                 continue;
-            // The sections meeting a..b need totalNeed - endedNeed[a] - (those that begin
-            // after b): no less than the band's lack lack[b + 1] - lack[a].
+            // The sections meeting a..b need begunNeed - endedNeed[a] (those begun by b, less
+            // those ended before a): no less than the band's lack lack[b + 1] - lack[a].
             const int room = begunNeed - lack[b + 1];
             if (room < mostEnded)
                 return false;
