@@ -269,35 +269,44 @@ template <int Sections> class Solver
         return {true, open & ~(low | high), low & high};
     }
 
-    // A section's open cells covered by 2 x 2 blocks, each of which holds one star at most:
-    // fewer blocks than stars to go cannot be; as many, and a block with one open cell of
-    // the section has its star there.
+    // A section's open cells covered by 2 x 2 blocks, each of which holds one star at most.
+    // Row by row, the blocks begin at the open cells the row above's blocks leave uncovered,
+    // each at the lowest one left and covering the next column too: the greedy packing from
+    // the low end, which LowPacking draws at once. Gives the blocks, and from the section's top
+    // row to its bottom its open cells in `here` (and none in the row below) and the blocks'
+    // first cells in `starts`.
+    int CoverBlocks(const Position& p, int s, Mask here[kN + 1], Mask starts[kN]) const
+    {
+        int blocks = 0;
+        Mask covered = 0; // by the blocks begun in the row above
+        const int bottom = m_shape.bottom[s];
+        for (int r = m_shape.top[s]; r <= bottom; ++r) {
+            here[r] = p.open[r] & m_shape.cells[s][r];
+            starts[r] = LowPacking(here[r] & ~covered);
+            blocks += Ones(starts[r]);
+            covered = starts[r] | starts[r] << 1;
+        }
+        here[bottom + 1] = 0;
+        return blocks;
+    }
+
+    // Fewer blocks than stars to go cannot be; as many, and a block with one open cell of the
+    // section has its star there.
     bool Blocks(Position& p, int s, int need) const
     {
-        // Row by row, the blocks begin at the open cells the row above's blocks leave
-        // uncovered, each at the lowest one left and covering the next column too: the greedy
-        // packing from the low end, which LowPacking draws at once.
-        int blocks = 0;
-        Mask single[kN];  // cells alone in their block
-        Mask covered = 0; // by the blocks begun in the row above
-        const int top = m_shape.top[s];
-        const int bottom = m_shape.bottom[s];
-        for (int r = top; r <= bottom; ++r) {
-            const Mask here = p.open[r] & m_shape.cells[s][r];
-            const Mask below = r + 1 <= bottom ? p.open[r + 1] & m_shape.cells[s][r + 1] : 0;
-            const Mask starts = LowPacking(here & ~covered);
-            blocks += Ones(starts);
-            single[r] = starts & ~(here >> 1) & ~(below | below >> 1);
-            covered = starts | starts << 1;
-        }
+        Mask here[kN + 1];
+        Mask starts[kN];
         // Counted to the end, as the count past the stars to go ends no loop early enough to
         // pay for its mispredicted branch.
+        const int blocks = CoverBlocks(p, s, here, starts);
         if (blocks != need)
             return blocks > need;
-        for (int r = top; r <= bottom; ++r)
-            for (Mask m = single[r]; m; m &= m - 1)
+        for (int r = m_shape.top[s]; r <= m_shape.bottom[s]; ++r) {
+            const Mask single = starts[r] & ~(here[r] >> 1) & ~(here[r + 1] | here[r + 1] >> 1);
+            for (Mask m = single; m; m &= m - 1)
                 if (!Place(p, r, std::countr_zero(m)))
                     return false;
+        }
         return true;
     }
 
@@ -721,6 +730,9 @@ template <int Sections> class Solver
         return open;
     }
 
+    // The cells of row `r` that `q` has crossed, and the places past the side.
+    static Mask Crossed(const Position& q, int r) { return ~(q.open[r] | q.star[r]); }
+
     // Cells to settle, by row: those to cross and those to star.
     struct Settle
     {
@@ -737,7 +749,7 @@ template <int Sections> class Solver
         void Add(const Position& trial, int n)
         {
             for (int r = 0; r < n; ++r) {
-                const Mask crossed = ~(trial.open[r] | trial.star[r]);
+                const Mask crossed = Crossed(trial, r);
                 this->cross[r] = any ? this->cross[r] & crossed : crossed;
                 this->star[r] = any ? this->star[r] & trial.star[r] : trial.star[r];
             }
@@ -869,7 +881,7 @@ template <int Sections> class Solver
         return AgreeOn(p, top, rows, cells, tried, settled);
     }
 
-    // A section covered by as many blocks as it lacks stars has one in each block (Blocks
+    // A section covered by as many blocks as it lacks stars has one in each block (CoverBlocks
     // covers it so): what the trials of a block's cells agree on holds.
     bool AgreeOnBlocks(Position& p, const Mask tried[kN], bool& settled) const
     {
@@ -879,16 +891,9 @@ template <int Sections> class Solver
                 continue;
             const int top = m_shape.top[s];
             const int bottom = m_shape.bottom[s];
-            Mask here[kN + 1]{};
+            Mask here[kN + 1];
             Mask starts[kN];
-            int blocks = 0;
-            Mask covered = 0;
-            for (int r = top; r <= bottom; ++r) {
-                here[r] = p.open[r] & m_shape.cells[s][r];
-                starts[r] = LowPacking(here[r] & ~covered);
-                blocks += Ones(starts[r]);
-                covered = starts[r] | starts[r] << 1;
-            }
+            const int blocks = CoverBlocks(p, s, here, starts);
             if (blocks != need)
                 continue;
             for (int r = top; r <= bottom; ++r)
@@ -972,17 +977,12 @@ template <int Sections> class Solver
                         continue;
                     }
                     score = (score + 1) * (open - OpenCells(without) + 1);
-                    for (int rr = 0; rr < n; ++rr) {
-                        bothSides.cross[rr] |= ~(trial.open[rr] | trial.star[rr]) &
-                                               ~(without.open[rr] | without.star[rr]);
-                        bothSides.star[rr] |= trial.star[rr] & without.star[rr];
-                    }
-                }
-                if (m_bothWays) {
                     Settle& t = m_tried[r * kN + c];
                     for (int rr = 0; rr < n; ++rr) {
-                        t.cross[rr] = ~(trial.open[rr] | trial.star[rr]);
+                        t.cross[rr] = Crossed(trial, rr);
                         t.star[rr] = trial.star[rr];
+                        bothSides.cross[rr] |= t.cross[rr] & Crossed(without, rr);
+                        bothSides.star[rr] |= trial.star[rr] & without.star[rr];
                     }
                     tried[r] |= Mask(1) << c;
                 }
